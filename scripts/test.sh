@@ -1,0 +1,7 @@
+#!/bin/bash
+# Sets up, builds and runs the whole test suite headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace strobilo {
+
+// The eleven layout values. The main window holds the committed copy, the
+// layout dialog a working copy; the two are only ever exchanged whole, as
+// one block of eleven integers, so the field order is part of the record.
+struct TLayoutSettings {
+    std::int32_t Orientation;   // 0 horizontal strips, 1 vertical strips, 2 image series
+    std::int32_t Sequence;      // 0 first strip top/left, 1 bottom/right
+    std::int32_t StampSide;     // 0 label band left/top, 1 right/bottom
+    std::int32_t Pattern;       // bit 0 horizontal lines, bit 1 vertical lines
+    std::int32_t PixelFormat;   // 0 8 bits per pixel (halftone palette), 1 24 bits per pixel
+    std::int32_t BackColor;     // 0x00BBGGRR
+    std::int32_t LineSpacing;   // pixels, 3..50
+    std::int32_t StripGap;      // pixels, 1..25
+    std::int32_t TimeLapse;     // frames, 1..100
+    std::int32_t LabelWidth;    // thickness of the label band, measured by the preview
+    std::int32_t LabelHeight;   // label extent across its strip, measured by the preview
+
+    friend bool operator==(const TLayoutSettings &, const TLayoutSettings &) = default;
+};
+
+static_assert(std::is_standard_layout_v<TLayoutSettings>);
+static_assert(std::is_trivially_copyable_v<TLayoutSettings>);
+static_assert(sizeof(TLayoutSettings) == 11 * sizeof(std::int32_t));
+static_assert(offsetof(TLayoutSettings, Orientation) == 0 * 4);
+static_assert(offsetof(TLayoutSettings, Sequence) == 1 * 4);
+static_assert(offsetof(TLayoutSettings, StampSide) == 2 * 4);
+static_assert(offsetof(TLayoutSettings, Pattern) == 3 * 4);
+static_assert(offsetof(TLayoutSettings, PixelFormat) == 4 * 4);
+static_assert(offsetof(TLayoutSettings, BackColor) == 5 * 4);
+static_assert(offsetof(TLayoutSettings, LineSpacing) == 6 * 4);
+static_assert(offsetof(TLayoutSettings, StripGap) == 7 * 4);
+static_assert(offsetof(TLayoutSettings, TimeLapse) == 8 * 4);
+static_assert(offsetof(TLayoutSettings, LabelWidth) == 9 * 4);
+static_assert(offsetof(TLayoutSettings, LabelHeight) == 10 * 4);
+
+// Ranges the layout dialog enforces; every reader may rely on them.
+struct SettingRange {
+    std::int32_t min;
+    std::int32_t max;
+};
+inline constexpr SettingRange LineSpacingRange{3, 50};
+inline constexpr SettingRange StripGapRange{1, 25};
+inline constexpr SettingRange TimeLapseRange{1, 100};
+
+// Fields 1 to 9 at their defaults, label sizes 0.
+constexpr TLayoutSettings defaultLayoutSettings()
+{
+    return TLayoutSettings{
+        .Orientation = 0,
+        .Sequence = 0,
+        .StampSide = 0,
+        .Pattern = 3,
+        .PixelFormat = 0,
+        .BackColor = 0x00FFFFFF,
+        .LineSpacing = 10,
+        .StripGap = 3,
+        .TimeLapse = 1,
+        .LabelWidth = 0,
+        .LabelHeight = 0,
+    };
+}
+
+// Loading the working copy and committing it are both whole-record copies.
+inline void copyLayoutSettings(const TLayoutSettings &from, TLayoutSettings &to)
+{
+    to = from;
+}
+
+}  // namespace strobilo

@@ -1,0 +1,98 @@
+#include "core/StripPlan.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace strobilo {
+
+// C++ integer division truncates toward zero, which is the rule the plan
+// is defined with; no helper is needed beyond plain '/'.
+
+TStripPlan computeStripPlan(const StripPlanInput &in)
+{
+    const TLayoutSettings &s = in.settings;
+    TStripPlan p;
+
+    p.StepCount = (in.sceneEnd - in.sceneStart) / s.TimeLapse;
+    const std::int32_t w = std::abs(in.selection.right - in.selection.left);
+    const std::int32_t h = std::abs(in.selection.bottom - in.selection.top);
+    p.ExcerptWidth = w;
+    p.ExcerptHeight = h;
+
+    p.SourceRect = IntRect{in.selection.left + in.imageTopLeft.x, in.selection.top + in.imageTopLeft.y,
+                           in.selection.right + in.imageTopLeft.x, in.selection.bottom + in.imageTopLeft.y};
+
+    const std::int32_t tallShape = h > w ? 1 : 0;
+    p.OrientationMismatch = s.Orientation != tallShape;
+
+    if (s.Orientation == 1) {
+        p.CanvasWidth = (s.StripGap + w) * p.StepCount + w;
+        p.CanvasHeight = s.LabelWidth + h;
+        if (s.Sequence == 0) {
+            p.StepX = s.StripGap + w;
+        } else {
+            p.StepX = -w - s.StripGap;
+            p.FirstX = p.CanvasWidth - w;
+        }
+        p.LabelDX = (w - s.LabelHeight) / 2;
+        if (s.StampSide == 0) {
+            p.FirstY = s.LabelWidth;
+            p.LabelDY = 0;
+        } else {
+            p.LabelDY = s.LabelWidth + h;
+        }
+    } else {
+        p.CanvasWidth = s.LabelWidth + w;
+        p.CanvasHeight = (s.StripGap + h) * p.StepCount + h;
+        if (s.Sequence == 0) {
+            p.StepY = s.StripGap + h;
+        } else {
+            p.StepY = -h - s.StripGap;
+            p.FirstY = p.CanvasHeight - h;
+        }
+        p.LabelDY = (h - s.LabelHeight) / 2;
+        if (s.StampSide == 0) {
+            p.FirstX = s.LabelWidth;
+            p.LabelDX = -s.LabelWidth;
+        } else {
+            p.LabelDX = w;
+        }
+    }
+
+    p.LabelAngle = s.Orientation * 90;
+
+    const double msPerFrame = static_cast<double>(in.lengthMs) / static_cast<double>(in.lengthFrames);
+    p.StampStep = msPerFrame * static_cast<double>(s.TimeLapse) / 1000.0;
+    return p;
+}
+
+IntRect TStripPlan::excerptRect(std::int32_t k) const
+{
+    const std::int32_t x = FirstX + k * StepX;
+    const std::int32_t y = FirstY + k * StepY;
+    return IntRect{x, y, x + ExcerptWidth, y + ExcerptHeight};
+}
+
+IntPoint TStripPlan::labelPoint(std::int32_t k) const
+{
+    const IntRect r = excerptRect(k);
+    return IntPoint{r.left + LabelDX, r.top + LabelDY};
+}
+
+std::string formatStampTime(double seconds, char decimalSeparator)
+{
+    // to_chars ignores the process locale (which Qt sets from the user's
+    // environment), so the separator is exactly the one passed in.
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 2);
+    std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0.00");
+    for (char &c : text) {
+        if (c == '.')
+            c = decimalSeparator;
+    }
+    if (text.size() < 5)
+        text.insert(0, 5 - text.size(), ' ');
+    return text;
+}
+
+}  // namespace strobilo
