@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace strobilo {
+
+// The application title: the program file's name up to its first dot,
+// first character upper case, the rest lower case.
+QString applicationTitle();
+
+enum class DialogKind { Warning, Error, Information, Confirmation, Custom };
+
+enum DialogButton : int { ButtonYes = 1, ButtonNo = 2, ButtonOK = 4, ButtonCancel = 8 };
+
+enum ModalResult : int { ResultNone = 0, ResultOK = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
+
+// A modal question centred on the screen. Buttons stand "&Ja", "&Nein",
+// "OK", "Abbrechen" from the left; the default is OK if present, else
+// "&Ja"; Escape and the close box answer "Abbrechen" if present, else
+// "&Nein". Caption and icon follow the kind ("Bestätigung" with the
+// question mark, "Information" with the information icon, ...).
+int MessageDlg(const QString &text, DialogKind kind, int buttons);
+
+// A plain message: application title as caption, no icon, one "OK".
+void ShowMessage(const QString &text);
+
+// The application's error box: application title, error icon, one "OK";
+// a full stop is appended when the text's last character sorts after ".".
+void ShowErrorBox(const QString &text);
+
+}  // namespace strobilo
