@@ -1,0 +1,132 @@
+#include "core/HalftonePalette.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace strobilo {
+
+namespace {
+
+constexpr std::array<QRgb, 10> LowStaticColors{
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
+    0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,
+};
+constexpr std::array<QRgb, 10> HighStaticColors{
+    0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00,
+    0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+constexpr int CubeLevels = 6;
+constexpr int CubeStep = 0x33;
+// Four greys inside each of the five gaps between the cube's grey levels:
+// films for motion analysis are often grey, and the cube alone would band
+// them in steps of 51.
+constexpr int GreysPerGap = 4;
+
+int squaredDistance(QRgb a, QRgb b)
+{
+    const int dr = qRed(a) - qRed(b);
+    const int dg = qGreen(a) - qGreen(b);
+    const int db = qBlue(a) - qBlue(b);
+    return dr * dr + dg * dg + db * db;
+}
+
+// Squared distance from value v to the nearest and to the farthest point of
+// the interval [low, high] along one axis.
+int nearestOnAxis(int v, int low, int high)
+{
+    const int d = v < low ? low - v : (v > high ? v - high : 0);
+    return d * d;
+}
+
+int farthestOnAxis(int v, int low, int high)
+{
+    const int d = std::max(std::abs(v - low), std::abs(v - high));
+    return d * d;
+}
+
+}  // namespace
+
+const HalftonePalette &HalftonePalette::instance()
+{
+    static const HalftonePalette palette;
+    return palette;
+}
+
+HalftonePalette::HalftonePalette()
+{
+    std::size_t next = 0;
+    for (QRgb c : LowStaticColors)
+        colors_[next++] = qRgb(qRed(c), qGreen(c), qBlue(c));
+    for (int r = 0; r < CubeLevels; ++r)
+        for (int g = 0; g < CubeLevels; ++g)
+            for (int b = 0; b < CubeLevels; ++b)
+                colors_[next++] = qRgb(r * CubeStep, g * CubeStep, b * CubeStep);
+    for (int gap = 0; gap < CubeLevels - 1; ++gap)
+        for (int i = 1; i <= GreysPerGap; ++i) {
+            const int level = gap * CubeStep + (i * CubeStep) / (GreysPerGap + 1);
+            colors_[next++] = qRgb(level, level, level);
+        }
+    for (QRgb c : HighStaticColors)
+        colors_[next++] = qRgb(qRed(c), qGreen(c), qBlue(c));
+    buildCandidateCells();
+}
+
+QList<QRgb> HalftonePalette::colorTable() const
+{
+    return QList<QRgb>(colors_.begin(), colors_.end());
+}
+
+void HalftonePalette::buildCandidateCells()
+{
+    constexpr int side = 1 << CellBits;
+    cellStart_.reserve(CellsPerAxis * CellsPerAxis * CellsPerAxis + 1);
+    std::array<int, Size> nearest{};
+    for (int cr = 0; cr < CellsPerAxis; ++cr)
+        for (int cg = 0; cg < CellsPerAxis; ++cg)
+            for (int cb = 0; cb < CellsPerAxis; ++cb) {
+                const int r0 = cr * side, g0 = cg * side, b0 = cb * side;
+                const int r1 = r0 + side - 1, g1 = g0 + side - 1, b1 = b0 + side - 1;
+                // No colour in the cell is farther from its nearest entry
+                // than the smallest "farthest distance" of any one entry,
+                // so entries whose nearest point is beyond that never win.
+                int bound = std::numeric_limits<int>::max();
+                for (int i = 0; i < Size; ++i) {
+                    const QRgb c = colors_[static_cast<std::size_t>(i)];
+                    nearest[static_cast<std::size_t>(i)] = nearestOnAxis(qRed(c), r0, r1)
+                        + nearestOnAxis(qGreen(c), g0, g1) + nearestOnAxis(qBlue(c), b0, b1);
+                    bound = std::min(bound, farthestOnAxis(qRed(c), r0, r1) + farthestOnAxis(qGreen(c), g0, g1)
+                                                + farthestOnAxis(qBlue(c), b0, b1));
+                }
+                cellStart_.push_back(static_cast<std::uint32_t>(cellCandidates_.size()));
+                for (int i = 0; i < Size; ++i)
+                    if (nearest[static_cast<std::size_t>(i)] <= bound)
+                        cellCandidates_.push_back(static_cast<std::uint8_t>(i));
+            }
+    cellStart_.push_back(static_cast<std::uint32_t>(cellCandidates_.size()));
+}
+
+std::uint8_t HalftonePalette::nearestIndex(QRgb rgb) const
+{
+    const std::size_t cell = (static_cast<std::size_t>(qRed(rgb) >> CellBits) * CellsPerAxis
+                              + static_cast<std::size_t>(qGreen(rgb) >> CellBits))
+            * CellsPerAxis
+        + static_cast<std::size_t>(qBlue(rgb) >> CellBits);
+    const std::uint32_t begin = cellStart_[cell];
+    const std::uint32_t end = cellStart_[cell + 1];
+    std::uint8_t best = cellCandidates_[begin];
+    int bestDistance = squaredDistance(rgb, colors_[best]);
+    // Candidates are stored in index order, so keeping the first of equal
+    // distances keeps the lowest index.
+    for (std::uint32_t k = begin + 1; k < end && bestDistance > 0; ++k) {
+        const std::uint8_t index = cellCandidates_[k];
+        const int distance = squaredDistance(rgb, colors_[index]);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = index;
+        }
+    }
+    return best;
+}
+
+}  // namespace strobilo

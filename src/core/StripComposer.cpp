@@ -1,0 +1,140 @@
+#include "core/StripComposer.h"
+
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <new>
+
+namespace strobilo {
+
+namespace {
+
+// The labels are 10-point text; at 96 dots per inch that is 13 pixels, the
+// size they have on screen.
+constexpr int LabelDotsPerMeter = 3780;
+
+QRgb fromBgr(std::int32_t bgr)
+{
+    const auto v = static_cast<std::uint32_t>(bgr);
+    return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+// Pixel index of the i-th destination pixel along an axis whose source
+// span runs from first to second corner (second excluded, either order).
+int sourceIndex(int first, int second, int i)
+{
+    return second >= first ? first + i : first - 1 - i;
+}
+
+}  // namespace
+
+void ensureImageCanBeCreated(std::int64_t width, std::int64_t height)
+{
+    if (width <= 0 || height <= 0)
+        throw EImageTooLarge(QStringLiteral("Das Bild mit %1 × %2 Pixeln hat keine Fläche und kann nicht erstellt werden.")
+                                 .arg(width)
+                                 .arg(height)
+                                 .toStdString());
+    if (width > MaxImagePixels || height > MaxImagePixels || width * height > MaxImagePixels)
+        throw EImageTooLarge(
+            QStringLiteral("Das Bild mit %1 × %2 Pixeln ist zu groß und kann nicht erstellt werden "
+                           "(höchstens %3 Pixel). Bitte eine kürzere Szene, einen größeren Zeitraffer "
+                           "oder einen kleineren Ausschnitt wählen.")
+                .arg(width)
+                .arg(height)
+                .arg(MaxImagePixels)
+                .toStdString());
+}
+
+std::vector<PatternLine> patternLines(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t pattern,
+                                      std::int32_t lineSpacing)
+{
+    if (lineSpacing < 1)
+        throw std::invalid_argument("line spacing must be at least 1");
+    std::vector<PatternLine> lines;
+    if (pattern & 1)
+        for (std::int64_t y = 0; y < canvasHeight; y += lineSpacing)
+            lines.push_back({{0, std::int32_t(y)}, {canvasWidth, std::int32_t(y)}});
+    if (pattern & 2)
+        for (std::int64_t x = 0; x < canvasWidth; x += lineSpacing)
+            lines.push_back({{std::int32_t(x), 0}, {std::int32_t(x), canvasHeight}});
+    return lines;
+}
+
+StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &settings)
+    : labelBoxColor_(fromBgr(settings.BackColor))
+    , pixelFormat_(settings.PixelFormat)
+{
+    if (pixelFormat_ != 0 && pixelFormat_ != 1)
+        throw std::invalid_argument("pixel format must be 0 or 1");
+    ensureImageCanBeCreated(plan.CanvasWidth, plan.CanvasHeight);
+    const std::vector<PatternLine> lines =
+        patternLines(plan.CanvasWidth, plan.CanvasHeight, settings.Pattern, settings.LineSpacing);
+
+    canvas_ = QImage(plan.CanvasWidth, plan.CanvasHeight, QImage::Format_RGB32);
+    if (canvas_.isNull())
+        throw std::bad_alloc();
+    canvas_.setDotsPerMeterX(LabelDotsPerMeter);
+    canvas_.setDotsPerMeterY(LabelDotsPerMeter);
+    // The ground is always white; BackColor only fills the label boxes.
+    canvas_.fill(qRgb(255, 255, 255));
+
+    for (const PatternLine &line : lines) {
+        if (line.from.y == line.to.y) {
+            auto *row = reinterpret_cast<QRgb *>(canvas_.scanLine(line.from.y));
+            std::fill(row + line.from.x, row + line.to.x, PatternLineColor);
+        } else {
+            for (int y = line.from.y; y < line.to.y; ++y)
+                reinterpret_cast<QRgb *>(canvas_.scanLine(y))[line.from.x] = PatternLineColor;
+        }
+    }
+}
+
+void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect, const IntRect &destRect)
+{
+    const int width = destRect.right - destRect.left;
+    const int height = destRect.bottom - destRect.top;
+    if (width != std::abs(sourceRect.right - sourceRect.left) || height != std::abs(sourceRect.bottom - sourceRect.top))
+        throw std::invalid_argument("excerpt and destination differ in size");
+    if (width <= 0 || height <= 0)
+        return;
+
+    const QImage rgb = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+        ? source
+        : source.convertToFormat(QImage::Format_RGB32);
+    const QRgb outside = qRgb(0, 0, 0);
+    for (int j = 0; j < height; ++j) {
+        const int dy = destRect.top + j;
+        if (dy < 0 || dy >= canvas_.height())
+            continue;
+        const int sy = sourceIndex(sourceRect.top, sourceRect.bottom, j);
+        const bool rowInside = sy >= 0 && sy < rgb.height();
+        const auto *src = rowInside ? reinterpret_cast<const QRgb *>(rgb.constScanLine(sy)) : nullptr;
+        auto *dst = reinterpret_cast<QRgb *>(canvas_.scanLine(dy));
+        for (int i = 0; i < width; ++i) {
+            const int dx = destRect.left + i;
+            if (dx < 0 || dx >= canvas_.width())
+                continue;
+            const int sx = sourceIndex(sourceRect.left, sourceRect.right, i);
+            dst[dx] = rowInside && sx >= 0 && sx < rgb.width() ? (src[sx] | 0xFF000000u) : outside;
+        }
+    }
+}
+
+void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text, const LabelPainter &paint)
+{
+    QPainter painter(&canvas_);
+    painter.setBrush(QColor(labelBoxColor_));
+    painter.setBackground(QColor(labelBoxColor_));
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setPen(QColor(Qt::black));
+    paint(painter, at.x, at.y, angle, text);
+}
+
+StripImage StripComposer::finish() const
+{
+    return StripImage::fromRgb(canvas_, pixelFormat_);
+}
+
+}  // namespace strobilo

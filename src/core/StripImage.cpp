@@ -1,0 +1,68 @@
+#include "core/StripImage.h"
+
+#include "core/HalftonePalette.h"
+
+#include <stdexcept>
+
+namespace strobilo {
+
+namespace {
+
+QImage toHalftoneIndexed(const QImage &rgb32)
+{
+    const HalftonePalette &palette = HalftonePalette::instance();
+    QImage indexed(rgb32.size(), QImage::Format_Indexed8);
+    if (indexed.isNull())
+        throw std::bad_alloc();
+    indexed.setColorTable(palette.colorTable());
+    indexed.setDotsPerMeterX(rgb32.dotsPerMeterX());
+    indexed.setDotsPerMeterY(rgb32.dotsPerMeterY());
+    for (int y = 0; y < rgb32.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(rgb32.constScanLine(y));
+        uchar *out = indexed.scanLine(y);
+        // Neighbouring pixels of a strip image are mostly equal (ground,
+        // lines, flat picture areas), so the last answer is worth keeping.
+        QRgb lastColor = in[0] ^ 1u;
+        uchar lastIndex = 0;
+        for (int x = 0; x < rgb32.width(); ++x) {
+            if (in[x] != lastColor) {
+                lastColor = in[x];
+                lastIndex = palette.nearestIndex(lastColor);
+            }
+            out[x] = lastIndex;
+        }
+    }
+    return indexed;
+}
+
+}  // namespace
+
+StripImage StripImage::fromRgb(const QImage &rgb, std::int32_t pixelFormat)
+{
+    if (pixelFormat != 0 && pixelFormat != 1)
+        throw std::invalid_argument("pixel format must be 0 or 1");
+    if (rgb.isNull())
+        return StripImage();
+    if (pixelFormat == 1) {
+        QImage converted = rgb.convertToFormat(QImage::Format_RGB888);
+        if (converted.isNull())
+            throw std::bad_alloc();
+        return StripImage(std::move(converted));
+    }
+    if (rgb.format() == QImage::Format_RGB32)
+        return StripImage(toHalftoneIndexed(rgb));
+    const QImage rgb32 = rgb.convertToFormat(QImage::Format_RGB32);
+    if (rgb32.isNull())
+        throw std::bad_alloc();
+    return StripImage(toHalftoneIndexed(rgb32));
+}
+
+StripImage StripImage::fromFormatted(QImage image)
+{
+    const bool indexed = image.format() == QImage::Format_Indexed8 && image.colorCount() == 256;
+    if (!indexed && image.format() != QImage::Format_RGB888)
+        return StripImage();
+    return StripImage(std::move(image));
+}
+
+}  // namespace strobilo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+
+namespace strobilo {
+
+// A finished picture in one of the two file pixel formats: 8 bits per
+// pixel with a 256-entry colour table, or 24 bits per pixel. This is what
+// the result window shows and what a BMP file holds.
+class StripImage {
+public:
+    StripImage() = default;
+
+    // Converts an RGB picture into the format of the layout's PixelFormat:
+    // 0 gives 8 bits per pixel with the halftone palette, every pixel taking
+    // the nearest palette colour (no dithering); 1 gives 24 bits per pixel.
+    static StripImage fromRgb(const QImage &rgb, std::int32_t pixelFormat);
+
+    // Takes an image that already is Format_Indexed8 with 256 colours or
+    // Format_RGB888; anything else gives a null StripImage.
+    static StripImage fromFormatted(QImage image);
+
+    bool isNull() const { return pixels_.isNull(); }
+    int width() const { return pixels_.width(); }
+    int height() const { return pixels_.height(); }
+    int bitsPerPixel() const { return pixels_.format() == QImage::Format_Indexed8 ? 8 : 24; }
+
+    const QImage &pixels() const { return pixels_; }
+    QRgb pixel(int x, int y) const { return pixels_.pixel(x, y); }
+
+private:
+    explicit StripImage(QImage pixels) : pixels_(std::move(pixels)) {}
+
+    QImage pixels_;
+};
+
+}  // namespace strobilo
