@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -9,6 +12,8 @@ namespace strobilo {
 // The application title: the program file's name up to its first dot,
 // first character upper case, the rest lower case.
 QString applicationTitle();
+// The same rule for any program path.
+QString applicationTitleFor(const QString &programPath);
 
 enum class DialogKind { Warning, Error, Information, Confirmation, Custom };
 
@@ -29,5 +34,35 @@ void ShowMessage(const QString &text);
 // The application's error box: application title, error icon, one "OK";
 // a full stop is appended when the text's last character sorts after ".".
 void ShowErrorBox(const QString &text);
+
+enum class BoxIcon { None, Warning, Error, Information, Question };
+
+// Everything a modal box presents, as the user would see it. Line breaks in
+// the text are single carriage returns, exactly as the caller passed them.
+struct ShownBox {
+    QString caption;
+    QString text;
+    BoxIcon icon = BoxIcon::None;
+    QStringList buttons;  // from the left
+    QString defaultButton;
+    QString escapeButton;
+};
+
+// Answers a box with the caption of the button to press; an empty answer
+// stands for the close box.
+using BoxAnswerer = std::function<QString(const ShownBox &)>;
+
+// While one of these lives, boxes are not shown: the answerer decides them.
+// Lets headless tests go through code that asks the user.
+class ScopedBoxAnswerer {
+public:
+    explicit ScopedBoxAnswerer(BoxAnswerer answerer);
+    ~ScopedBoxAnswerer();
+    ScopedBoxAnswerer(const ScopedBoxAnswerer &) = delete;
+    ScopedBoxAnswerer &operator=(const ScopedBoxAnswerer &) = delete;
+
+private:
+    BoxAnswerer previous_;
+};
 
 }  // namespace strobilo

@@ -1,0 +1,28 @@
+#include "ui/common/Application.h"
+
+#include "resources/Resources.h"
+#include "ui/common/Glyphs.h"
+#include "ui/common/HandlerGuard.h"
+#include "ui/common/WindowFont.h"
+
+namespace strobilo {
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    ensureResourcesLoaded();
+    setWindowIcon(applicationIcon());
+    setFont(windowFont());
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showEscapedError(std::current_exception());
+        return true;
+    }
+}
+
+}  // namespace strobilo

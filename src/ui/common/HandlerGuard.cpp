@@ -1,0 +1,31 @@
+#include "ui/common/HandlerGuard.h"
+
+#include "ui/common/MessageBoxes.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace strobilo {
+
+void showEscapedError(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+void runHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        showEscapedError(std::current_exception());
+    }
+}
+
+}  // namespace strobilo
