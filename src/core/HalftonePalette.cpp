@@ -80,7 +80,7 @@ QList<QRgb> HalftonePalette::colorTable() const
 void HalftonePalette::buildCandidateCells()
 {
     constexpr int side = 1 << CellBits;
-    cellStart_.reserve(CellsPerAxis * CellsPerAxis * CellsPerAxis + 1);
+    cellStart_.reserve(CellCount + 1);
     std::array<int, Size> nearest{};
     for (int cr = 0; cr < CellsPerAxis; ++cr)
         for (int cg = 0; cg < CellsPerAxis; ++cg)
@@ -108,10 +108,7 @@ void HalftonePalette::buildCandidateCells()
 
 std::uint8_t HalftonePalette::nearestIndex(QRgb rgb) const
 {
-    const std::size_t cell = (static_cast<std::size_t>(qRed(rgb) >> CellBits) * CellsPerAxis
-                              + static_cast<std::size_t>(qGreen(rgb) >> CellBits))
-            * CellsPerAxis
-        + static_cast<std::size_t>(qBlue(rgb) >> CellBits);
+    const auto cell = static_cast<std::size_t>(cellOf(rgb));
     const std::uint32_t begin = cellStart_[cell];
     const std::uint32_t end = cellStart_[cell + 1];
     std::uint8_t best = cellCandidates_[begin];
@@ -127,6 +124,29 @@ std::uint8_t HalftonePalette::nearestIndex(QRgb rgb) const
         }
     }
     return best;
+}
+
+HalftoneMatcher::HalftoneMatcher()
+    : palette_(HalftonePalette::instance())
+    , cellSlot_(HalftonePalette::CellCount, NoSlot)
+{
+}
+
+std::uint32_t HalftoneMatcher::learnCell(int cell)
+{
+    const int bits = HalftonePalette::CellBits;
+    const int per = HalftonePalette::CellsPerAxis;
+    const int r0 = (cell / (per * per)) << bits;
+    const int g0 = ((cell / per) % per) << bits;
+    const int b0 = (cell % per) << bits;
+    const auto slot = static_cast<std::uint32_t>(answers_.size());
+    answers_.resize(answers_.size() + ColoursPerCell);
+    for (int inner = 0; inner < ColoursPerCell; ++inner) {
+        const QRgb rgb = qRgb(r0 + (inner >> (2 * bits)), g0 + ((inner >> bits) & CellMask), b0 + (inner & CellMask));
+        answers_[slot + static_cast<std::uint32_t>(inner)] = palette_.nearestIndex(rgb);
+    }
+    cellSlot_[static_cast<std::size_t>(cell)] = slot;
+    return slot;
 }
 
 }  // namespace strobilo

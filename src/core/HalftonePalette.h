@@ -27,18 +27,55 @@ public:
     // of lookups.
     std::uint8_t nearestIndex(QRgb rgb) const;
 
+    // RGB space cut into cubes of 8 x 8 x 8 colours.
+    static constexpr int CellBits = 3;
+    static constexpr int CellsPerAxis = 256 >> CellBits;
+    static constexpr int CellCount = CellsPerAxis * CellsPerAxis * CellsPerAxis;
+    static int cellOf(QRgb rgb)
+    {
+        return ((qRed(rgb) >> CellBits) * CellsPerAxis + (qGreen(rgb) >> CellBits)) * CellsPerAxis
+            + (qBlue(rgb) >> CellBits);
+    }
+
 private:
     HalftonePalette();
     void buildCandidateCells();
 
     std::array<QRgb, Size> colors_{};
-    // RGB space cut into cubes of CellSide^3; each cell lists the only
-    // entries that can be nearest to some colour inside it, so a lookup
-    // compares a handful of entries instead of 256.
-    static constexpr int CellBits = 3;
-    static constexpr int CellsPerAxis = 256 >> CellBits;
+    // Each cell lists the only entries that can be nearest to some colour
+    // inside it, so a lookup compares a handful of entries instead of 256.
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint8_t> cellCandidates_;
+};
+
+// Maps many pixels to the palette: remembers the answers for every colour
+// of each cell it has met, so a picture costs one table lookup a pixel
+// once its colours are known. Gives exactly HalftonePalette::nearestIndex.
+class HalftoneMatcher {
+public:
+    HalftoneMatcher();
+
+    std::uint8_t nearestIndex(QRgb rgb)
+    {
+        const int cell = HalftonePalette::cellOf(rgb);
+        std::uint32_t slot = cellSlot_[static_cast<std::size_t>(cell)];
+        if (slot == NoSlot)
+            slot = learnCell(cell);
+        const int inner = ((qRed(rgb) & CellMask) << (2 * HalftonePalette::CellBits))
+            | ((qGreen(rgb) & CellMask) << HalftonePalette::CellBits) | (qBlue(rgb) & CellMask);
+        return answers_[slot + static_cast<std::uint32_t>(inner)];
+    }
+
+private:
+    static constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
+    static constexpr int CellMask = (1 << HalftonePalette::CellBits) - 1;
+    static constexpr int ColoursPerCell = 1 << (3 * HalftonePalette::CellBits);
+
+    std::uint32_t learnCell(int cell);
+
+    const HalftonePalette &palette_;
+    std::vector<std::uint32_t> cellSlot_;
+    std::vector<std::uint8_t> answers_;
 };
 
 }  // namespace strobilo

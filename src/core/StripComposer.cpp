@@ -100,24 +100,34 @@ void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect,
     if (width <= 0 || height <= 0)
         return;
 
-    const QImage rgb = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
-        ? source
-        : source.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const bool mirrored = sourceRect.right < sourceRect.left;
+    // Columns i of the excerpt that land on the canvas, and those of them
+    // whose source pixel lies inside the source picture.
+    const int destFirst = std::max(0, -destRect.left);
+    const int destEnd = std::min(width, canvas_.width() - destRect.left);
+    const int sourceFirst = std::max(destFirst, mirrored ? sourceRect.left - rgb.width() : -sourceRect.left);
+    const int sourceEnd = std::min(destEnd, mirrored ? sourceRect.left : rgb.width() - sourceRect.left);
     const QRgb outside = qRgb(0, 0, 0);
+
     for (int j = 0; j < height; ++j) {
         const int dy = destRect.top + j;
-        if (dy < 0 || dy >= canvas_.height())
+        if (dy < 0 || dy >= canvas_.height() || destFirst >= destEnd)
             continue;
+        auto *dst = reinterpret_cast<QRgb *>(canvas_.scanLine(dy)) + destRect.left;
         const int sy = sourceIndex(sourceRect.top, sourceRect.bottom, j);
-        const bool rowInside = sy >= 0 && sy < rgb.height();
-        const auto *src = rowInside ? reinterpret_cast<const QRgb *>(rgb.constScanLine(sy)) : nullptr;
-        auto *dst = reinterpret_cast<QRgb *>(canvas_.scanLine(dy));
-        for (int i = 0; i < width; ++i) {
-            const int dx = destRect.left + i;
-            if (dx < 0 || dx >= canvas_.width())
-                continue;
-            const int sx = sourceIndex(sourceRect.left, sourceRect.right, i);
-            dst[dx] = rowInside && sx >= 0 && sx < rgb.width() ? (src[sx] | 0xFF000000u) : outside;
+        if (sy < 0 || sy >= rgb.height() || sourceFirst >= sourceEnd) {
+            std::fill(dst + destFirst, dst + destEnd, outside);
+            continue;
+        }
+        std::fill(dst + destFirst, dst + sourceFirst, outside);
+        std::fill(dst + sourceEnd, dst + destEnd, outside);
+        const auto *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(sy));
+        if (mirrored) {
+            for (int i = sourceFirst; i < sourceEnd; ++i)
+                dst[i] = src[sourceRect.left - 1 - i];
+        } else {
+            std::copy(src + sourceRect.left + sourceFirst, src + sourceRect.left + sourceEnd, dst + sourceFirst);
         }
     }
 }

@@ -11,6 +11,7 @@ namespace {
 QImage toHalftoneIndexed(const QImage &rgb32)
 {
     const HalftonePalette &palette = HalftonePalette::instance();
+    HalftoneMatcher matcher;
     QImage indexed(rgb32.size(), QImage::Format_Indexed8);
     if (indexed.isNull())
         throw std::bad_alloc();
@@ -20,17 +21,8 @@ QImage toHalftoneIndexed(const QImage &rgb32)
     for (int y = 0; y < rgb32.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(rgb32.constScanLine(y));
         uchar *out = indexed.scanLine(y);
-        // Neighbouring pixels of a strip image are mostly equal (ground,
-        // lines, flat picture areas), so the last answer is worth keeping.
-        QRgb lastColor = in[0] ^ 1u;
-        uchar lastIndex = 0;
-        for (int x = 0; x < rgb32.width(); ++x) {
-            if (in[x] != lastColor) {
-                lastColor = in[x];
-                lastIndex = palette.nearestIndex(lastColor);
-            }
-            out[x] = lastIndex;
-        }
+        for (int x = 0; x < rgb32.width(); ++x)
+            out[x] = matcher.nearestIndex(in[x]);
     }
     return indexed;
 }

@@ -110,14 +110,25 @@ TEST(StripComposer, ExcerptIsCopiedPixelForPixelAndMirroredByReversedCorners)
 TEST(StripComposer, SourceBeyondTheClientAreaCopiesBlack)
 {
     const QImage client = coordinateImage(8, 8);
-    StripComposer composer(canvasOf(6, 6), settingsWith(0));
-    composer.copyExcerpt(client, IntRect{5, -2, 11, 4}, IntRect{0, 0, 6, 6});
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x) {
-            const int sx = 5 + x, sy = -2 + y;
-            const QRgb expected = sx < 8 && sy >= 0 ? qRgb(sx, sy, 99) : qRgb(0, 0, 0);
-            ASSERT_EQ(composer.canvas().pixel(x, y), expected) << x << "," << y;
-        }
+    const struct {
+        IntRect source;
+        int (*sourceX)(int i);
+        int (*sourceY)(int j);
+    } cases[] = {
+        {{5, -2, 11, 4}, [](int i) { return 5 + i; }, [](int j) { return -2 + j; }},
+        {{2, 9, -4, 3}, [](int i) { return 1 - i; }, [](int j) { return 8 - j; }},
+    };
+    for (const auto &c : cases) {
+        StripComposer composer(canvasOf(6, 6), settingsWith(0));
+        composer.copyExcerpt(client, c.source, IntRect{0, 0, 6, 6});
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const int sx = c.sourceX(x), sy = c.sourceY(y);
+                const bool inside = sx >= 0 && sx < 8 && sy >= 0 && sy < 8;
+                ASSERT_EQ(composer.canvas().pixel(x, y), inside ? qRgb(sx, sy, 99) : qRgb(0, 0, 0))
+                    << c.source.left << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(StripComposer, LabelPainterGetsPointAngleTextAndTheLabelColour)

@@ -87,13 +87,16 @@ TEST(HalftonePalette, NearestIndexIsTheLowestOfTheClosestEntries)
         ASSERT_EQ(palette.color(palette.nearestIndex(palette.color(i))), palette.color(i)) << i;
     // A grid with a step that is prime to the lookup cells lands on every
     // offset inside a cell, including the cell borders.
+    HalftoneMatcher matcher;
     for (int r = 0; r < 256; r += 3)
         for (int g = 0; g < 256; g += 3)
-            for (int b = 0; b < 256; b += 3)
-                ASSERT_EQ(palette.nearestIndex(qRgb(r, g, b)), bruteForceNearest(qRgb(r, g, b)))
-                    << r << "," << g << "," << b;
+            for (int b = 0; b < 256; b += 3) {
+                const int expected = bruteForceNearest(qRgb(r, g, b));
+                ASSERT_EQ(palette.nearestIndex(qRgb(r, g, b)), expected) << r << "," << g << "," << b;
+                ASSERT_EQ(matcher.nearestIndex(qRgb(r, g, b)), expected) << r << "," << g << "," << b;
+            }
     for (int v = 0; v < 256; ++v)
-        ASSERT_EQ(palette.nearestIndex(qRgb(v, v, v)), bruteForceNearest(qRgb(v, v, v))) << v;
+        ASSERT_EQ(matcher.nearestIndex(qRgb(v, v, v)), bruteForceNearest(qRgb(v, v, v))) << v;
 }
 
 TEST(StripImage, EightBitTakesTheNearestPaletteColourTwentyFourBitKeepsPixels)
