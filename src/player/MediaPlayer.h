@@ -85,11 +85,19 @@ public:
     // null without an open film or video.
     QImage currentFrame() const;
 
+    // The grid rate of the open film (frames per second); 0 without one.
+    double framesPerSecond() const;
+
 signals:
     // The shown frame changed (seek, step, rewind, playback, open, close).
     void frameChanged();
 
 private:
+    void requireOpen() const;
+    void stopPlayback();
+    void showFrame(int frame);
+    void updateDisplay();
+
     class Impl;
     std::unique_ptr<Impl> d;
 };

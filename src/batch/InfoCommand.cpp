@@ -1,0 +1,27 @@
+#include "batch/Subcommands.h"
+
+#include "batch/FilmOpening.h"
+
+#include <cstdio>
+
+namespace strobilo::batch {
+
+int runInfo(const QStringList &arguments)
+{
+    if (arguments.size() != 1) {
+        std::fputs("usage: strobilo-batch info FILM\n", stderr);
+        return ExitUsage;
+    }
+    TMediaPlayer player;
+    if (!openFilm(player, arguments[0]))
+        return ExitFailed;
+    player.setTimeFormat(TimeFormat::Milliseconds);
+    const int lengthMs = player.Length();
+    player.setTimeFormat(TimeFormat::Frames);
+    const QRect picture = player.DisplayRect();
+    std::printf("frames: %d\nlength_ms: %d\nfps: %.6g\nwidth: %d\nheight: %d\n", player.Length(), lengthMs,
+                player.framesPerSecond(), picture.width(), picture.height());
+    return ExitOk;
+}
+
+}  // namespace strobilo::batch

@@ -1,0 +1,214 @@
+#include "player/FilmDecoder.h"
+
+#include "player/MediaPlayer.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace strobilo {
+
+namespace {
+
+// A stream that keeps failing in the decoder is treated as ended rather
+// than retried for ever.
+constexpr int maxDecodeErrorsInARow = 64;
+
+// Seeks that land behind the wanted keyframe are retried this much earlier
+// (in seconds), then from the film's start.
+constexpr int64_t retrySeconds[] = {0, 1, 10};
+
+}  // namespace
+
+FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmIndex &index)
+    : format_(format), streamIndex_(streamIndex), index_(index), packet_(allocPacket()),
+      current_(allocFrame()), pending_(allocFrame()), scratch_(allocFrame())
+{
+    const AVCodecParameters *parameters = format->streams[streamIndex]->codecpar;
+    const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
+    if (!decoder)
+        throw EMCIDeviceError("Für das Videoformat ist kein Decoder vorhanden");
+    codec_.reset(avcodec_alloc_context3(decoder));
+    if (!codec_ || !packet_ || !current_ || !pending_ || !scratch_)
+        throw EMCIDeviceError("Nicht genug Speicher");
+    if (avcodec_parameters_to_context(codec_.get(), parameters) < 0)
+        throw EMCIDeviceError("Die Videospur ist nicht lesbar");
+    codec_->pkt_timebase = format->streams[streamIndex]->time_base;
+    codec_->thread_count = 0;
+    // Films placed by decode times count pictures by the packet that brings
+    // them out, which frame threads would make depend on scheduling.
+    codec_->thread_type = index.timesFromPts() ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
+    if (avcodec_open2(codec_.get(), decoder, nullptr) < 0)
+        throw EMCIDeviceError("Der Decoder für die Videospur lässt sich nicht öffnen");
+
+    if (!index.timesFromPts()) {
+        if (!seekToPacket(0))
+            throw EMCIDeviceError("Die Videospur ist nicht lesbar");
+        outputDelay_ = INT_MIN;
+        int first = 0;
+        if (!decodeNext(scratch_.get(), first))
+            throw EMCIDeviceError("Kein Bild der Videospur lässt sich decodieren");
+    }
+    if (!picture(0))
+        throw EMCIDeviceError("Kein Bild der Videospur lässt sich decodieren");
+}
+
+void FilmDecoder::resetDecoder()
+{
+    avcodec_flush_buffers(codec_.get());
+    av_packet_unref(packet_.get());
+    packetStashed_ = false;
+    draining_ = false;
+    exhausted_ = false;
+    pendingIndex_ = -1;
+    currentIndex_ = -1;
+}
+
+bool FilmDecoder::readVideoPacket()
+{
+    for (;;) {
+        av_packet_unref(packet_.get());
+        if (av_read_frame(format_, packet_.get()) < 0)
+            return false;
+        if (packet_->stream_index != streamIndex_ || packet_->size <= 0)
+            continue;
+        const int decodeIndex = index_.packetAt(packet_->pos, packet_->size, lastReadPacket_ + 1);
+        if (decodeIndex < 0)
+            continue;
+        lastReadPacket_ = decodeIndex;
+        return true;
+    }
+}
+
+bool FilmDecoder::seekToPacket(int decodeIndex)
+{
+    const IndexedPacket &key = index_.packet(decodeIndex);
+    const int64_t keyTime = key.dts != AV_NOPTS_VALUE ? key.dts : key.pts;
+    const AVRational timeBase = format_->streams[streamIndex_]->time_base;
+    const IndexedPacket &first = index_.packet(0);
+    const int64_t startTime = first.dts != AV_NOPTS_VALUE ? first.dts : first.pts;
+
+    auto searchFrom = [&]() {
+        resetDecoder();
+        lastReadPacket_ = -1;
+        while (readVideoPacket()) {
+            if (lastReadPacket_ > decodeIndex)
+                return false;
+            if (lastReadPacket_ == decodeIndex) {
+                packetStashed_ = true;
+                lastDecodedIndex_ = index_.timesFromPts() ? index_.pictureAtTime(key.pts) - 1 : decodeIndex - 1;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    for (int64_t seconds : retrySeconds) {
+        const int64_t target = keyTime - av_rescale_q(seconds, AVRational{1, 1}, timeBase);
+        if (av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD) >= 0 && searchFrom())
+            return true;
+    }
+    if (av_seek_frame(format_, streamIndex_, startTime, AVSEEK_FLAG_BACKWARD) >= 0 && searchFrom())
+        return true;
+    return av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BYTE) >= 0 && searchFrom();
+}
+
+int FilmDecoder::indexOfDecoded(const AVFrame *frame)
+{
+    int index = -1;
+    if (index_.timesFromPts())
+        index = index_.pictureAtTime(frame->pts);
+    else if (!draining_)
+        index = lastSentPacket_ - outputDelay_;
+    if (index < 0)
+        index = lastDecodedIndex_ + 1;
+    index = std::clamp(index, 0, index_.pictureCount() - 1);
+    lastDecodedIndex_ = index;
+    return index;
+}
+
+bool FilmDecoder::decodeNext(AVFrame *frame, int &index)
+{
+    if (pendingIndex_ >= 0) {
+        av_frame_unref(frame);
+        av_frame_move_ref(frame, pending_.get());
+        index = pendingIndex_;
+        pendingIndex_ = -1;
+        return true;
+    }
+    int errors = 0;
+    while (!exhausted_) {
+        const int received = avcodec_receive_frame(codec_.get(), frame);
+        if (received == 0) {
+            if (outputDelay_ == INT_MIN)
+                outputDelay_ = draining_ ? 0 : lastSentPacket_;
+            index = indexOfDecoded(frame);
+            return true;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            // A damaged picture reports here under frame threads; the
+            // stream goes on behind it.
+            if (received != AVERROR_EOF && !draining_ && ++errors < maxDecodeErrorsInARow)
+                continue;
+            exhausted_ = true;
+            break;
+        }
+        if (draining_) {
+            exhausted_ = true;
+            break;
+        }
+        if (!packetStashed_ && !readVideoPacket()) {
+            draining_ = true;
+            avcodec_send_packet(codec_.get(), nullptr);
+            continue;
+        }
+        packetStashed_ = false;
+        lastSentPacket_ = lastReadPacket_;
+        // A damaged packet is passed over; the pictures after it still come.
+        if (avcodec_send_packet(codec_.get(), packet_.get()) < 0 && ++errors >= maxDecodeErrorsInARow)
+            exhausted_ = true;
+        av_packet_unref(packet_.get());
+    }
+    return false;
+}
+
+const AVFrame *FilmDecoder::picture(int index)
+{
+    index = std::clamp(index, 0, index_.pictureCount() - 1);
+    if (currentIndex_ == index)
+        return current_.get();
+
+    for (int stepsBack = 0; stepsBack < 4; ++stepsBack) {
+        const int key = index_.keyPacketForPicture(index, stepsBack);
+        const bool goOn = stepsBack == 0 && currentIndex_ >= 0 && currentIndex_ < index && !exhausted_ &&
+                          key <= lastReadPacket_ && (pendingIndex_ < 0 || pendingIndex_ <= index);
+        if (!goOn && !seekToPacket(key))
+            continue;
+        int decoded = -1;
+        bool passed = false;
+        while (decodeNext(scratch_.get(), decoded)) {
+            if (decoded > index) {
+                av_frame_unref(pending_.get());
+                av_frame_move_ref(pending_.get(), scratch_.get());
+                pendingIndex_ = decoded;
+                passed = true;
+                break;
+            }
+            std::swap(current_, scratch_);
+            currentIndex_ = decoded;
+            if (decoded == index)
+                return current_.get();
+        }
+        // The film ends (or breaks off) before the picture: the last one
+        // that could be decoded stands for it.
+        if (!passed && currentIndex_ >= 0)
+            return current_.get();
+    }
+    if (currentIndex_ < 0 && pendingIndex_ >= 0) {
+        std::swap(current_, pending_);
+        currentIndex_ = pendingIndex_;
+        pendingIndex_ = -1;
+    }
+    return currentIndex_ >= 0 ? current_.get() : nullptr;
+}
+
+}  // namespace strobilo

@@ -1,0 +1,227 @@
+#include "player/FilmIndex.h"
+
+#include "player/MediaPlayer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace strobilo {
+
+namespace {
+
+using Wide = __int128;
+
+// Timestamps beyond this are damage, not time; keeping them out keeps the
+// grid arithmetic far from overflow.
+constexpr int64_t maxPlausibleTime = int64_t(1) << 52;
+
+// Longer films than this do not exist; a grid that long comes from a broken
+// rate or broken timestamps.
+constexpr int64_t maxGridFrames = INT_MAX / 2;
+
+constexpr int64_t aviChunkHeaderSize = 8;
+
+bool plausible(int64_t time)
+{
+    return time != AV_NOPTS_VALUE && time > -maxPlausibleTime && time < maxPlausibleTime;
+}
+
+AVRational gridRate(const AVStream *stream)
+{
+    const AVRational average = stream->avg_frame_rate;
+    if (average.num > 0 && average.den > 0)
+        return average;
+    const AVRational base = stream->r_frame_rate;
+    if (base.num > 0 && base.den > 0)
+        return base;
+    return AVRational{25, 1};
+}
+
+// AVI's index lists every chunk with its slot, so the packet table needs no
+// pass over the film. It is complete when it reaches the stream's stated length.
+std::vector<IndexedPacket> packetsFromAviIndex(AVFormatContext *format, AVStream *stream)
+{
+    std::vector<IndexedPacket> packets;
+    if (std::strcmp(format->iformat->name, "avi") != 0)
+        return packets;
+    const int count = avformat_index_get_entries_count(stream);
+    if (count <= 0)
+        return packets;
+    packets.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry *entry = avformat_index_get_entry(stream, i);
+        if (entry->size <= 0)
+            continue;
+        IndexedPacket packet;
+        // The index points at the chunk header; packets report their data.
+        packet.pos = entry->pos + aviChunkHeaderSize;
+        packet.dts = entry->timestamp;
+        packet.size = entry->size;
+        packet.key = entry->flags & AVINDEX_KEYFRAME;
+        packets.push_back(packet);
+    }
+    if (packets.empty() || stream->nb_frames <= 0 || packets.back().dts + 1 < stream->nb_frames)
+        packets.clear();
+    return packets;
+}
+
+std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIndex)
+{
+    // Reading on from the stream probe starts at the first packet: the
+    // probe's packets are handed out again before any new one is read.
+    std::vector<IndexedPacket> packets;
+    PacketPtr packet = allocPacket();
+    while (av_read_frame(format, packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex && packet->size > 0) {
+            IndexedPacket entry;
+            entry.pos = packet->pos;
+            entry.dts = packet->dts;
+            entry.pts = packet->pts;
+            entry.duration = packet->duration;
+            entry.size = packet->size;
+            entry.key = packet->flags & AV_PKT_FLAG_KEY;
+            packets.push_back(entry);
+        }
+        av_packet_unref(packet.get());
+    }
+    return packets;
+}
+
+}  // namespace
+
+FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex)
+{
+    AVStream *stream = format->streams[streamIndex];
+    std::vector<IndexedPacket> packets = packetsFromAviIndex(format, stream);
+    if (packets.empty())
+        packets = packetsFromScan(format, streamIndex);
+    FilmIndex index;
+    index.buildFromPackets(std::move(packets), stream);
+    return index;
+}
+
+void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream)
+{
+    timeBase_ = stream->time_base;
+    rate_ = gridRate(stream);
+    if (timeBase_.num <= 0 || timeBase_.den <= 0)
+        throw EMCIDeviceError("Ungültige Zeitbasis der Videospur");
+
+    // One picture slot in stream ticks, for packets that state no duration.
+    const int64_t slot = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate_), timeBase_));
+
+    timesFromPts_ = !packets.empty() && std::all_of(packets.begin(), packets.end(),
+                                                    [](const IndexedPacket &p) { return plausible(p.pts); });
+    if (!timesFromPts_) {
+        // Packets before the first decode time cannot be placed.
+        const auto firstPlaced = std::find_if(packets.begin(), packets.end(),
+                                              [](const IndexedPacket &p) { return plausible(p.dts); });
+        packets.erase(packets.begin(), firstPlaced);
+    }
+    if (packets.empty())
+        throw EMCIDeviceError("Die Videospur enthält keine Bilder");
+    packets_ = std::move(packets);
+
+    int64_t lastDuration = slot;
+    times_.reserve(packets_.size());
+    if (timesFromPts_) {
+        for (IndexedPacket &packet : packets_) {
+            packet.time = packet.pts;
+            times_.push_back(packet.pts);
+        }
+        const auto last = std::max_element(packets_.begin(), packets_.end(),
+                                           [](const IndexedPacket &a, const IndexedPacket &b) { return a.pts < b.pts; });
+        if (last->duration > 0)
+            lastDuration = last->duration;
+        std::sort(times_.begin(), times_.end());
+    } else {
+        // Decode times step once per picture slot, and further over dropped
+        // pictures. Where a program stream's parser guessed a time that does
+        // not move on, the picture takes the next slot.
+        int64_t previous = packets_.front().dts - slot;
+        for (IndexedPacket &packet : packets_) {
+            packet.time = plausible(packet.dts) && packet.dts > previous ? packet.dts : previous + slot;
+            previous = packet.time;
+            times_.push_back(packet.time);
+        }
+    }
+
+    // Grid frames due before the end of the last picture: ceil(span * rate).
+    const Wide span = Wide(times_.back() + lastDuration - times_.front());
+    const Wide numerator = span * timeBase_.num * rate_.num;
+    const Wide denominator = Wide(timeBase_.den) * rate_.den;
+    const Wide frames = (numerator + denominator - 1) / denominator;
+    if (frames <= 0 || frames > maxGridFrames)
+        throw EMCIDeviceError("Die Länge des Films ist nicht bestimmbar");
+    lengthFrames_ = static_cast<int>(frames);
+
+    packetsByPos_.resize(packets_.size());
+    for (size_t i = 0; i < packets_.size(); ++i)
+        packetsByPos_[i] = static_cast<int>(i);
+    std::stable_sort(packetsByPos_.begin(), packetsByPos_.end(),
+                     [this](int a, int b) { return packets_[a].pos < packets_[b].pos; });
+    for (size_t i = 0; i < packets_.size(); ++i)
+        if (packets_[i].key)
+            keyPackets_.push_back(static_cast<int>(i));
+    // A stream that marks no keyframe is decoded from its start.
+    if (keyPackets_.empty() || keyPackets_.front() != 0)
+        keyPackets_.insert(keyPackets_.begin(), 0);
+}
+
+int64_t FilmIndex::lengthMs() const
+{
+    const Wide numerator = Wide(lengthFrames_) * 1000 * rate_.den;
+    return static_cast<int64_t>((2 * numerator + rate_.num) / (2 * Wide(rate_.num)));
+}
+
+int FilmIndex::pictureForFrame(int frame) const
+{
+    frame = std::clamp(frame, 0, lengthFrames_);
+    // The latest picture with (time - first) * rate <= frame, in exact integers.
+    const Wide limit = Wide(frame) * timeBase_.den * rate_.den;
+    const int64_t first = times_.front();
+    const auto after = std::upper_bound(times_.begin(), times_.end(), limit, [&](Wide value, int64_t time) {
+        return value < Wide(time - first) * timeBase_.num * rate_.num;
+    });
+    return std::max(0, static_cast<int>(after - times_.begin()) - 1);
+}
+
+int FilmIndex::pictureAtTime(int64_t time) const
+{
+    const auto found = std::lower_bound(times_.begin(), times_.end(), time);
+    if (found == times_.end() || *found != time)
+        return -1;
+    return static_cast<int>(found - times_.begin());
+}
+
+int FilmIndex::packetAt(int64_t pos, int size, int expected) const
+{
+    if (expected >= 0 && expected < packetCount() && packets_[expected].pos == pos && packets_[expected].size == size)
+        return expected;
+    // Program streams give no place for packets that begin inside a PES
+    // packet; those are known only as the successor of a known one.
+    if (pos < 0)
+        return -1;
+    auto range = std::equal_range(packetsByPos_.begin(), packetsByPos_.end(), pos, [this](auto a, auto b) {
+        if constexpr (std::is_same_v<decltype(a), int64_t>)
+            return a < packets_[b].pos;
+        else
+            return packets_[a].pos < b;
+    });
+    for (auto it = range.first; it != range.second; ++it)
+        if (packets_[*it].size == size)
+            return *it;
+    return -1;
+}
+
+int FilmIndex::keyPacketForPicture(int picture, int stepsBack) const
+{
+    const int64_t due = times_[std::clamp(picture, 0, pictureCount() - 1)];
+    const auto after = std::upper_bound(keyPackets_.begin(), keyPackets_.end(), due,
+                                        [this](int64_t time, int key) { return time < packets_[key].time; });
+    const int position = static_cast<int>(after - keyPackets_.begin()) - 1 - stepsBack;
+    return keyPackets_[std::max(0, position)];
+}
+
+}  // namespace strobilo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "player/FfmpegHandles.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace strobilo {
+
+// One compressed picture of the video stream, in decode order.
+struct IndexedPacket {
+    int64_t pos = -1;
+    int64_t dts = AV_NOPTS_VALUE;
+    int64_t pts = AV_NOPTS_VALUE;
+    int64_t duration = 0;
+    // Where the picture stands on the film's time line: its presentation
+    // time, or for films placed by decode times its repaired decode time.
+    int64_t time = AV_NOPTS_VALUE;
+    int size = 0;
+    bool key = false;
+};
+
+// The film's pictures and its frame grid. The grid rate is the stream's
+// average frame rate when valid, else its real base rate, else 25; grid
+// frame n is due n / rate after the first picture and shows the latest
+// picture due by then. The grid ends with the last picture's duration.
+//
+// Pictures are counted in presentation order. Where every packet carries a
+// presentation time those times place the pictures; where some do not (AVI,
+// program streams) the decode times, which such containers step once per
+// picture slot, place them.
+class FilmIndex {
+public:
+    // Reads the packet table of the stream: from the container's own index
+    // when that is complete (AVI), else with one pass over the packets.
+    // Leaves the demuxer at an unspecified place. Throws EMCIDeviceError
+    // when the stream holds no picture.
+    static FilmIndex build(AVFormatContext *format, int streamIndex);
+
+    int lengthFrames() const { return lengthFrames_; }
+    AVRational rate() const { return rate_; }
+    int64_t lengthMs() const;
+    // The presentation index of the picture shown at grid frame 0..lengthFrames.
+    int pictureForFrame(int frame) const;
+
+    int pictureCount() const { return static_cast<int>(times_.size()); }
+    bool timesFromPts() const { return timesFromPts_; }
+    // The presentation index of a decoded picture's time; -1 when unknown.
+    int pictureAtTime(int64_t time) const;
+
+    int packetCount() const { return static_cast<int>(packets_.size()); }
+    const IndexedPacket &packet(int decodeIndex) const { return packets_[decodeIndex]; }
+    // The decode index of the packet read from pos with size bytes, looked
+    // for first at expected; -1 when the index has no such packet.
+    int packetAt(int64_t pos, int size, int expected) const;
+    // The keyframe to start decoding from for a picture: the last one due
+    // no later than the picture, then `stepsBack` keyframes earlier still.
+    int keyPacketForPicture(int picture, int stepsBack) const;
+
+private:
+    void buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream);
+
+    std::vector<IndexedPacket> packets_;
+    std::vector<int> packetsByPos_;
+    std::vector<int> keyPackets_;
+    std::vector<int64_t> times_;
+    bool timesFromPts_ = false;
+    AVRational timeBase_{1, 25};
+    AVRational rate_{25, 1};
+    int lengthFrames_ = 0;
+};
+
+}  // namespace strobilo

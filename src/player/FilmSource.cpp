@@ -1,0 +1,86 @@
+#include "player/FilmSource.h"
+
+#include "player/MediaPlayer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace strobilo {
+
+namespace {
+
+void silenceLibraryLog()
+{
+    // Damaged films make the decoders talk on every packet; the player
+    // reports what matters through its own errors.
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+int videoStreamOf(AVFormatContext *format)
+{
+    const int found = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (found < 0)
+        throw EMCIDeviceError("Die Datei enthält keine Videospur");
+    const AVStream *stream = format->streams[found];
+    // A cover picture beside sound is no film.
+    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+        throw EMCIDeviceError("Die Datei enthält keine Videospur");
+    if (stream->codecpar->width <= 0 || stream->codecpar->height <= 0)
+        throw EMCIDeviceError("Die Bildgröße der Videospur ist unbekannt");
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        format->streams[i]->discard = static_cast<int>(i) == found ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    return found;
+}
+
+}  // namespace
+
+FormatContextPtr FilmSource::openFormat(const QString &fileName)
+{
+    silenceLibraryLog();
+    const QFileInfo info(fileName);
+    // Only plain files: a device or a pipe could feed the demuxer for ever.
+    if (!info.exists())
+        throw EMCIDeviceError("Die Datei existiert nicht");
+    if (!info.isFile() || !info.isReadable())
+        throw EMCIDeviceError("Die Datei ist nicht lesbar");
+    if (info.size() == 0)
+        throw EMCIDeviceError("Die Datei ist leer");
+    AVFormatContext *opened = nullptr;
+    if (avformat_open_input(&opened, QFile::encodeName(info.absoluteFilePath()).constData(), nullptr, nullptr) < 0)
+        throw EMCIDeviceError("Das Dateiformat ist unbekannt");
+    FormatContextPtr format(opened);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        throw EMCIDeviceError("Die Spuren der Datei sind nicht lesbar");
+    return format;
+}
+
+FilmSource::FilmSource(const QString &fileName)
+    : format_(openFormat(fileName)),
+      streamIndex_(videoStreamOf(format_.get())),
+      index_(FilmIndex::build(format_.get(), streamIndex_)),
+      decoder_(format_.get(), streamIndex_, index_),
+      converter_(format_->streams[streamIndex_]->codecpar->width, format_->streams[streamIndex_]->codecpar->height,
+                 uprightRotation(format_->streams[streamIndex_]))
+{
+}
+
+QImage FilmSource::frame(int frame)
+{
+    const int picture = index_.pictureForFrame(frame);
+    if (picture == shownPicture_ && !shownImage_.isNull())
+        return shownImage_;
+    const AVFrame *decoded = decoder_.picture(picture);
+    if (!decoded)
+        return shownImage_;
+    // A damaged film can hand back an earlier picture than the one asked for.
+    if (decoder_.pictureIndex() != shownPicture_ || shownImage_.isNull()) {
+        shownImage_ = converter_.convert(decoded);
+        shownPicture_ = decoder_.pictureIndex();
+    }
+    return shownImage_;
+}
+
+}  // namespace strobilo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "player/FfmpegHandles.h"
+#include "player/FilmDecoder.h"
+#include "player/FilmIndex.h"
+#include "player/FrameConverter.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace strobilo {
+
+// One opened film: its grid, its decoder and the picture of the frame
+// last asked for. Frames are numbered on the grid, 0..lengthFrames(); the
+// end position lengthFrames() shows the last picture.
+class FilmSource {
+public:
+    // Throws EMCIDeviceError with the reason when the file is not a film
+    // this player can show; nothing stays open then.
+    explicit FilmSource(const QString &fileName);
+
+    int lengthFrames() const { return index_.lengthFrames(); }
+    int64_t lengthMs() const { return index_.lengthMs(); }
+    AVRational rate() const { return index_.rate(); }
+    double framesPerSecond() const { return av_q2d(index_.rate()); }
+    // The upright picture size.
+    QSize size() const { return converter_.uprightSize(); }
+
+    // The presentation index shown at a grid frame.
+    int pictureForFrame(int frame) const { return index_.pictureForFrame(frame); }
+    // The upright RGB32 picture of a grid frame; converted only when it
+    // differs from the picture of the frame asked for before.
+    QImage frame(int frame);
+
+private:
+    static FormatContextPtr openFormat(const QString &fileName);
+
+    FormatContextPtr format_;
+    int streamIndex_;
+    FilmIndex index_;
+    FilmDecoder decoder_;
+    FrameConverter converter_;
+    int shownPicture_ = -1;
+    QImage shownImage_;
+};
+
+}  // namespace strobilo
