@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <new>
 
 namespace strobilo {
 
@@ -28,24 +27,6 @@ int sourceIndex(int first, int second, int i)
 }
 
 }  // namespace
-
-void ensureImageCanBeCreated(std::int64_t width, std::int64_t height)
-{
-    if (width <= 0 || height <= 0)
-        throw EImageTooLarge(QStringLiteral("Das Bild mit %1 × %2 Pixeln hat keine Fläche und kann nicht erstellt werden.")
-                                 .arg(width)
-                                 .arg(height)
-                                 .toStdString());
-    if (width > MaxImagePixels || height > MaxImagePixels || width * height > MaxImagePixels)
-        throw EImageTooLarge(
-            QStringLiteral("Das Bild mit %1 × %2 Pixeln ist zu groß und kann nicht erstellt werden "
-                           "(höchstens %3 Pixel). Bitte eine kürzere Szene, einen größeren Zeitraffer "
-                           "oder einen kleineren Ausschnitt wählen.")
-                .arg(width)
-                .arg(height)
-                .arg(MaxImagePixels)
-                .toStdString());
-}
 
 std::vector<PatternLine> patternLines(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t pattern,
                                       std::int32_t lineSpacing)
@@ -72,9 +53,8 @@ StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &sett
     const std::vector<PatternLine> lines =
         patternLines(plan.CanvasWidth, plan.CanvasHeight, settings.Pattern, settings.LineSpacing);
 
-    canvas_ = QImage(plan.CanvasWidth, plan.CanvasHeight, QImage::Format_RGB32);
-    if (canvas_.isNull())
-        throw std::bad_alloc();
+    const QSize size(plan.CanvasWidth, plan.CanvasHeight);
+    canvas_ = requireAllocated(QImage(size, QImage::Format_RGB32), size);
     canvas_.setDotsPerMeterX(LabelDotsPerMeter);
     canvas_.setDotsPerMeterY(LabelDotsPerMeter);
     // The ground is always white; BackColor only fills the label boxes.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ImageLimits.h"
 #include "core/LayoutSettings.h"
 #include "core/StripImage.h"
 #include "core/StripPlan.h"
@@ -15,21 +16,6 @@ class QPainter;
 class QString;
 
 namespace strobilo {
-
-// A picture that is refused before any memory is taken for it. The
-// message is meant for the user.
-class EImageTooLarge : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The most pixels a strip image may have: 2^27, which keeps the working
-// picture (4 bytes a pixel) at 512 MiB and every file below the 4 GiB a
-// BMP file can describe.
-inline constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 27;
-
-// Raises EImageTooLarge unless a width x height picture may be created.
-void ensureImageCanBeCreated(std::int64_t width, std::int64_t height);
 
 // One pattern line from `from` to `to`, the end point excluded.
 struct PatternLine {

@@ -1,6 +1,7 @@
 #include "core/StripImage.h"
 
 #include "core/HalftonePalette.h"
+#include "core/ImageLimits.h"
 
 #include <stdexcept>
 
@@ -12,9 +13,7 @@ QImage toHalftoneIndexed(const QImage &rgb32)
 {
     const HalftonePalette &palette = HalftonePalette::instance();
     HalftoneMatcher matcher;
-    QImage indexed(rgb32.size(), QImage::Format_Indexed8);
-    if (indexed.isNull())
-        throw std::bad_alloc();
+    QImage indexed = requireAllocated(QImage(rgb32.size(), QImage::Format_Indexed8), rgb32.size());
     indexed.setColorTable(palette.colorTable());
     indexed.setDotsPerMeterX(rgb32.dotsPerMeterX());
     indexed.setDotsPerMeterY(rgb32.dotsPerMeterY());
@@ -36,16 +35,11 @@ StripImage StripImage::fromRgb(const QImage &rgb, std::int32_t pixelFormat)
     if (rgb.isNull())
         return StripImage();
     if (pixelFormat == 1) {
-        QImage converted = rgb.convertToFormat(QImage::Format_RGB888);
-        if (converted.isNull())
-            throw std::bad_alloc();
-        return StripImage(std::move(converted));
+        return StripImage(requireAllocated(rgb.convertToFormat(QImage::Format_RGB888), rgb.size()));
     }
     if (rgb.format() == QImage::Format_RGB32)
         return StripImage(toHalftoneIndexed(rgb));
-    const QImage rgb32 = rgb.convertToFormat(QImage::Format_RGB32);
-    if (rgb32.isNull())
-        throw std::bad_alloc();
+    const QImage rgb32 = requireAllocated(rgb.convertToFormat(QImage::Format_RGB32), rgb.size());
     return StripImage(toHalftoneIndexed(rgb32));
 }
 

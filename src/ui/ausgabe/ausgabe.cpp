@@ -1,6 +1,7 @@
 #include "ui/ausgabe/ausgabe.h"
 
 #include "core/BmpFile.h"
+#include "core/ImageLimits.h"
 #include "core/StripImage.h"
 #include "ui/ausgabe/StripPictureView.h"
 #include "ui/common/MessageBoxes.h"
@@ -10,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace strobilo {
 
@@ -51,13 +53,16 @@ TForm2::TForm2(QWidget *parent)
 
 void TForm2::ShowImage(const StripImage &image)
 {
+    if (image.isNull())
+        throw std::invalid_argument("no strip image to show");
     const QSize windowSize(std::min(image.width(), MaxWindowSide), std::min(image.height(), MaxWindowSide));
     setFixedSize(windowSize);
     Image1->setGeometry(rect());
 
     // Only the window's copy gets the frame; the image itself stays as the
     // run made it.
-    QImage picture = image.pixels().copy(QRect(QPoint(0, 0), windowSize)).convertToFormat(QImage::Format_RGB32);
+    QImage picture = requireAllocated(
+        image.pixels().copy(QRect(QPoint(0, 0), windowSize)).convertToFormat(QImage::Format_RGB32), windowSize);
     drawFrame(picture);
     Image1->setPicture(std::move(picture));
 

@@ -186,13 +186,24 @@ void ResultWindowTest::imageLargerThanTheScreenStaysAtTheEdge()
     form.ShowImage(testImage(20, screen.height() + 7));
     QCOMPARE(form.y(), screen.top());
     QCOMPARE(form.x(), screen.left() + (screen.width() - 20) / 2);
+
+    // Taller than any window can be: the window stops at the largest size
+    // a window system makes; the rest lies beyond the screen anyway.
+    const StripImage tall = testImage(12, 40000);
+    form.ShowImage(tall);
+    QCOMPARE(form.size(), QSize(12, TForm2::MaxWindowSide));
+    QCOMPARE(form.pos(), QPoint(screen.left() + (screen.width() - 12) / 2, screen.top()));
+    const QImage &picture = form.Image1->picture();
+    QCOMPARE(picture.size(), form.size());
+    QCOMPARE(picture.pixel(6, 100), tall.pixel(6, 100));
+    QCOMPARE(picture.pixel(6, TForm2::MaxWindowSide - 1), Blue);
 }
 
 void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
 {
     QDir::setCurrent(dir_.path());
     TForm2 form;
-    for (const QString answer : {QStringLiteral("&Nein"), QString(), QStringLiteral("&Ja")}) {
+    for (const QString &answer : {QStringLiteral("&Nein"), QString(), QStringLiteral("&Ja")}) {
         QuestionLog log{answer, {}, true};
         const ScopedBoxAnswerer answerer = answerQuestions(log, form);
         bool dialogOpened = false;
