@@ -44,6 +44,7 @@ TForm2::TForm2(QWidget *parent)
     setObjectName(QStringLiteral("Form2"));
     Image1->setObjectName(QStringLiteral("Image1"));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setWindowTitle(QStringLiteral("Speichern unter"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setDefaultSuffix(QStringLiteral("BMP"));
