@@ -1,6 +1,7 @@
 #include "ui/layout/RadioGroup.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QRadioButton>
 
@@ -14,6 +15,7 @@ TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidg
     buttons_->setExclusive(true);
     for (int i = 0; i < items.size(); ++i) {
         auto *item = new QRadioButton(items.at(i), this);
+        item->installEventFilter(this);
         buttons_->addButton(item, i);
     }
     connect(buttons_, &QButtonGroup::idToggled, this, &TRadioGroup::buttonToggled);
@@ -66,6 +68,19 @@ void TRadioGroup::buttonToggled(int index, bool checked)
         itemIndex_ = -1;
         emit Click();
     }
+}
+
+// Tabbing into the group lands on the selected item, as one tab stop for the
+// whole group; arrow keys still move between the items.
+bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        QAbstractButton *selected = buttons_->checkedButton();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && selected && selected != watched)
+            selected->setFocus(reason);
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent *event)

@@ -71,8 +71,11 @@ TOKBottomDlg::TOKBottomDlg(TLayoutSettings &committed, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
+    // The shipped face runs wider than the narrow 11-pixel face the places and
+    // sizes of the controls were made for; condensed, every caption fits.
     QFont dialogFont(dialogFontFamily());
     dialogFont.setPixelSize(11);
+    dialogFont.setStretch(80);
     setFont(dialogFont);
     setFixedSize(452, 433);
 
@@ -224,6 +227,22 @@ void TOKBottomDlg::FormShow()
     SpinEdit3->setValue(loaded.LineSpacing);
     ColorDialog1->setCurrentColor(colorFromColorRef(loaded.BackColor));
     SetDirections();
+    storeShownValues();
+}
+
+// A committed value the controls cannot show (a number out of range already
+// shown as its bound, an index beyond the items) runs no handler; the working
+// copy still takes what the controls show, so "OK" never commits it.
+void TOKBottomDlg::storeShownValues()
+{
+    Working.Orientation = RadioGroup1->itemIndex();
+    Working.Sequence = RadioGroup2->itemIndex();
+    Working.StampSide = RadioGroup3->itemIndex();
+    Working.Pattern = RadioGroup4->itemIndex();
+    Working.PixelFormat = RadioGroup5->itemIndex();
+    Working.TimeLapse = SpinEdit1->value();
+    Working.StripGap = SpinEdit2->value();
+    Working.LineSpacing = SpinEdit3->value();
 }
 
 void TOKBottomDlg::SetDirections()

@@ -86,6 +86,7 @@ private:
     void connectHandlers();
     void setTabOrderAsDesigned();
     void centreOnScreen();
+    void storeShownValues();
 
     strobilo::TLayoutSettings &Committed;
     strobilo::TLayoutSettings Working;
