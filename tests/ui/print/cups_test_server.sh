@@ -98,6 +98,10 @@ CONF
     answers || { echo "cupsd does not answer on $CUPS_SERVER" >&2; exit 1; }
 
     [[ $with_queues == pdf ]] || return 0
+    if ((EUID != 0)); then
+        echo "the cups-pdf queue needs root: its settings go to $cups_pdf_conf" >&2
+        exit 1
+    fi
 
     cat > "$cups_pdf_conf" <<CONF
 Out $dir/pdf

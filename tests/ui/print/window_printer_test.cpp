@@ -122,6 +122,27 @@ private slots:
                 QVERIFY(image.pixelColor(x, y) != HiddenPanelColor);
     }
 
+    void printedSizeFollowsEachAxisResolution_data()
+    {
+        QTest::addColumn<int>("deviceDpiX");
+        QTest::addColumn<int>("deviceDpiY");
+        QTest::addColumn<QSize>("printed");
+        QTest::newRow("screen") << 96 << 96 << QSize(640, 526);
+        QTest::newRow("points, half rounded up") << 72 << 72 << QSize(480, 395);
+        QTest::newRow("600 x 300 dpi") << 600 << 300 << QSize(4000, 1644);
+        QTest::newRow("1200 dpi") << 1200 << 1200 << QSize(8000, 6575);
+    }
+
+    void printedSizeFollowsEachAxisResolution()
+    {
+        QFETCH(int, deviceDpiX);
+        QFETCH(int, deviceDpiY);
+        QFETCH(QSize, printed);
+        PictureWindow window;
+        QCOMPARE(window.logicalDpiX(), 96);
+        QCOMPARE(WindowPrinter::printedSize(QSize(640, 526), &window, deviceDpiX, deviceDpiY), printed);
+    }
+
     void printsOnePageWithTheWindowAtTopLeftInItsScreenSize()
     {
         CupsPdfOutput output;
