@@ -19,8 +19,8 @@ int runInfo(const QStringList &arguments)
     const int lengthMs = player.Length();
     player.setTimeFormat(TimeFormat::Frames);
     const QRect picture = player.DisplayRect();
-    std::printf("frames: %d\nlength_ms: %d\nfps: %.6g\nwidth: %d\nheight: %d\n", player.Length(), lengthMs,
-                player.framesPerSecond(), picture.width(), picture.height());
+    std::printf("frames: %d\nlength_ms: %d\nfps: %s\nwidth: %d\nheight: %d\n", player.Length(), lengthMs,
+                qPrintable(QString::number(player.framesPerSecond(), 'g', 10)), picture.width(), picture.height());
     return ExitOk;
 }
 

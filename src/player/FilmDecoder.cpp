@@ -58,6 +58,7 @@ void FilmDecoder::resetDecoder()
     av_packet_unref(packet_.get());
     packetStashed_ = false;
     draining_ = false;
+    drainedPictures_ = 0;
     exhausted_ = false;
     pendingIndex_ = -1;
     currentIndex_ = -1;
@@ -119,7 +120,11 @@ int FilmDecoder::indexOfDecoded(const AVFrame *frame)
         index = index_.pictureAtTime(frame->pts);
     else if (!draining_)
         index = lastSentPacket_ - outputDelay_;
-    if (index < 0)
+    else
+        // What the decoder still holds at the end are the film's last
+        // pictures, however many it passed over before them.
+        index = index_.pictureCount() - outputDelay_ + drainedPictures_++;
+    if (index <= lastDecodedIndex_ && (index < 0 || draining_))
         index = lastDecodedIndex_ + 1;
     index = std::clamp(index, 0, index_.pictureCount() - 1);
     lastDecodedIndex_ = index;

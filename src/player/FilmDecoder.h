@@ -43,6 +43,7 @@ private:
     int lastSentPacket_ = -1;
     int lastDecodedIndex_ = -1;
     bool draining_ = false;
+    int drainedPictures_ = 0;
     bool exhausted_ = false;
     // For films placed by decode times: how many packets the decoder takes in
     // before it hands out the first picture.

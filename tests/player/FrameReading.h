@@ -1,0 +1,14 @@
+#pragma once
+
+#include "fixtures/FrameCode.h"
+#include "player/MediaPlayer.h"
+
+namespace strobilo::testing {
+
+// The frame code of the picture the player shows now.
+inline int shownCode(const TMediaPlayer &player)
+{
+    return fixtures::readFrameCode(player.currentFrame());
+}
+
+}  // namespace strobilo::testing

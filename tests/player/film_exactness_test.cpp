@@ -1,0 +1,107 @@
+// Every test film, every frame: opening measures the film as its maker
+// says, and stepping and seeking in any order show exactly the frame asked
+// for, read back from the frame code in the picture.
+
+#include "FilmFixtures.h"
+#include "FrameReading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace strobilo;
+using namespace strobilo::testing;
+
+namespace {
+
+std::vector<std::string> filmNames()
+{
+    std::vector<std::string> names;
+    for (const FilmFixture &film : filmFixtures())
+        names.push_back(film.fileName.toStdString());
+    return names;
+}
+
+class FilmExactness : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        film = filmFixture(QString::fromStdString(GetParam()));
+        player.FileName = fixturePath(film.fileName);
+        player.Open();
+        length = player.Length();
+    }
+
+    // The code expected at a frame; the end position shows the last frame.
+    int expectedAt(int frame) const { return film.frameCodes[std::min(frame, length - 1)]; }
+
+    FilmFixture film;
+    TMediaPlayer player;
+    int length = 0;
+};
+
+TEST_P(FilmExactness, MeasuresLengthRateAndUprightSize)
+{
+    EXPECT_EQ(QString::number(length), film.info["frames"]);
+    EXPECT_EQ(int(film.frameCodes.size()), length);
+    EXPECT_EQ(player.DisplayRect(), QRect(0, 0, film.info["width"].toInt(), film.info["height"].toInt()));
+    EXPECT_EQ(QString::number(player.framesPerSecond(), 'g', 10), film.info["fps"]);
+    EXPECT_EQ(player.Frames, length / 10);
+    player.setTimeFormat(TimeFormat::Milliseconds);
+    EXPECT_EQ(QString::number(player.Length()), film.info["length_ms"]);
+    EXPECT_EQ(player.currentFrame().size(), player.DisplayRect().size());
+}
+
+TEST_P(FilmExactness, SteppingOneByOneShowsEveryFrameThenTheEndAndRewindsOnTheNextStep)
+{
+    player.Frames = 1;
+    for (int frame = 0; frame < length; ++frame) {
+        ASSERT_EQ(player.Position(), frame);
+        ASSERT_EQ(shownCode(player), expectedAt(frame)) << "frame " << frame;
+        player.Step();
+    }
+    EXPECT_EQ(player.Position(), length);
+    EXPECT_EQ(shownCode(player), expectedAt(length - 1));
+    player.Step();
+    EXPECT_EQ(player.Position(), 1);
+    EXPECT_EQ(shownCode(player), expectedAt(1));
+}
+
+TEST_P(FilmExactness, SeeksInShuffledAndBackwardOrderLandOnTheExactFrame)
+{
+    std::vector<int> order(length + 1);
+    for (int frame = 0; frame <= length; ++frame)
+        order[frame] = frame;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    std::vector<int> backward(order.size());
+    std::generate(backward.begin(), backward.end(), [n = length]() mutable { return n--; });
+    order.insert(order.end(), backward.begin(), backward.end());
+    for (const int frame : order) {
+        player.Seek(frame);
+        ASSERT_EQ(player.Position(), frame);
+        ASSERT_EQ(shownCode(player), expectedAt(frame)) << "seek to " << frame;
+    }
+}
+
+TEST_P(FilmExactness, StepsOfSeveralFramesLandExactlyAndStopAtTheEnd)
+{
+    for (const int stride : {2, 7, 13, 31}) {
+        player.Frames = stride;
+        player.Seek(1);
+        for (int frame = 1; frame < length; frame += stride) {
+            ASSERT_EQ(shownCode(player), expectedAt(frame)) << "stride " << stride << " frame " << frame;
+            player.Step();
+        }
+        EXPECT_EQ(player.Position(), length);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTestFilm, FilmExactness, ::testing::ValuesIn(filmNames()),
+                         [](const ::testing::TestParamInfo<std::string> &info) {
+                             std::string name = info.param;
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
+
+}  // namespace
