@@ -73,7 +73,7 @@ void paintRollingBall(QImage &picture, double t)
     painter.setBrush(QColor(176, 128, 80));
     painter.drawPolygon(QPolygonF({stage.toPixels(top), stage.toPixels(bottom), stage.toPixels({0, 0})}));
     const QPointF intoWedge(-std::sin(ball.slopeAngle), -std::cos(ball.slopeAngle));
-    stage.paintRule(top + intoWedge * 0.03, down, 1.5, intoWedge);
+    stage.paintRule(top + intoWedge * 0.03, down, ball.slopeLength - 0.1, intoWedge);
 
     const double travelled = ball.distanceAt(t);
     const QPointF contact = travelled < ball.slopeLength ? top + down * travelled
