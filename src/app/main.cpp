@@ -1,7 +1,7 @@
-#include "resources/Resources.h"
-
-#include <QApplication>
-#include <QMainWindow>
+#include "ui/ausgabe/ausgabe.h"
+#include "ui/common/Application.h"
+#include "ui/layout/layout.h"
+#include "ui/videou/videou.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +25,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "strobilo: no display found (DISPLAY is not set); start it from a desktop session.\n");
         return 1;
     }
-    QApplication app(argc, argv);
-    strobilo::ensureResourcesLoaded();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Strobilo"));
-    window.setFixedSize(640, 526);
-    window.show();
-    return app.exec();
+    strobilo::TApplication application(argc, argv);
+
+    strobilo::TForm1 Form1;
+    TOKBottomDlg OKBottomDlg(Form1.LayoutSettings);
+    strobilo::TForm2 Form2;
+    Form1.setLayoutDialog(&OKBottomDlg);
+    // The program ends with the main window; the other two go with it.
+    OKBottomDlg.setAttribute(Qt::WA_QuitOnClose, false);
+    Form2.setAttribute(Qt::WA_QuitOnClose, false);
+
+    Form1.show();
+    return application.exec();
 }
