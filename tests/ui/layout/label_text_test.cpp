@@ -88,6 +88,27 @@ private slots:
                 QCOMPARE(turned.pixelColor(5 + v, 100 - 1 - u), upright.pixelColor(5 + u, 7 + v));
     }
 
+    void everyQuarterTurnTurnsTheCellAboutThePoint_data()
+    {
+        const QSize cell = cellSize(QStringLiteral(" 0.13"));
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QRect>("box");
+        QTest::newRow("90") << 90 << QRect(60, 60 - cell.width(), cell.height(), cell.width());
+        QTest::newRow("180") << 180 << QRect(60 - cell.width(), 60 - cell.height(), cell.width(), cell.height());
+        QTest::newRow("270") << 270 << QRect(60 - cell.height(), 60, cell.height(), cell.width());
+        QTest::newRow("-90") << -90 << QRect(60 - cell.height(), 60, cell.height(), cell.width());
+        QTest::newRow("450") << 450 << QRect(60, 60 - cell.width(), cell.height(), cell.width());
+    }
+
+    void everyQuarterTurnTurnsTheCellAboutThePoint()
+    {
+        QFETCH(int, angle);
+        QFETCH(QRect, box);
+        QImage image = blankCanvas(120, 120);
+        drawLabel(image, 60, 60, angle, QStringLiteral(" 0.13"));
+        QCOMPARE(changedPixels(image), box);
+    }
+
     void secondLabelOnOneCanvasLooksLikeTheFirst()
     {
         const QString text = QStringLiteral(" 1.00");
