@@ -1,6 +1,6 @@
 #include "batch/Subcommands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -16,6 +16,8 @@ const std::map<QString, Subcommand> &subcommands()
     static const std::map<QString, Subcommand> table{
         {"info", strobilo::batch::runInfo},
         {"frame", strobilo::batch::runFrame},
+        {"strip", strobilo::batch::runStrip},
+        {"series", strobilo::batch::runSeries},
     };
     return table;
 }
@@ -23,7 +25,9 @@ const std::map<QString, Subcommand> &subcommands()
 void printUsage()
 {
     std::fputs("usage: strobilo-batch info FILM\n"
-               "       strobilo-batch frame FILM N -o OUT.bmp\n",
+               "       strobilo-batch frame FILM N -o OUT.bmp\n"
+               "       strobilo-batch strip FILM -o OUT.bmp [options]\n"
+               "       strobilo-batch series FILM [options]\n",
                stderr);
 }
 
@@ -31,7 +35,10 @@ void printUsage()
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    // Labels need fonts and so a GUI application, but nothing is ever shown.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
         printUsage();

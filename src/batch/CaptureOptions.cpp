@@ -1,0 +1,110 @@
+#include "batch/CaptureOptions.h"
+
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace strobilo::batch {
+
+namespace {
+
+QList<std::int32_t> parseNumberList(const QString &option, const QString &text, QChar separator, int count)
+{
+    const QStringList parts = text.split(separator);
+    if (parts.size() != count)
+        throw BadArgument(QStringLiteral("%1 expects %2 numbers separated by '%3', not '%4'")
+                              .arg(option)
+                              .arg(count)
+                              .arg(separator)
+                              .arg(text));
+    QList<std::int32_t> numbers;
+    for (const QString &part : parts)
+        numbers << parseInteger(option, part, std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::max());
+    return numbers;
+}
+
+}  // namespace
+
+OptionList::OptionList(const QStringList &arguments, int positionalCount, const QStringList &knownOptions)
+{
+    if (arguments.size() < positionalCount)
+        throw BadArgument(QStringLiteral("missing arguments"));
+    positional_ = arguments.mid(0, positionalCount);
+    for (const QString &name : positional_)
+        if (name.startsWith(QLatin1Char('-')))
+            throw BadArgument(QStringLiteral("expected a file name, not the option %1").arg(name));
+    for (qsizetype i = positionalCount; i < arguments.size(); i += 2) {
+        const QString &option = arguments[i];
+        if (!knownOptions.contains(option))
+            throw BadArgument(QStringLiteral("unknown option '%1'").arg(option));
+        if (values_.contains(option))
+            throw BadArgument(QStringLiteral("%1 given twice").arg(option));
+        if (i + 1 >= arguments.size())
+            throw BadArgument(QStringLiteral("%1 needs a value").arg(option));
+        values_.insert(option, arguments[i + 1]);
+    }
+}
+
+std::optional<QString> OptionList::value(const QString &option) const
+{
+    const auto found = values_.constFind(option);
+    if (found == values_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::int32_t parseInteger(const QString &option, const QString &text, std::int32_t min, std::int32_t max)
+{
+    bool isNumber = false;
+    const qlonglong number = text.trimmed().toLongLong(&isNumber, 10);
+    if (!isNumber)
+        throw BadArgument(QStringLiteral("%1: '%2' is not a whole number").arg(option, text));
+    if (number < min || number > max)
+        throw BadArgument(QStringLiteral("%1: %2 is outside %3..%4").arg(option).arg(number).arg(min).arg(max));
+    return static_cast<std::int32_t>(number);
+}
+
+FrameRange parseScene(const QString &text, std::int32_t lengthFrames)
+{
+    const QList<std::int32_t> frames = parseNumberList(QStringLiteral("--scene"), text, QLatin1Char(':'), 2);
+    if (frames[0] < 0 || frames[0] > frames[1] || frames[1] > lengthFrames)
+        throw BadArgument(
+            QStringLiteral("--scene %1: needs 0 <= START <= END <= %2 (the film's length in frames)")
+                .arg(text)
+                .arg(lengthFrames));
+    return FrameRange{frames[0], frames[1]};
+}
+
+IntRect parseExcerpt(const QString &text, int width, int height)
+{
+    const QList<std::int32_t> c = parseNumberList(QStringLiteral("--excerpt"), text, QLatin1Char(','), 4);
+    const IntRect excerpt{c[0], c[1], c[2], c[3]};
+    const auto inside = [](std::int32_t value, int limit) { return value >= 0 && value <= limit; };
+    if (!inside(excerpt.left, width) || !inside(excerpt.right, width) || !inside(excerpt.top, height)
+        || !inside(excerpt.bottom, height))
+        throw BadArgument(QStringLiteral("--excerpt %1 reaches outside the %2 x %3 picture").arg(text).arg(width).arg(height));
+    if (excerpt.left == excerpt.right || excerpt.top == excerpt.bottom)
+        throw BadArgument(QStringLiteral("--excerpt %1 has no area").arg(text));
+    return excerpt;
+}
+
+std::int32_t parseBackColor(const QString &text)
+{
+    static const QRegularExpression rrggbb(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+    if (!rrggbb.match(text).hasMatch())
+        throw BadArgument(QStringLiteral("--back-color: '%1' is not six hexadecimal digits RRGGBB").arg(text));
+    const std::uint32_t rgb = text.toUInt(nullptr, 16);
+    const std::uint32_t red = rgb >> 16, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
+    return static_cast<std::int32_t>(blue << 16 | green << 8 | red);
+}
+
+IntPoint parseLabelSize(const QString &text)
+{
+    const QList<std::int32_t> size = parseNumberList(QStringLiteral("--label-size"), text, QLatin1Char(','), 2);
+    if (size[0] < 0 || size[1] < 0 || size[0] > 10000 || size[1] > 10000)
+        throw BadArgument(QStringLiteral("--label-size %1: each side must be within 0..10000").arg(text));
+    return IntPoint{size[0], size[1]};
+}
+
+}  // namespace strobilo::batch

@@ -1,0 +1,127 @@
+#include "batch/Subcommands.h"
+
+#include "batch/CaptureOptions.h"
+#include "batch/FilmOpening.h"
+#include "core/BmpFile.h"
+#include "core/ImageLimits.h"
+#include "core/StripCapture.h"
+#include "player/PlayerCapture.h"
+#include "ui/layout/LabelText.h"
+
+#include <cstdio>
+
+namespace strobilo::batch {
+
+namespace {
+
+const QStringList StripOptions = {"-o",           "--scene", "--excerpt",      "--orientation", "--sequence",
+                                  "--stamp-side", "--pattern", "--pixel-format", "--back-color",  "--line-spacing",
+                                  "--gap",        "--time-lapse", "--label-size"};
+
+void printStripUsage()
+{
+    std::fputs("usage: strobilo-batch strip FILM -o OUT.bmp [--scene START:END]\n"
+               "         [--excerpt LEFT,TOP,RIGHT,BOTTOM] [--orientation 0|1] [--sequence 0|1]\n"
+               "         [--stamp-side 0|1] [--pattern 0-3] [--pixel-format 0|1] [--back-color RRGGBB]\n"
+               "         [--line-spacing N] [--gap N] [--time-lapse N] [--label-size WIDTH,HEIGHT]\n",
+               stderr);
+}
+
+void setInteger(const OptionList &options, const char *option, std::int32_t &field, std::int32_t min, std::int32_t max)
+{
+    if (const auto text = options.value(QString::fromLatin1(option)))
+        field = parseInteger(QString::fromLatin1(option), *text, min, max);
+}
+
+// The layout defaults, the label band as the layout preview measures it,
+// and whatever the options change.
+TLayoutSettings stripSettings(const OptionList &options)
+{
+    TLayoutSettings settings = defaultLayoutSettings();
+    const LabelBand band = measureLabelBand();
+    settings.LabelWidth = band.width;
+    settings.LabelHeight = band.height;
+    setInteger(options, "--orientation", settings.Orientation, 0, 1);
+    setInteger(options, "--sequence", settings.Sequence, 0, 1);
+    setInteger(options, "--stamp-side", settings.StampSide, 0, 1);
+    setInteger(options, "--pattern", settings.Pattern, 0, 3);
+    setInteger(options, "--pixel-format", settings.PixelFormat, 0, 1);
+    setInteger(options, "--line-spacing", settings.LineSpacing, LineSpacingRange.min, LineSpacingRange.max);
+    setInteger(options, "--gap", settings.StripGap, StripGapRange.min, StripGapRange.max);
+    setInteger(options, "--time-lapse", settings.TimeLapse, TimeLapseRange.min, TimeLapseRange.max);
+    if (const auto color = options.value(QStringLiteral("--back-color")))
+        settings.BackColor = parseBackColor(*color);
+    if (const auto size = options.value(QStringLiteral("--label-size"))) {
+        const IntPoint labelSize = parseLabelSize(*size);
+        settings.LabelWidth = labelSize.x;
+        settings.LabelHeight = labelSize.y;
+    }
+    return settings;
+}
+
+// The band across the middle of the picture that loading a film selects.
+IntRect initialExcerpt(int width, int height)
+{
+    constexpr int halfBand = 12;
+    return IntRect{0, height / 2 - halfBand, width, height / 2 + halfBand};
+}
+
+}  // namespace
+
+int runStrip(const QStringList &arguments)
+{
+    try {
+        const OptionList options(arguments, 1, StripOptions);
+        const auto output = options.value(QStringLiteral("-o"));
+        if (!output)
+            throw BadArgument(QStringLiteral("-o OUT.bmp is required"));
+        TLayoutSettings settings = stripSettings(options);
+
+        TMediaPlayer player;
+        if (!openFilm(player, options.positional(0)))
+            return CaptureBadInput;
+        player.setTimeFormat(TimeFormat::Milliseconds);
+        const int lengthMs = player.Length();
+        player.setTimeFormat(TimeFormat::Frames);
+        const int lengthFrames = player.Length();
+        const QRect picture = player.DisplayRect();
+        if (lengthFrames <= 0 || lengthMs <= 0 || picture.isEmpty())
+            throw BadArgument(QStringLiteral("%1 has no video frames").arg(options.positional(0)));
+
+        FrameRange range{0, lengthFrames};
+        if (const auto scene = options.value(QStringLiteral("--scene")))
+            range = parseScene(*scene, lengthFrames);
+        IntRect excerpt = initialExcerpt(picture.width(), picture.height());
+        if (const auto text = options.value(QStringLiteral("--excerpt")))
+            excerpt = parseExcerpt(*text, picture.width(), picture.height());
+
+        const CaptureScene scene = captureScene(range.start, range.end, lengthFrames);
+        const StripPlanInput input{settings, scene.first, scene.last, excerpt, IntPoint{}, lengthMs, lengthFrames};
+        ensureStripCanBeCreated(input);
+        const TStripPlan plan = computeStripPlan(input);
+        if (plan.OrientationMismatch)
+            std::fprintf(stderr, "strobilo-batch: warning: the excerpt does not suit the %s strips; going on\n",
+                         settings.Orientation == 0 ? "horizontal" : "vertical");
+
+        MediaPlayerStepper stepper(player);
+        CurrentFramePicture pictures(player);
+        StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel});
+        const std::optional<StripImage> image = capture.run(plan, settings, scene);
+        saveBmpFile(*image, *output);
+        std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), image->width(),
+                    image->height(), capture.stripsCaptured(), image->bitsPerPixel());
+        return CaptureOk;
+    } catch (const BadArgument &error) {
+        std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
+        printStripUsage();
+        return CaptureBadInput;
+    } catch (const EImageTooLarge &error) {
+        std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
+        return CaptureBadInput;
+    } catch (const EFCreateError &error) {
+        std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
+        return CaptureWriteFailed;
+    }
+}
+
+}  // namespace strobilo::batch

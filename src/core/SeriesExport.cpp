@@ -1,0 +1,60 @@
+#include "core/SeriesExport.h"
+
+#include "core/BmpFile.h"
+#include "core/ImageLimits.h"
+#include "core/SeriesNames.h"
+
+#include <QDir>
+#include <QRect>
+
+namespace strobilo {
+
+namespace {
+
+QImage wholePicture(PictureSource &pictures, const IntRect &pictureRect)
+{
+    const ShownRegion shown = pictures.shownRegion(pictureRect);
+    const QRect wanted(pictureRect.left - shown.origin.x, pictureRect.top - shown.origin.y,
+                       pictureRect.right - pictureRect.left, pictureRect.bottom - pictureRect.top);
+    const QImage rgb = shown.picture.format() == QImage::Format_RGB32
+                           ? shown.picture
+                           : shown.picture.convertToFormat(QImage::Format_RGB32);
+    // Whatever lies outside the shown picture comes out black.
+    return requireAllocated(rgb.copy(wanted), wanted.size());
+}
+
+}  // namespace
+
+SeriesExport::SeriesExport(FrameStepper &player, PictureSource &pictures)
+    : player_(player)
+    , pictures_(pictures)
+{
+}
+
+int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
+{
+    ensureImageCanBeCreated(request.pictureRect.right - request.pictureRect.left,
+                            request.pictureRect.bottom - request.pictureRect.top);
+    player_.seekTo(request.scene.first);
+    int shown = player_.position();
+    int written = 0;
+    for (;;) {
+        const QString name = seriesFileName(request.base, written + 1);
+        const QString path = request.folder.isEmpty() ? name : QDir(request.folder).filePath(name);
+        const StripImage frame = StripImage::fromRgb(wholePicture(pictures_, request.pictureRect), request.pixelFormat);
+        saveBmpFile(frame, path);
+        ++written;
+        if (afterFile)
+            afterFile();
+        if (std::int64_t(shown) + request.timeLapse > request.scene.last)
+            break;
+        player_.stepBy(request.timeLapse);
+        const int reached = player_.position();
+        if (reached <= shown || reached > request.scene.last)
+            break;
+        shown = reached;
+    }
+    return written;
+}
+
+}  // namespace strobilo

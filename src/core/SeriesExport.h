@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/StripCapture.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace strobilo {
+
+struct SeriesRequest {
+    CaptureScene scene;
+    std::int32_t timeLapse = 1;
+    std::int32_t pixelFormat = 0;
+    IntRect pictureRect;  // the whole picture, in client coordinates
+    QString base;         // see seriesBase()
+    QString folder;       // empty: the current working folder
+};
+
+// Writes frame first, first + TimeLapse, ... up to and including the scene's
+// last frame, each whole, as base-001.bmp, base-002.bmp, ... Files of the
+// same names are replaced. A file that cannot be written ends the export
+// with EFCreateError naming the file as built; the files written before it
+// stay. Like a strip capture, it stops when a step does not move the player
+// forward and never steps past the last frame.
+class SeriesExport {
+public:
+    // Called once after every file.
+    using AfterFile = std::function<void()>;
+
+    SeriesExport(FrameStepper &player, PictureSource &pictures);
+
+    // Answers the number of files written.
+    int run(const SeriesRequest &request, const AfterFile &afterFile = {});
+
+private:
+    FrameStepper &player_;
+    PictureSource &pictures_;
+};
+
+}  // namespace strobilo

@@ -1,0 +1,80 @@
+#include "core/StripCapture.h"
+
+#include "core/ImageLimits.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace strobilo {
+
+CaptureScene captureScene(std::int32_t sceneStart, std::int32_t sceneEnd, std::int32_t lengthFrames)
+{
+    const std::int32_t last = std::max(0, std::min(sceneEnd, lengthFrames - 1));
+    const std::int32_t first = std::clamp(sceneStart, 0, last);
+    return CaptureScene{first, last};
+}
+
+void ensureStripCanBeCreated(const StripPlanInput &input)
+{
+    const TLayoutSettings &s = input.settings;
+    const std::int64_t steps = (std::int64_t(input.sceneEnd) - input.sceneStart) / s.TimeLapse;
+    const std::int64_t w = std::abs(std::int64_t(input.selection.right) - input.selection.left);
+    const std::int64_t h = std::abs(std::int64_t(input.selection.bottom) - input.selection.top);
+    if (s.Orientation == 1)
+        ensureImageCanBeCreated((s.StripGap + w) * steps + w, s.LabelWidth + h);
+    else
+        ensureImageCanBeCreated(s.LabelWidth + w, (s.StripGap + h) * steps + h);
+}
+
+void copyShownExcerpt(PictureSource &pictures, StripComposer &composer, const IntRect &sourceRect,
+                      const IntRect &destRect)
+{
+    const IntRect ordered{std::min(sourceRect.left, sourceRect.right), std::min(sourceRect.top, sourceRect.bottom),
+                          std::max(sourceRect.left, sourceRect.right), std::max(sourceRect.top, sourceRect.bottom)};
+    const ShownRegion shown = pictures.shownRegion(ordered);
+    const IntRect inPicture{sourceRect.left - shown.origin.x, sourceRect.top - shown.origin.y,
+                            sourceRect.right - shown.origin.x, sourceRect.bottom - shown.origin.y};
+    composer.copyExcerpt(shown.picture, inPicture, destRect);
+}
+
+StripCapture::StripCapture(FrameStepper &player, PictureSource &pictures, LabelDrawing labels)
+    : player_(player)
+    , pictures_(pictures)
+    , labels_(std::move(labels))
+{
+}
+
+std::optional<StripImage> StripCapture::run(const TStripPlan &plan, const TLayoutSettings &settings,
+                                            const CaptureScene &scene, const AfterStrip &afterStrip)
+{
+    captured_ = 0;
+    StripComposer composer(plan, settings);
+    StampClock clock(plan.StampStep);
+
+    player_.seekTo(scene.first);
+    int shown = player_.position();
+    for (std::int32_t slot = 0; slot < plan.slotCount(); ++slot) {
+        lastDest_ = plan.excerptRect(slot);
+        copyShownExcerpt(pictures_, composer, plan.SourceRect, lastDest_);
+        composer.drawLabel(plan.labelPoint(slot), plan.LabelAngle, labels_.text(clock.time()), labels_.paint);
+        ++captured_;
+
+        const bool lastSlot = slot + 1 == plan.slotCount();
+        if (!lastSlot)
+            player_.stepBy(settings.TimeLapse);
+        if (afterStrip && !afterStrip())
+            return std::nullopt;
+        if (lastSlot)
+            break;
+        clock.advance();
+        const int reached = player_.position();
+        // A player that cannot go further ends the run where it stands.
+        if (reached <= shown || reached > scene.last)
+            break;
+        shown = reached;
+    }
+    return composer.finish();
+}
+
+}  // namespace strobilo

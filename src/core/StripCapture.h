@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/LayoutSettings.h"
+#include "core/StripComposer.h"
+#include "core/StripImage.h"
+#include "core/StripPlan.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace strobilo {
+
+// The player as a capture sees it: synchronous seeks and steps, and the
+// position they leave.
+class FrameStepper {
+public:
+    virtual ~FrameStepper() = default;
+    virtual void seekTo(int frame) = 0;
+    virtual void stepBy(int frames) = 0;
+    virtual int position() const = 0;
+};
+
+// A picture of the window's client area as it shows the player's current
+// frame.
+struct ShownRegion {
+    QImage picture;
+    IntPoint origin;  // client coordinates of the picture's top-left pixel
+};
+
+// Where captured pixels come from. The answer covers at least the part of
+// the region that shows the film; what it leaves out counts as black.
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    virtual ShownRegion shownRegion(const IntRect &orderedRegion) = 0;
+};
+
+// The frames a capture covers: first to last, both included.
+struct CaptureScene {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+
+    friend bool operator==(const CaptureScene &, const CaptureScene &) = default;
+};
+
+// The scene a run works on. The end position lengthFrames shows no frame
+// of its own (the player shows the last frame there), so the last frame
+// captured is at most lengthFrames - 1; a start beyond that comes down to it.
+CaptureScene captureScene(std::int32_t sceneStart, std::int32_t sceneEnd, std::int32_t lengthFrames);
+
+// Raises EImageTooLarge unless the strip image of these inputs may be made.
+// Works in 64 bits, so a scene far too long for any image is refused here
+// and never reaches the plan's 32-bit arithmetic.
+void ensureStripCanBeCreated(const StripPlanInput &input);
+
+// Time label drawing: the text of a time, and how it is painted.
+struct LabelDrawing {
+    std::function<QString(double seconds)> text;
+    StripComposer::LabelPainter paint;
+};
+
+// Fills a strip image frame by frame: slot k gets the excerpt of frame
+// first + k * TimeLapse and its time label, up to and including the
+// scene's last frame. Stops early when a step does not move the player
+// forward, and never steps past the last slot, so the player is never
+// sent back to the film's start.
+class StripCapture {
+public:
+    // Called once after every strip; answers false to abandon the run.
+    using AfterStrip = std::function<bool()>;
+
+    StripCapture(FrameStepper &player, PictureSource &pictures, LabelDrawing labels);
+
+    // The plan must come from computeStripPlan over scene. Answers the
+    // finished image, or nothing when afterStrip abandoned the run.
+    std::optional<StripImage> run(const TStripPlan &plan, const TLayoutSettings &settings, const CaptureScene &scene,
+                                  const AfterStrip &afterStrip = {});
+
+    // Strips filled by the last run.
+    int stripsCaptured() const { return captured_; }
+    // Destination of the last excerpt copied, in strip image coordinates.
+    IntRect lastDestRect() const { return lastDest_; }
+
+private:
+    FrameStepper &player_;
+    PictureSource &pictures_;
+    LabelDrawing labels_;
+    int captured_ = 0;
+    IntRect lastDest_;
+};
+
+// The excerpt of sourceRect (client coordinates, corners as they are) as
+// the source shows it now, copied into destRect of the composer.
+void copyShownExcerpt(PictureSource &pictures, StripComposer &composer, const IntRect &sourceRect,
+                      const IntRect &destRect);
+
+}  // namespace strobilo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/StripCapture.h"
+#include "player/MediaPlayer.h"
+
+namespace strobilo {
+
+// A capture's view of the media player. Steps go through the player's
+// frame count, as the strip command's steps do.
+class MediaPlayerStepper : public FrameStepper {
+public:
+    explicit MediaPlayerStepper(TMediaPlayer &player) : player_(player) {}
+
+    void seekTo(int frame) override { player_.Seek(frame); }
+    void stepBy(int frames) override
+    {
+        player_.Frames = frames;
+        player_.Step();
+    }
+    int position() const override { return player_.Position(); }
+
+private:
+    TMediaPlayer &player_;
+};
+
+// The player's current frame as a display at natural size shows it, with
+// the picture's top-left corner at the client area's origin.
+class CurrentFramePicture : public PictureSource {
+public:
+    explicit CurrentFramePicture(const TMediaPlayer &player) : player_(player) {}
+
+    ShownRegion shownRegion(const IntRect &) override { return ShownRegion{player_.currentFrame(), IntPoint{}}; }
+
+private:
+    const TMediaPlayer &player_;
+};
+
+}  // namespace strobilo
