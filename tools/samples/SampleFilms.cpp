@@ -73,7 +73,8 @@ void paintRollingBall(QImage &picture, double t)
     painter.setBrush(QColor(176, 128, 80));
     painter.drawPolygon(QPolygonF({stage.toPixels(top), stage.toPixels(bottom), stage.toPixels({0, 0})}));
     const QPointF intoWedge(-std::sin(ball.slopeAngle), -std::cos(ball.slopeAngle));
-    stage.paintRule(top + intoWedge * 0.03, down, ball.slopeLength - 0.1, intoWedge);
+    // The rule ends where the wedge is still thick enough to hold it.
+    stage.paintRule(top + intoWedge * 0.03, down, 1.5, intoWedge);
 
     const double travelled = ball.distanceAt(t);
     const QPointF contact = travelled < ball.slopeLength ? top + down * travelled
