@@ -159,4 +159,4 @@ TEST(Fixtures, EachFilmHasItsExpectedFramesAndData)
     }
 }
 
-} // namespace
+}  // namespace

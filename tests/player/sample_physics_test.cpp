@@ -82,4 +82,4 @@ TEST(SamplePhysics, RollingBallSpeedsUpAtFiveSeventhsOfGravityAlongTheSlope)
     EXPECT_NEAR(ball.distanceAt(foot + 0.2) - ball.distanceAt(foot + 0.1), footSpeed * 0.1, 1e-9);
 }
 
-} // namespace
+}  // namespace
