@@ -6,9 +6,11 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/WindowFont.h"
 #include "ui/layout/layout.h"
+#include "ui/print/WindowPrinter.h"
 #include "ui/videou/FocusRect.h"
 #include "ui/videou/Image.h"
 #include "ui/videou/StatusBar.h"
+#include "ui/videou/StripCaptureRun.h"
 #include "ui/videou/TrackBar.h"
 #include "ui/videou/VideoPanel.h"
 
@@ -345,6 +347,7 @@ void TForm1::SpeedButton1Click()
 
 void TForm1::SpeedButton2Click()
 {
+    StripCaptureRun(*this, StripCaptureRun::resultWindowFor(*this)).execute();
 }
 
 void TForm1::SpeedButton5Click()
@@ -481,6 +484,10 @@ void TForm1::EnableButtons(int mode, bool on)
 
 void TForm1::Drucken1Click()
 {
+    CopyPanelPicture();
+    Panel4->hide();
+    Image1->show();
+    WindowPrinter().print(this);
 }
 
 void TForm1::FormCloseQuery(bool &CanClose)
