@@ -141,6 +141,9 @@ private slots:
         QCOMPARE(dialog->Label3->text(), QStringLiteral("Linienabstand"));
         QCOMPARE(dialog->Label2->parentWidget(), dialog->SpinEdit2->parentWidget());
         QCOMPARE(dialog->Label3->parentWidget(), dialog->SpinEdit3->parentWidget());
+        QCOMPARE(std::make_pair(dialog->SpinEdit1->minValue(), dialog->SpinEdit1->maxValue()), std::make_pair(1, 100));
+        QCOMPARE(std::make_pair(dialog->SpinEdit2->minValue(), dialog->SpinEdit2->maxValue()), std::make_pair(1, 25));
+        QCOMPARE(std::make_pair(dialog->SpinEdit3->minValue(), dialog->SpinEdit3->maxValue()), std::make_pair(3, 50));
     }
 
     void tabOrderFollowsTheForm()
