@@ -12,9 +12,6 @@ namespace strobilo {
 TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, QWidget *parent)
     : QAbstractSpinBox(parent), min_(minValue), max_(maxValue)
 {
-    setKeyboardTracking(true);
-    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     lineEdit()->setText(QString::number(min_));
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Change);
 }

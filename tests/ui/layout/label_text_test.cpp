@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTest>
 
-#include <functional>
 
 namespace {
 
