@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/MessageBoxes.h"
 #include "ui/videou/videou.h"
 
 #include <QApplication>
@@ -49,4 +50,23 @@ private:
     strobilo::TForm1 &form_;
     Qt::MouseButtons held_;
     int timestamp_ = 0;
+};
+
+// Records every message box instead of showing it and answers with a
+// button chosen beforehand.
+struct BoxLog {
+    QList<strobilo::ShownBox> shown;
+    QString answer = QStringLiteral("OK");
+    strobilo::ScopedBoxAnswerer answerer{[this](const strobilo::ShownBox &box) {
+        shown << box;
+        return answer;
+    }};
+
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const strobilo::ShownBox &box : shown)
+            all << box.text;
+        return all;
+    }
 };

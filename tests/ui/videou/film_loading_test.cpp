@@ -36,21 +36,6 @@ QString driverMessage(const QString &name)
     return QStringLiteral("Für die Datei ") + name + QStringLiteral(" sind keine geeigneten Treiber installiert.");
 }
 
-struct BoxLog {
-    QList<ShownBox> shown;
-    ScopedBoxAnswerer answerer{[this](const ShownBox &box) {
-        shown << box;
-        return QStringLiteral("OK");
-    }};
-    QStringList texts() const
-    {
-        QStringList all;
-        for (const ShownBox &box : shown)
-            all << box.text;
-        return all;
-    }
-};
-
 // A copy of a fixture under a name whose full path has exactly `length` characters.
 QString pathOfLength(const QTemporaryDir &dir, const QString &source, int length)
 {

@@ -23,15 +23,6 @@ namespace {
 
 const QColor Placeholder(255, 204, 204);
 
-struct BoxLog {
-    QList<ShownBox> shown;
-    QString answer = QStringLiteral("OK");
-    ScopedBoxAnswerer answerer{[this](const ShownBox &box) {
-        shown << box;
-        return answer;
-    }};
-};
-
 QStringList statusTexts(const TForm1 &form)
 {
     QStringList texts;
