@@ -42,6 +42,9 @@ bool printPage(QPrinter &printer, const QImage &image, QSize printedSize)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    // Lossy compression would blur the one-pixel lines of a window, the
+    // dotted selection frame above all.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(QRect(QPoint(0, 0), printedSize), image);
     return painter.end() && !cupsRefusedLastRequest();
 }

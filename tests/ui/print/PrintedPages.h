@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,6 +25,7 @@ struct PrintedPage {
     QString pdfPath;
     int pageCount = 0;
     QImage page;  // first page rendered at RenderDpi
+    QList<QImage> images;  // the pictures embedded in the PDF, pixel for pixel
 };
 
 inline QString runTool(const QString &program, const QStringList &arguments)
@@ -80,6 +82,14 @@ public:
                                              QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                                              QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath, kept});
         result.page = QImage(kept + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+
+        const QString imagePrefix = kept + QStringLiteral("-image");
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdfPath, imagePrefix});
+        const QFileInfo prefix(imagePrefix);
+        for (const QString &name : prefix.dir().entryList({prefix.fileName() + QStringLiteral("-*.png")}, QDir::Files, QDir::Name)) {
+            result.images << QImage(prefix.dir().filePath(name)).convertToFormat(QImage::Format_RGB32);
+            QFile::remove(prefix.dir().filePath(name));
+        }
         return result;
     }
 

@@ -166,8 +166,9 @@ private slots:
         QVERIFY2(near(QPoint(ink.width(), ink.height()), QPoint(640, 526)),
                  qPrintable(QStringLiteral("printed %1 x %2").arg(ink.width()).arg(ink.height())));
 
+        QCOMPARE(printed.images.size(), 1);
+        QCOMPARE(printed.images.first(), expected);
         const QImage onPaper = printed.page.copy(QRect(ink.topLeft(), expected.size()));
-        QVERIFY2(meanDifference(onPaper, expected) < 6.0, "the printed window differs from the window");
         // The picture, its block and the selection frame where the window shows them.
         const QColor pictureOnPaper = onPaper.pixelColor(50, 300);
         QVERIFY(pictureOnPaper.blue() > 120 && pictureOnPaper.red() < 60);
