@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -117,6 +120,20 @@ inline QString printOutcome(QWidget *window)
     } catch (const EPrinter &e) {
         return QString::fromUtf8(e.what());
     }
+}
+
+// Where the default printer's printable area begins on a page rendered at
+// RenderDpi.
+inline QPoint printableOrigin()
+{
+    const QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    return (printer.pageLayout().paintRect(QPageLayout::Point).topLeft() * RenderDpi / 72.0).toPoint();
+}
+
+// Rendering a page may round a position or size by a pixel either way.
+inline bool near(QPoint a, QPoint b)
+{
+    return (a - b).manhattanLength() <= 2;
 }
 
 // The smallest rectangle holding every pixel that is not (nearly) white.

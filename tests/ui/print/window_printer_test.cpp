@@ -7,9 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QSlider>
 #include <QTimer>
@@ -78,21 +76,9 @@ public:
     }
 };
 
-QPoint printableOrigin()
-{
-    const QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    const QPointF points = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
-    return (points * RenderDpi / 72.0).toPoint();
-}
-
 int brightness(QRgb pixel)
 {
     return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3;
-}
-
-bool near(QPoint a, QPoint b)
-{
-    return (a - b).manhattanLength() <= 2;
 }
 
 }  // namespace
