@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace strobilo {
 
@@ -14,8 +15,11 @@ namespace {
 constexpr int maxDecodeErrorsInARow = 64;
 
 // Seeks that land behind the wanted keyframe are retried this much earlier
-// (in seconds), then from the film's start.
-constexpr int64_t retrySeconds[] = {0, 1, 10};
+// (in milliseconds), then from the film's start.
+constexpr int64_t retryMilliseconds[] = {0, 300, 1000, 10000};
+
+// More pictures before a keyframe than this are damage, not a group layout.
+constexpr int maxLeadingPictures = 16;
 
 }  // namespace
 
@@ -48,7 +52,7 @@ FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmInd
         if (!decodeNext(scratch_.get(), first))
             throw EMCIDeviceError("Kein Bild der Videospur lässt sich decodieren");
     }
-    if (!picture(0))
+    if (!findPicture(0))
         throw EMCIDeviceError("Kein Bild der Videospur lässt sich decodieren");
 }
 
@@ -103,10 +107,15 @@ bool FilmDecoder::seekToPacket(int decodeIndex)
         return false;
     };
 
-    for (int64_t seconds : retrySeconds) {
-        const int64_t target = keyTime - av_rescale_q(seconds, AVRational{1, 1}, timeBase);
-        if (av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD) >= 0 && searchFrom())
+    // Demuxers without an index of their own (program streams) land near
+    // rather than on a keyframe; once that is seen, seeks start earlier.
+    const int tries = static_cast<int>(std::size(retryMilliseconds));
+    for (int attempt = seekLead_; attempt < tries; ++attempt) {
+        const int64_t target = keyTime - av_rescale_q(retryMilliseconds[attempt], AVRational{1, 1000}, timeBase);
+        if (av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD) >= 0 && searchFrom()) {
+            seekLead_ = attempt;
             return true;
+        }
     }
     if (av_seek_frame(format_, streamIndex_, startTime, AVSEEK_FLAG_BACKWARD) >= 0 && searchFrom())
         return true;
@@ -176,21 +185,94 @@ bool FilmDecoder::decodeNext(AVFrame *frame, int &index)
     return false;
 }
 
+void FilmDecoder::noteLeadingPictures(int keyPacket, int firstDecoded)
+{
+    // Open groups of pictures begin with pictures shown before their
+    // keyframe, which cannot be decoded from it. Seeks for such pictures
+    // start one keyframe earlier once the film has shown how many there are.
+    const IndexedPacket &key = index_.packet(keyPacket);
+    const int keySlot = index_.timesFromPts() ? index_.pictureAtTime(key.pts) : index_.pictureAtTime(key.time);
+    if (keySlot >= 0)
+        leadingPictures_ = std::clamp(firstDecoded - keySlot, leadingPictures_, maxLeadingPictures);
+}
+
+FilmDecoder::~FilmDecoder()
+{
+    if (!worker_.joinable())
+        return;
+    {
+        std::lock_guard lock(prefetchMutex_);
+        stopping_ = true;
+    }
+    prefetchChanged_.notify_all();
+    worker_.join();
+}
+
+void FilmDecoder::startPrefetch()
+{
+    if (pendingIndex_ >= 0 || exhausted_)
+        return;
+    if (!worker_.joinable())
+        worker_ = std::thread([this] { prefetchLoop(); });
+    {
+        std::lock_guard lock(prefetchMutex_);
+        prefetchWanted_ = true;
+    }
+    prefetchChanged_.notify_all();
+}
+
+void FilmDecoder::waitForPrefetch()
+{
+    std::unique_lock lock(prefetchMutex_);
+    prefetchChanged_.wait(lock, [this] { return !prefetchWanted_; });
+}
+
+void FilmDecoder::prefetchLoop()
+{
+    std::unique_lock lock(prefetchMutex_);
+    for (;;) {
+        prefetchChanged_.wait(lock, [this] { return prefetchWanted_ || stopping_; });
+        if (stopping_)
+            return;
+        lock.unlock();
+        int decoded = -1;
+        if (decodeNext(pending_.get(), decoded))
+            pendingIndex_ = decoded;
+        lock.lock();
+        prefetchWanted_ = false;
+        prefetchChanged_.notify_all();
+    }
+}
+
 const AVFrame *FilmDecoder::picture(int index)
+{
+    waitForPrefetch();
+    const AVFrame *found = findPicture(index);
+    if (found)
+        startPrefetch();
+    return found;
+}
+
+const AVFrame *FilmDecoder::findPicture(int index)
 {
     index = std::clamp(index, 0, index_.pictureCount() - 1);
     if (currentIndex_ == index)
         return current_.get();
 
     for (int stepsBack = 0; stepsBack < 4; ++stepsBack) {
-        const int key = index_.keyPacketForPicture(index, stepsBack);
+        const int key = index_.keyPacketForPicture(std::max(0, index - leadingPictures_), stepsBack);
         const bool goOn = stepsBack == 0 && currentIndex_ >= 0 && currentIndex_ < index && !exhausted_ &&
                           key <= lastReadPacket_ && (pendingIndex_ < 0 || pendingIndex_ <= index);
         if (!goOn && !seekToPacket(key))
             continue;
         int decoded = -1;
         bool passed = false;
+        bool first = !goOn;
         while (decodeNext(scratch_.get(), decoded)) {
+            if (first) {
+                noteLeadingPictures(key, decoded);
+                first = false;
+            }
             if (decoded > index) {
                 av_frame_unref(pending_.get());
                 av_frame_move_ref(pending_.get(), scratch_.get());

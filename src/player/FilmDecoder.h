@@ -3,16 +3,25 @@
 #include "player/FfmpegHandles.h"
 #include "player/FilmIndex.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace strobilo {
 
 // Decodes the film's pictures by presentation index, seeking to a keyframe
 // only when going on from the last decoded picture would be slower, so
 // stepping forward decodes every packet once. Keeps two decoded pictures at
-// most: the one handed out and one decoded past it.
+// most: the one handed out and one decoded past it. That next one is decoded
+// on a worker thread while the caller converts the picture handed out, so
+// stepping costs little more than decoding alone.
 class FilmDecoder {
 public:
     // Opens a decoder for the stream. Throws EMCIDeviceError when none fits.
     FilmDecoder(AVFormatContext *format, int streamIndex, const FilmIndex &index);
+    ~FilmDecoder();
+    FilmDecoder(const FilmDecoder &) = delete;
+    FilmDecoder &operator=(const FilmDecoder &) = delete;
 
     // The decoded picture with that presentation index, or the nearest
     // earlier one that could be decoded (damaged films); null when none
@@ -27,6 +36,11 @@ private:
     bool decodeNext(AVFrame *frame, int &index);
     int indexOfDecoded(const AVFrame *frame);
     void resetDecoder();
+    void noteLeadingPictures(int keyPacket, int firstDecoded);
+    const AVFrame *findPicture(int index);
+    void startPrefetch();
+    void waitForPrefetch();
+    void prefetchLoop();
 
     AVFormatContext *format_;
     int streamIndex_;
@@ -48,6 +62,19 @@ private:
     // For films placed by decode times: how many packets the decoder takes in
     // before it hands out the first picture.
     int outputDelay_ = 0;
+    // Learnt from the film: how early seeks must start, and how many
+    // pictures before a keyframe its groups of pictures show.
+    int seekLead_ = 0;
+    int leadingPictures_ = 0;
+
+    // The worker owns the decoder state only between startPrefetch() and
+    // the end of waitForPrefetch(); the caller's side waits before it
+    // touches anything.
+    std::mutex prefetchMutex_;
+    std::condition_variable prefetchChanged_;
+    bool prefetchWanted_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
 };
 
 }  // namespace strobilo

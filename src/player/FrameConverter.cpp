@@ -8,6 +8,7 @@ extern "C" {
 #include <QTransform>
 
 #include <cmath>
+#include <utility>
 
 namespace strobilo {
 
@@ -28,6 +29,21 @@ QSize FrameConverter::uprightSize() const
     return rotation_ % 180 == 0 ? QSize(width_, height_) : QSize(height_, width_);
 }
 
+QImage FrameConverter::targetImage()
+{
+    // Pictures handed out two conversions ago are usually let go by then
+    // (the display keeps only the latest); their memory is reused, which
+    // spares a fresh, page-faulting allocation for every frame.
+    QImage &reusable = rotation_ == 0 ? handedOut_[1] : unrotated_;
+    if (!reusable.isNull() && reusable.isDetached())
+        return std::exchange(reusable, QImage());
+    const int stride = FFALIGN(width_ * 4, rowAlignment);
+    auto *pixels = static_cast<uchar *>(av_malloc(static_cast<size_t>(stride) * height_));
+    if (!pixels)
+        return {};
+    return QImage(pixels, width_, height_, stride, QImage::Format_RGB32, av_free, pixels);
+}
+
 QImage FrameConverter::convert(const AVFrame *frame)
 {
     scale_.reset(sws_getCachedContext(scale_.release(), frame->width, frame->height,
@@ -35,17 +51,19 @@ QImage FrameConverter::convert(const AVFrame *frame)
                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!scale_)
         return {};
-    const int stride = FFALIGN(width_ * 4, rowAlignment);
-    auto *pixels = static_cast<uchar *>(av_malloc(static_cast<size_t>(stride) * height_));
-    if (!pixels)
+    QImage image = targetImage();
+    if (image.isNull())
         return {};
-    QImage image(pixels, width_, height_, stride, QImage::Format_RGB32, av_free, pixels);
-    uint8_t *targets[4] = {pixels, nullptr, nullptr, nullptr};
-    const int strides[4] = {stride, 0, 0, 0};
+    uint8_t *targets[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
     sws_scale(scale_.get(), frame->data, frame->linesize, 0, frame->height, targets, strides);
-    if (rotation_ == 0)
-        return image;
-    return image.transformed(QTransform().rotate(rotation_));
+    if (rotation_ != 0) {
+        unrotated_ = std::move(image);
+        image = unrotated_.transformed(QTransform().rotate(rotation_));
+    }
+    handedOut_[1] = handedOut_[0];
+    handedOut_[0] = image;
+    return image;
 }
 
 int uprightRotation(const AVStream *stream)

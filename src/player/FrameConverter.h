@@ -21,7 +21,11 @@ public:
     QImage convert(const AVFrame *frame);
 
 private:
+    QImage targetImage();
+
     ScaleContextPtr scale_;
+    QImage handedOut_[2];
+    QImage unrotated_;
     int width_;
     int height_;
     int rotation_;

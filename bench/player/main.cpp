@@ -1,0 +1,269 @@
+// Player costs against references measured in the same run:
+//  - stepping through a whole 720x576 film frame by frame, each frame
+//    converted for display, against "ffmpeg -benchmark -i FILM -f null -"
+//    (decode only; target at most 1.3x);
+//  - the player's own split: decoding alone and conversion alone, in frames/s;
+//  - 100 random seeks (median and worst) against decoding from the
+//    preceding keyframe: the pictures from there to the frame, at the
+//    per-picture decode time ffmpeg took for the same film;
+//  - opening, with the bytes read, against reading the file once;
+//  - resident memory before, during and after stepping through the film.
+// The films are made with the ffmpeg program under a scratch folder. With
+// --large the opening and memory figures are taken on 1 GB copies as well.
+
+#include "BenchFilms.h"
+
+#include "player/FilmDecoder.h"
+#include "player/FilmIndex.h"
+#include "player/FrameConverter.h"
+#include "player/MediaPlayer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+using namespace strobilo;
+using namespace strobilo::bench;
+
+namespace {
+
+long procValue(const char *file, const char *key)
+{
+    QFile proc(file);
+    if (!proc.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : proc.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+double residentMb() { return procValue("/proc/self/status", "VmRSS:") / 1024.0; }
+long bytesRead() { return procValue("/proc/self/io", "rchar:"); }
+
+double seconds(const QElapsedTimer &timer) { return timer.nsecsElapsed() / 1e9; }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void openPlayer(TMediaPlayer &player, const QString &path)
+{
+    player.FileName = path;
+    player.Open();
+}
+
+// Steps through the whole film once, converting every frame; answers the
+// seconds taken and notes the resident memory on the way.
+double stepThrough(const QString &path, double &rssBefore, double &rssMax)
+{
+    TMediaPlayer player;
+    openPlayer(player, path);
+    player.Frames = 1;
+    const int length = player.Length();
+    rssBefore = residentMb();
+    rssMax = rssBefore;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 checksum = 0;
+    while (player.Position() < length) {
+        player.Step();
+        checksum += player.currentFrame().constBits()[0];
+        if (player.Position() % 50 == 0)
+            rssMax = std::max(rssMax, residentMb());
+    }
+    const double taken = seconds(timer);
+    if (checksum < 0)
+        std::printf("impossible checksum\n");
+    return taken;
+}
+
+// The machine is shared, so both sides run alternately several times and
+// the best of each counts. Answers ffmpeg's decode time per picture.
+double benchStepping(const QString &path)
+{
+    constexpr int rounds = 5;
+    double reference = 1e9;
+    double stepping = 1e9;
+    double rssBefore = 0;
+    double rssMax = 0;
+    for (int round = 0; round < rounds; ++round) {
+        reference = std::min(reference, ffmpegDecodeSeconds(path));
+        stepping = std::min(stepping, stepThrough(path, rssBefore, rssMax));
+    }
+    TMediaPlayer player;
+    openPlayer(player, path);
+    const int length = player.Length();
+    std::printf("  step+convert %d frames: %.3f s (%.0f frames/s); ffmpeg decode-only %.3f s; ratio %.2f (target <= 1.3;"
+                " best of %d each)\n",
+                length, stepping, length / stepping, reference, stepping / reference, rounds);
+    std::printf("  resident memory: %.1f MB after open, at most %.1f MB while stepping through the film, %.1f MB after\n",
+                rssBefore, rssMax, residentMb());
+    return reference / length;
+}
+
+// The film's demuxer and index, for looking under the player.
+struct OpenedFilm {
+    explicit OpenedFilm(const QString &path)
+    {
+        AVFormatContext *opened = nullptr;
+        if (avformat_open_input(&opened, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+            throw std::runtime_error("cannot open the film");
+        format.reset(opened);
+        avformat_find_stream_info(format.get(), nullptr);
+        stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        index = FilmIndex::build(format.get(), stream);
+    }
+    FormatContextPtr format;
+    int stream = -1;
+    FilmIndex index;
+};
+
+void benchSplit(const QString &path)
+{
+    OpenedFilm film(path);
+    AVFormatContext *format = film.format.get();
+    const int stream = film.stream;
+    const FilmIndex &index = film.index;
+    FilmDecoder decoder(format, stream, index);
+    const AVCodecParameters *parameters = format->streams[stream]->codecpar;
+    FrameConverter converter(parameters->width, parameters->height, 0);
+    double decoding = 0;
+    double converting = 0;
+    QElapsedTimer timer;
+    for (int picture = 0; picture < index.pictureCount(); ++picture) {
+        timer.start();
+        const AVFrame *frame = decoder.picture(picture);
+        decoding += seconds(timer);
+        timer.start();
+        const QImage image = converter.convert(frame);
+        converting += seconds(timer);
+    }
+    const int count = index.pictureCount();
+    std::printf("  split: decoding %.0f frames/s, conversion to RGB32 %.0f frames/s (%.2f ms a frame)\n",
+                count / decoding, count / converting, 1000 * converting / count);
+}
+
+// Pictures to decode for a grid frame when decoding starts at the keyframe before it.
+int picturesFromKeyframe(const FilmIndex &index, int frame)
+{
+    const int picture = index.pictureForFrame(frame);
+    const int key = index.keyPacketForPicture(picture, 0);
+    const int keySlot = index.pictureAtTime(index.packet(key).time);
+    return std::max(1, picture - keySlot + 1);
+}
+
+void benchSeeks(const QString &path, double decodeSecondsPerPicture)
+{
+    TMediaPlayer player;
+    openPlayer(player, path);
+    const OpenedFilm film(path);
+    std::mt19937 random(1);
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    QElapsedTimer timer;
+    for (int i = 0; i < 100; ++i) {
+        const int frame = std::uniform_int_distribution<int>(0, player.Length() - 1)(random);
+        timer.start();
+        player.Seek(frame);
+        player.currentFrame();
+        ours.push_back(seconds(timer) * 1000);
+        theirs.push_back(picturesFromKeyframe(film.index, frame) * decodeSecondsPerPicture * 1000);
+    }
+    const double ourWorst = *std::max_element(ours.begin(), ours.end());
+    const double theirWorst = *std::max_element(theirs.begin(), theirs.end());
+    std::printf("  100 random seeks (with conversion): median %.2f ms, worst %.2f ms; decoding from the keyframe: "
+                "median %.2f ms, worst %.2f ms; ratios %.2f / %.2f\n",
+                median(ours), ourWorst, median(theirs), theirWorst, median(ours) / median(theirs), ourWorst / theirWorst);
+}
+
+void benchOpening(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QByteArray block(4 << 20, Qt::Uninitialized);
+        while (file.read(block.data(), block.size()) > 0) {
+        }
+    }
+    const double readOnce = seconds(timer);
+    TMediaPlayer player;
+    const long before = bytesRead();
+    timer.start();
+    openPlayer(player, path);
+    const double opening = seconds(timer);
+    const long read = bytesRead() - before;
+    std::printf("  open %.0f MB (%d frames): %.3f s, read %.1f MB (%.2f of the file); reading the file once: %.3f s; "
+                "ratio %.2f\n",
+                size / 1e6, player.Length(), opening, read / 1e6, double(read) / size, readOnce, opening / readOnce);
+}
+
+void benchLongStepMemory(const QString &path, int steps)
+{
+    TMediaPlayer player;
+    openPlayer(player, path);
+    player.Frames = 1;
+    std::vector<double> samples;
+    for (int i = 0; i < steps && player.Position() < player.Length(); ++i) {
+        player.Step();
+        player.currentFrame();
+        if (i % (steps / 4) == 0)
+            samples.push_back(residentMb());
+    }
+    samples.push_back(residentMb());
+    std::printf("  resident memory over %d steps:", steps);
+    for (const double mb : samples)
+        std::printf(" %.1f", mb);
+    std::printf(" MB\n");
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const bool large = arguments.contains("--large");
+    const QString folder = QDir::tempPath() + "/strobilo-bench-player";
+    QDir().mkpath(folder);
+
+    const std::vector<BenchFilm> films = {
+        {"MS-MPEG-4 AVI", "msmpeg4_720x576.avi", {"-c:v", "msmpeg4", "-b:v", "6M", "-g", "250"}},
+        {"MPEG-2 PS, B-frames", "mpeg2_720x576.mpg", {"-c:v", "mpeg2video", "-b:v", "6M", "-bf", "2", "-g", "15", "-f", "vob"}},
+        {"H.264 MP4, B-frames", "h264_720x576.mp4",
+         {"-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "250", "-pix_fmt", "yuv420p"}},
+    };
+    for (const BenchFilm &film : films) {
+        const QString path = makeBenchFilm(folder, film, 30);
+        if (path.isEmpty())
+            return 1;
+        std::printf("%s, 720x576, 25 frames/s, 30 s (%s)\n", qPrintable(film.label), qPrintable(path));
+        const double decodeSecondsPerPicture = benchStepping(path);
+        benchSplit(path);
+        benchSeeks(path, decodeSecondsPerPicture);
+        benchOpening(path);
+        if (large) {
+            const QString big = makeLargeCopy(path, folder + "/large_" + film.fileName, qint64(1) << 30);
+            if (big.isEmpty())
+                return 1;
+            std::printf(" 1 GB copy (%s)\n", qPrintable(big));
+            benchOpening(big);
+            benchLongStepMemory(big, 4000);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
