@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QLibrary>
 #include <QMainWindow>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -62,6 +63,9 @@ void WindowPrinter::print(QWidget *window)
     if (!printer.isValid())
         throw EPrinter(InvalidPrinterText);
     printer.setDocName(QString());
+    // Qt keeps a margin of its own inside the page; the window goes to the
+    // corner of what the printer can print, as near the page's as it allows.
+    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
 
     const QImage image = clientAreaImage(window);
     const QSize size = printedSize(image.size(), window, printer.logicalDpiX(), printer.logicalDpiY());

@@ -126,8 +126,11 @@ inline QString printOutcome(QWidget *window)
 // RenderDpi.
 inline QPoint printableOrigin()
 {
-    const QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    return (printer.pageLayout().paintRect(QPageLayout::Point).topLeft() * RenderDpi / 72.0).toPoint();
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    // Margins cannot go below what the printer cannot print.
+    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
+    const QMarginsF unprintable = printer.pageLayout().margins(QPageLayout::Point);
+    return (QPointF(unprintable.left(), unprintable.top()) * RenderDpi / 72.0).toPoint();
 }
 
 // Rendering a page may round a position or size by a pixel either way.
