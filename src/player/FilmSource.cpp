@@ -70,12 +70,14 @@ FilmSource::FilmSource(const QString &fileName)
 QImage FilmSource::frame(int frame)
 {
     const int picture = index_.pictureForFrame(frame);
-    if (picture == shownPicture_ && !shownImage_.isNull())
+    if (picture == requestedPicture_ && !shownImage_.isNull())
         return shownImage_;
     const AVFrame *decoded = decoder_.picture(picture);
     if (!decoded)
         return shownImage_;
-    // A damaged film can hand back an earlier picture than the one asked for.
+    // A damaged film can hand back an earlier picture than the one asked
+    // for; asking again would only repeat the failed search.
+    requestedPicture_ = picture;
     if (decoder_.pictureIndex() != shownPicture_ || shownImage_.isNull()) {
         shownImage_ = converter_.convert(decoded);
         shownPicture_ = decoder_.pictureIndex();

@@ -43,6 +43,7 @@ private:
     FilmIndex index_;
     FilmDecoder decoder_;
     FrameConverter converter_;
+    int requestedPicture_ = -1;
     int shownPicture_ = -1;
     QImage shownImage_;
 };
