@@ -5,11 +5,15 @@
 #include "ui/common/HandlerGuard.h"
 #include "ui/common/WindowFont.h"
 
+#include <QSettings>
+
 namespace strobilo {
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, privateSettings_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, privateSettings_.path());
     ensureResourcesLoaded();
     setWindowIcon(applicationIcon());
     setFont(windowFont());

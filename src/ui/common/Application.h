@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 namespace strobilo {
 
@@ -14,6 +15,12 @@ public:
     // An error that escapes an event's receiver is shown in the error box
     // and the event counts as handled.
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    // Qt's file dialogs keep their history in the user's settings; the
+    // program reads and stores no configuration, so they get a private,
+    // empty place that goes with the process.
+    QTemporaryDir privateSettings_;
 };
 
 }  // namespace strobilo
