@@ -14,6 +14,10 @@ bool runFfmpeg(const QStringList &arguments, QString *errors = nullptr)
 {
     QProcess process;
     process.start("ffmpeg", QStringList{"-hide_banner", "-nostdin", "-y"} + arguments);
+    if (!process.waitForStarted()) {
+        std::fprintf(stderr, "the ffmpeg program is needed for the bench films and the reference (Debian package ffmpeg)\n");
+        return false;
+    }
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg failed: %s\n", process.readAllStandardError().constData());
         return false;
