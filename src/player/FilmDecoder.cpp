@@ -94,7 +94,9 @@ bool FilmDecoder::seekToPacket(int decodeIndex)
 
     auto searchFrom = [&]() {
         resetDecoder();
-        lastReadPacket_ = -1;
+        // No packet is expected next: after a seek only a packet with a
+        // known place tells where the demuxer stands.
+        lastReadPacket_ = -2;
         while (readVideoPacket()) {
             if (lastReadPacket_ > decodeIndex)
                 return false;
