@@ -3,6 +3,7 @@
 #include "player/MediaPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <iterator>
 
@@ -219,14 +220,26 @@ void FilmDecoder::startPrefetch()
     {
         std::lock_guard lock(prefetchMutex_);
         prefetchWanted_ = true;
+        prefetchBusy_.store(true, std::memory_order_release);
     }
     prefetchChanged_.notify_all();
 }
 
 void FilmDecoder::waitForPrefetch()
 {
-    std::unique_lock lock(prefetchMutex_);
-    prefetchChanged_.wait(lock, [this] { return !prefetchWanted_; });
+    // A picture takes a millisecond or so; waking from a sleep can cost a
+    // good part of that, so the wait spins briefly before it sleeps. Not so
+    // when the decoder runs frame threads of its own: they need every core.
+    const bool spin = !(codec_->active_thread_type & FF_THREAD_FRAME);
+    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(spin ? 3 : 0);
+    while (prefetchBusy_.load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() > spinUntil) {
+            std::unique_lock lock(prefetchMutex_);
+            prefetchChanged_.wait(lock, [this] { return !prefetchWanted_; });
+            return;
+        }
+        std::this_thread::yield();
+    }
 }
 
 void FilmDecoder::prefetchLoop()
@@ -242,6 +255,7 @@ void FilmDecoder::prefetchLoop()
             pendingIndex_ = decoded;
         lock.lock();
         prefetchWanted_ = false;
+        prefetchBusy_.store(false, std::memory_order_release);
         prefetchChanged_.notify_all();
     }
 }

@@ -3,6 +3,7 @@
 #include "player/FfmpegHandles.h"
 #include "player/FilmIndex.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -73,6 +74,7 @@ private:
     std::mutex prefetchMutex_;
     std::condition_variable prefetchChanged_;
     bool prefetchWanted_ = false;
+    std::atomic<bool> prefetchBusy_{false};
     bool stopping_ = false;
     std::thread worker_;
 };
