@@ -1,0 +1,121 @@
+// strobilo-batch strip and series as a script sees them: exit statuses
+// 0 (done), 2 (bad arguments or film), 1 (a file could not be written), and
+// what lands on disk.
+
+#include "FilmFixtures.h"
+
+#include "core/BmpFile.h"
+#include "fixtures/FrameCode.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace strobilo;
+using namespace strobilo::testing;
+
+namespace {
+
+struct BatchResult {
+    int status = -1;
+    QString errors;
+};
+
+BatchResult runBatch(const QStringList &arguments)
+{
+    QProcess batch;
+    batch.start(QStringLiteral(STROBILO_BATCH), arguments);
+    batch.waitForFinished(120000);
+    return {batch.exitStatus() == QProcess::NormalExit ? batch.exitCode() : -1,
+            QString::fromLocal8Bit(batch.readAllStandardError())};
+}
+
+struct StatusCase {
+    const char *name;
+    QStringList arguments;  // "FILM" and "OUT" stand for a film and a place in the test folder
+    int status;
+};
+
+void PrintTo(const StatusCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class BatchStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(BatchStatus, ExitsWithTheAgreedStatusAndSaysWhy)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("raw-002.bmp"));
+    QStringList arguments = GetParam().arguments;
+    arguments.replaceInStrings(QStringLiteral("FILM"), fixturePath("raw.avi"));
+    arguments.replaceInStrings(QStringLiteral("OUT"), folder.path());
+    const BatchResult result = runBatch(arguments);
+    EXPECT_EQ(result.status, GetParam().status) << result.errors.toStdString();
+    if (GetParam().status != 0)
+        EXPECT_TRUE(result.errors.contains("strobilo-batch")) << result.errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BatchStatus,
+    ::testing::Values(
+        StatusCase{"StripDone", {"strip", "FILM", "-o", "OUT/a.bmp", "--pattern", "2", "--back-color", "FF0000"}, 0},
+        StatusCase{"StripWithoutOutput", {"strip", "FILM"}, 2},
+        StatusCase{"StripUnknownOption", {"strip", "FILM", "-o", "OUT/a.bmp", "--colour", "1"}, 2},
+        StatusCase{"StripPatternOutOfRange", {"strip", "FILM", "-o", "OUT/a.bmp", "--pattern", "4"}, 2},
+        StatusCase{"StripTimeLapseNotANumber", {"strip", "FILM", "-o", "OUT/a.bmp", "--time-lapse", "x"}, 2},
+        StatusCase{"StripBadColour", {"strip", "FILM", "-o", "OUT/a.bmp", "--back-color", "red"}, 2},
+        StatusCase{"StripSceneBackwards", {"strip", "FILM", "-o", "OUT/a.bmp", "--scene", "5:3"}, 2},
+        StatusCase{"StripSceneBeyondTheFilm", {"strip", "FILM", "-o", "OUT/a.bmp", "--scene", "0:21"}, 2},
+        StatusCase{"StripExcerptOutsideThePicture", {"strip", "FILM", "-o", "OUT/a.bmp", "--excerpt", "0,0,161,20"}, 2},
+        StatusCase{"StripFilmMissing", {"strip", "OUT/none.avi", "-o", "OUT/a.bmp"}, 2},
+        StatusCase{"StripFolderMissing", {"strip", "FILM", "-o", "OUT/no/a.bmp"}, 1},
+        StatusCase{"SeriesDone", {"series", "FILM", "--scene", "0:0", "--dir", "OUT"}, 0},
+        StatusCase{"SeriesFolderMissing", {"series", "FILM", "--dir", "OUT/no"}, 2},
+        StatusCase{"SeriesPixelFormatOutOfRange", {"series", "FILM", "--dir", "OUT", "--pixel-format", "2"}, 2},
+        StatusCase{"SeriesFileCannotBeWritten", {"series", "FILM", "--dir", "OUT"}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(BatchStrip, DefaultsAreTheWholeFilmTheMiddleBandAndTheMeasuredLabelBand)
+{
+    QTemporaryDir folder;
+    const QString out = folder.filePath("strip.bmp");
+    const BatchResult result = runBatch({"strip", fixturePath("raw.avi"), "-o", out});
+    ASSERT_EQ(result.status, 0) << result.errors.toStdString();
+    const StripImage image = loadBmpFile(out);
+    // 20 frames: 20 strips of the 160 x 24 band with 3-pixel gaps, 8 bits.
+    EXPECT_EQ(image.height(), 20 * 24 + 19 * 3);
+    EXPECT_GT(image.width(), 160);
+    EXPECT_EQ(image.bitsPerPixel(), 8);
+}
+
+TEST(BatchStrip, AnExcerptNotSuitingTheOrientationIsMadeWithAWarning)
+{
+    QTemporaryDir folder;
+    const QString out = folder.filePath("strip.bmp");
+    const BatchResult result = runBatch({"strip", fixturePath("raw.avi"), "-o", out, "--excerpt", "0,0,160,120",
+                                         "--orientation", "1", "--scene", "4:8", "--pixel-format", "1"});
+    ASSERT_EQ(result.status, 0);
+    EXPECT_TRUE(result.errors.contains("warning")) << result.errors.toStdString();
+    const StripImage image = loadBmpFile(out);
+    EXPECT_EQ(image.width(), 5 * 160 + 4 * 3);
+    EXPECT_EQ(image.bitsPerPixel(), 24);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(fixtures::readFrameCode(image.pixels().copy(k * 163, image.height() - 120, 160, 120)), 4 + k);
+}
+
+TEST(BatchSeries, WritesTheSceneIntoTheFolderNamedAfterTheFilm)
+{
+    QTemporaryDir folder;
+    const BatchResult result =
+        runBatch({"series", fixturePath("raw.avi"), "--scene", "12:20", "--time-lapse", "3", "--dir", folder.path()});
+    ASSERT_EQ(result.status, 0) << result.errors.toStdString();
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files, (QStringList{"raw-001.bmp", "raw-002.bmp", "raw-003.bmp"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fixtures::readFrameCode(loadBmpFile(folder.filePath(files[i])).pixels()), 12 + 3 * i);
+}
+
+}  // namespace
