@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <mutex>
 
 namespace strobilo {
@@ -83,6 +85,32 @@ QImage FilmSource::frame(int frame)
         shownPicture_ = decoder_.pictureIndex();
     }
     return shownImage_;
+}
+
+FrameConverter::Part FilmSource::framePart(int frame, int top, int bottom)
+{
+    const int picture = index_.pictureForFrame(frame);
+    if (picture == requestedPicture_ && !shownImage_.isNull())
+        return FrameConverter::Part{shownImage_, 0};
+    const auto covers = [&] {
+        return !part_.image.isNull() && part_.top <= std::max(top, 0)
+            && part_.top + part_.image.height() >= std::min(bottom, converter_.uprightSize().height());
+    };
+    if (picture == partRequested_ && covers())
+        return part_;
+    const AVFrame *decoded = decoder_.picture(picture);
+    if (!decoded)
+        return part_;
+    // As in frame(): a damaged film's earlier picture stands for the one
+    // asked for, without a second search.
+    partRequested_ = picture;
+    if (decoder_.pictureIndex() != partPicture_ || !covers()) {
+        // Let go of the last part first, so its memory can take this one.
+        part_ = FrameConverter::Part{};
+        part_ = converter_.convertPart(decoded, top, bottom);
+        partPicture_ = decoder_.pictureIndex();
+    }
+    return part_;
 }
 
 }  // namespace strobilo

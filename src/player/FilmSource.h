@@ -34,6 +34,11 @@ public:
     // The upright RGB32 picture of a grid frame; converted only when it
     // differs from the picture of the frame asked for before.
     QImage frame(int frame);
+    // Whole upright rows of a grid frame's picture holding at least rows
+    // [top, bottom), pixel for pixel as frame() shows them; for a narrow
+    // band much cheaper than frame(). The picture frame() has at hand
+    // already is answered as it is.
+    FrameConverter::Part framePart(int frame, int top, int bottom);
 
 private:
     static FormatContextPtr openFormat(const QString &fileName);
@@ -46,6 +51,9 @@ private:
     int requestedPicture_ = -1;
     int shownPicture_ = -1;
     QImage shownImage_;
+    int partRequested_ = -1;
+    int partPicture_ = -1;
+    FrameConverter::Part part_;
 };
 
 }  // namespace strobilo

@@ -3,10 +3,12 @@
 extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -16,6 +18,44 @@ namespace {
 
 // Row alignment that lets the converter's widest vector code run.
 constexpr int rowAlignment = 64;
+
+// Rows converted beyond a part at each end, for converters whose chroma
+// filters reach into neighbouring rows; a multiple of every chroma grid.
+constexpr int partMargin = 8;
+
+// How far each plane's rows are subsampled; false when a band of rows of
+// this format cannot be converted on its own exactly as within the whole
+// picture.
+bool planeRowShifts(AVPixelFormat format, int height, int (&shifts)[4])
+{
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
+    if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL))
+        return false;
+    // Heights off the chroma grid make the converter place chroma rows by
+    // a ratio that depends on the height converted.
+    if (height % (1 << desc->log2_chroma_h) != 0)
+        return false;
+    std::fill(std::begin(shifts), std::end(shifts), 0);
+    const bool subsampledChroma = !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
+    for (int c = 0; c < desc->nb_components; ++c)
+        if (subsampledChroma && (c == 1 || c == 2))
+            shifts[desc->comp[c].plane] = desc->log2_chroma_h;
+    // A palette is no plane of rows.
+    if (desc->flags & AV_PIX_FMT_FLAG_PAL)
+        shifts[1] = -1;
+    return true;
+}
+
+// An RGB32 image whose rows suit the converter's vector code; null when
+// memory runs out.
+QImage alignedImage(int width, int height)
+{
+    const int stride = FFALIGN(width * 4, rowAlignment);
+    auto *pixels = static_cast<uchar *>(av_malloc(static_cast<size_t>(stride) * height));
+    if (!pixels)
+        return {};
+    return QImage(pixels, width, height, stride, QImage::Format_RGB32, av_free, pixels);
+}
 
 }  // namespace
 
@@ -37,11 +77,7 @@ QImage FrameConverter::targetImage()
     QImage &reusable = rotation_ == 0 ? handedOut_[1] : unrotated_;
     if (!reusable.isNull() && reusable.isDetached())
         return std::exchange(reusable, QImage());
-    const int stride = FFALIGN(width_ * 4, rowAlignment);
-    auto *pixels = static_cast<uchar *>(av_malloc(static_cast<size_t>(stride) * height_));
-    if (!pixels)
-        return {};
-    return QImage(pixels, width_, height_, stride, QImage::Format_RGB32, av_free, pixels);
+    return alignedImage(width_, height_);
 }
 
 QImage FrameConverter::convert(const AVFrame *frame)
@@ -64,6 +100,64 @@ QImage FrameConverter::convert(const AVFrame *frame)
     handedOut_[1] = handedOut_[0];
     handedOut_[0] = image;
     return image;
+}
+
+QImage FrameConverter::partTarget(int height)
+{
+    if (!partImage_.isNull() && partImage_.isDetached() && partImage_.height() == height)
+        return std::exchange(partImage_, QImage());
+    return alignedImage(width_, height);
+}
+
+FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, int bottom)
+{
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    int shifts[4];
+    // Quarter turns make upright rows stored columns; such pictures, and
+    // pictures that need scaling, are converted whole.
+    if (rotation_ % 180 != 0 || frame->width != width_ || frame->height != height_
+        || !planeRowShifts(format, height_, shifts))
+        return Part{convert(frame), 0};
+
+    // Bands start on the chroma grid and on an even row, since the
+    // converter's fast paths take rows in pairs; and they have the
+    // picture's parity of rows, which decides whether those paths apply.
+    const int grid = std::max(2, 1 << std::max({0, shifts[1], shifts[2]}));
+    const int storedTop = rotation_ == 0 ? top : height_ - bottom;
+    const int storedBottom = rotation_ == 0 ? bottom : height_ - top;
+    int first = std::clamp(storedTop - partMargin, 0, height_) / grid * grid;
+    int end = std::min(height_, (std::clamp(storedBottom + partMargin, 0, height_) + grid - 1) / grid * grid);
+    if (end <= first)
+        return Part{convert(frame), 0};
+    if ((end - first) % 2 != height_ % 2) {
+        if (end < height_)
+            ++end;
+        else
+            --first;
+    }
+    const int rows = end - first;
+
+    partScale_.reset(sws_getCachedContext(partScale_.release(), width_, rows, format, width_, rows, AV_PIX_FMT_RGB32,
+                                          SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
+    if (!partScale_)
+        return {};
+    QImage image = partTarget(rows);
+    if (image.isNull())
+        return {};
+    const uint8_t *sources[4] = {};
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!frame->data[plane])
+            continue;
+        const int row = shifts[plane] < 0 ? 0 : first >> shifts[plane];
+        sources[plane] = frame->data[plane] + static_cast<ptrdiff_t>(row) * frame->linesize[plane];
+    }
+    uint8_t *targets[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(partScale_.get(), sources, frame->linesize, 0, rows, targets, strides);
+    partImage_ = image;
+    if (rotation_ == 0)
+        return Part{image, first};
+    return Part{image.transformed(QTransform().rotate(rotation_)), height_ - end};
 }
 
 int uprightRotation(const AVStream *stream)

@@ -20,10 +20,23 @@ public:
     QSize uprightSize() const;
     QImage convert(const AVFrame *frame);
 
+    // A band of whole upright rows holding at least rows [top, bottom),
+    // pixel for pixel as convert() gives them; part.top is the upright row
+    // of its first line. Costs a fraction of a whole conversion when the
+    // band is narrow.
+    struct Part {
+        QImage image;
+        int top = 0;
+    };
+    Part convertPart(const AVFrame *frame, int top, int bottom);
+
 private:
     QImage targetImage();
+    QImage partTarget(int height);
 
     ScaleContextPtr scale_;
+    ScaleContextPtr partScale_;
+    QImage partImage_;
     QImage handedOut_[2];
     QImage unrotated_;
     int width_;

@@ -195,6 +195,16 @@ QImage TMediaPlayer::currentFrame() const
     return d->film ? d->film->frame(d->position) : QImage();
 }
 
+QImage TMediaPlayer::currentFramePart(const QRect &region, QPoint &origin) const
+{
+    origin = QPoint(0, 0);
+    if (!d->film)
+        return QImage();
+    const FrameConverter::Part part = d->film->framePart(d->position, region.top(), region.bottom() + 1);
+    origin = QPoint(0, part.top);
+    return part.image;
+}
+
 double TMediaPlayer::framesPerSecond() const
 {
     return d->film ? d->film->framesPerSecond() : 0.0;

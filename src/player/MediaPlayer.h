@@ -84,6 +84,11 @@ public:
     // The picture of the current position at natural size (RGB32), upright;
     // null without an open film or video.
     QImage currentFrame() const;
+    // The part of that picture holding at least the pixels of region that
+    // lie inside it, each exactly as currentFrame() has it; origin receives
+    // the picture coordinates of the answer's top-left pixel. Converts only
+    // what it answers, so a narrow band costs little. Null as currentFrame().
+    QImage currentFramePart(const QRect &region, QPoint &origin) const;
 
     // The grid rate of the open film (frames per second); 0 without one.
     double framesPerSecond() const;

@@ -24,12 +24,20 @@ private:
 };
 
 // The player's current frame as a display at natural size shows it, with
-// the picture's top-left corner at the client area's origin.
+// the picture's top-left corner at the client area's origin. Only the part
+// under the region is converted.
 class CurrentFramePicture : public PictureSource {
 public:
     explicit CurrentFramePicture(const TMediaPlayer &player) : player_(player) {}
 
-    ShownRegion shownRegion(const IntRect &) override { return ShownRegion{player_.currentFrame(), IntPoint{}}; }
+    ShownRegion shownRegion(const IntRect &orderedRegion) override
+    {
+        QPoint origin;
+        const QImage part = player_.currentFramePart(
+            QRect(QPoint(orderedRegion.left, orderedRegion.top), QPoint(orderedRegion.right - 1, orderedRegion.bottom - 1)),
+            origin);
+        return ShownRegion{part, IntPoint{origin.x(), origin.y()}};
+    }
 
 private:
     const TMediaPlayer &player_;
