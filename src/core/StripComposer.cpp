@@ -57,17 +57,26 @@ StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &sett
     canvas_ = requireAllocated(QImage(size, QImage::Format_RGB32), size);
     canvas_.setDotsPerMeterX(LabelDotsPerMeter);
     canvas_.setDotsPerMeterY(LabelDotsPerMeter);
-    // The ground is always white; BackColor only fills the label boxes.
-    canvas_.fill(qRgb(255, 255, 255));
 
-    for (const PatternLine &line : lines) {
-        if (line.from.y == line.to.y) {
-            auto *row = reinterpret_cast<QRgb *>(canvas_.scanLine(line.from.y));
-            std::fill(row + line.from.x, row + line.to.x, PatternLineColor);
-        } else {
-            for (int y = line.from.y; y < line.to.y; ++y)
-                reinterpret_cast<QRgb *>(canvas_.scanLine(y))[line.from.x] = PatternLineColor;
-        }
+    // One pass over the rows: a column at a time would walk the whole
+    // canvas once for every vertical line. All lines have the same colour,
+    // so the order within a row does not matter.
+    std::vector<PatternLine> horizontal;
+    std::vector<PatternLine> vertical;
+    for (const PatternLine &line : lines)
+        (line.from.y == line.to.y ? horizontal : vertical).push_back(line);
+    auto nextHorizontal = horizontal.begin();
+    uchar *const bits = canvas_.bits();
+    const qsizetype stride = canvas_.bytesPerLine();
+    for (int y = 0; y < canvas_.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+        // The ground is always white; BackColor only fills the label boxes.
+        std::fill(row, row + canvas_.width(), qRgb(255, 255, 255));
+        for (; nextHorizontal != horizontal.end() && nextHorizontal->from.y == y; ++nextHorizontal)
+            std::fill(row + nextHorizontal->from.x, row + nextHorizontal->to.x, PatternLineColor);
+        for (const PatternLine &line : vertical)
+            if (line.from.y <= y && y < line.to.y)
+                row[line.from.x] = PatternLineColor;
     }
 }
 
