@@ -105,7 +105,7 @@ int runStrip(const QStringList &arguments)
 
         MediaPlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
-        StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel});
+        StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         const std::optional<StripImage> image = capture.run(plan, settings, scene);
         saveBmpFile(*image, *output);
         std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), image->width(),

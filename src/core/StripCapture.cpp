@@ -38,6 +38,23 @@ void copyShownExcerpt(PictureSource &pictures, StripComposer &composer, const In
     composer.copyExcerpt(shown.picture, inPicture, destRect);
 }
 
+void StripCapture::RowsDone::settleBeside(StripComposer &composer, const IntRect &excerpt, const IntRect &label,
+                                          const IntRect &nextExcerpt)
+{
+    // Slots that go on downwards leave the rows above the one just drawn
+    // alone, slots that go upwards those below it. Should a later label
+    // reach back after all, the composer converts those rows again.
+    const int top = std::min(excerpt.top, label.top);
+    const int bottom = std::max(excerpt.bottom, label.bottom);
+    if (nextExcerpt.top >= bottom) {
+        composer.settleRows(above_, top);
+        above_ = std::max(above_, top);
+    } else if (nextExcerpt.bottom <= top) {
+        composer.settleRows(bottom, below_);
+        below_ = std::min(below_, bottom);
+    }
+}
+
 StripCapture::StripCapture(FrameStepper &player, PictureSource &pictures, LabelDrawing labels)
     : player_(player)
     , pictures_(pictures)
@@ -54,10 +71,20 @@ std::optional<StripImage> StripCapture::run(const TStripPlan &plan, const TLayou
 
     player_.seekTo(scene.first);
     int shown = player_.position();
+    RowsDone done;
     for (std::int32_t slot = 0; slot < plan.slotCount(); ++slot) {
         lastDest_ = plan.excerptRect(slot);
         copyShownExcerpt(pictures_, composer, plan.SourceRect, lastDest_);
-        composer.drawLabel(plan.labelPoint(slot), plan.LabelAngle, labels_.text(clock.time()), labels_.paint);
+        const IntPoint at = plan.labelPoint(slot);
+        const QString text = labels_.text(clock.time());
+        if (labels_.extent) {
+            const IntRect label = labels_.extent(at.x, at.y, plan.LabelAngle, text);
+            composer.drawLabel(at, plan.LabelAngle, text, labels_.paint, label);
+            if (slot + 1 < plan.slotCount())
+                done.settleBeside(composer, lastDest_, label, plan.excerptRect(slot + 1));
+        } else {
+            composer.drawLabel(at, plan.LabelAngle, text, labels_.paint);
+        }
         ++captured_;
 
         const bool lastSlot = slot + 1 == plan.slotCount();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace strobilo {
@@ -57,10 +58,14 @@ CaptureScene captureScene(std::int32_t sceneStart, std::int32_t sceneEnd, std::i
 // and never reaches the plan's 32-bit arithmetic.
 void ensureStripCanBeCreated(const StripPlanInput &input);
 
-// Time label drawing: the text of a time, and how it is painted.
+// Time label drawing: the text of a time, and how it is painted. With
+// extent (where paint paints a label at (x, y), turned by angle, with that
+// text), the run finishes the rows it is done with while it waits for
+// frames; without, it converts the whole image at the end.
 struct LabelDrawing {
     std::function<QString(double seconds)> text;
     StripComposer::LabelPainter paint;
+    std::function<IntRect(int x, int y, int angle, const QString &text)> extent = {};
 };
 
 // Fills a strip image frame by frame: slot k gets the excerpt of frame
@@ -86,6 +91,17 @@ public:
     IntRect lastDestRect() const { return lastDest_; }
 
 private:
+    // The rows a run has put into the pixel format ahead of the end.
+    class RowsDone {
+    public:
+        void settleBeside(StripComposer &composer, const IntRect &excerpt, const IntRect &label,
+                          const IntRect &nextExcerpt);
+
+    private:
+        int above_ = 0;
+        int below_ = std::numeric_limits<int>::max();
+    };
+
     FrameStepper &player_;
     PictureSource &pictures_;
     LabelDrawing labels_;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 
 namespace strobilo {
 
@@ -50,34 +51,115 @@ StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &sett
     if (pixelFormat_ != 0 && pixelFormat_ != 1)
         throw std::invalid_argument("pixel format must be 0 or 1");
     ensureImageCanBeCreated(plan.CanvasWidth, plan.CanvasHeight);
-    const std::vector<PatternLine> lines =
-        patternLines(plan.CanvasWidth, plan.CanvasHeight, settings.Pattern, settings.LineSpacing);
+    for (const PatternLine &line : patternLines(plan.CanvasWidth, plan.CanvasHeight, settings.Pattern, settings.LineSpacing))
+        (line.from.y == line.to.y ? horizontalLines_ : verticalLines_).push_back(line);
 
     const QSize size(plan.CanvasWidth, plan.CanvasHeight);
     canvas_ = requireAllocated(QImage(size, QImage::Format_RGB32), size);
     canvas_.setDotsPerMeterX(LabelDotsPerMeter);
     canvas_.setDotsPerMeterY(LabelDotsPerMeter);
+    settled_.assign(static_cast<std::size_t>(plan.CanvasHeight), false);
+    // The colour table's lookup cells take a while to work out; that
+    // happens beside the capture instead of at its end.
+    if (pixelFormat_ == 0)
+        paletteReady_ = std::async(std::launch::async, [] { HalftonePalette::instance(); }).share();
+}
 
-    // One pass over the rows: a column at a time would walk the whole
-    // canvas once for every vertical line. All lines have the same colour,
-    // so the order within a row does not matter.
-    std::vector<PatternLine> horizontal;
-    std::vector<PatternLine> vertical;
-    for (const PatternLine &line : lines)
-        (line.from.y == line.to.y ? horizontal : vertical).push_back(line);
-    auto nextHorizontal = horizontal.begin();
+void StripComposer::layGroundThrough(int row) const
+{
+    // Row by row: a column at a time would walk the whole canvas once for
+    // every vertical line. All lines have the same colour, so the order
+    // within a row does not matter.
+    row = std::min(row, canvas_.height());
+    if (groundRows_ >= row)
+        return;
     uchar *const bits = canvas_.bits();
     const qsizetype stride = canvas_.bytesPerLine();
-    for (int y = 0; y < canvas_.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
+    auto nextHorizontal = std::lower_bound(horizontalLines_.begin(), horizontalLines_.end(), groundRows_,
+                                           [](const PatternLine &line, int y) { return line.from.y < y; });
+    for (int y = groundRows_; y < row; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
         // The ground is always white; BackColor only fills the label boxes.
-        std::fill(row, row + canvas_.width(), qRgb(255, 255, 255));
-        for (; nextHorizontal != horizontal.end() && nextHorizontal->from.y == y; ++nextHorizontal)
-            std::fill(row + nextHorizontal->from.x, row + nextHorizontal->to.x, PatternLineColor);
-        for (const PatternLine &line : vertical)
-            if (line.from.y <= y && y < line.to.y)
-                row[line.from.x] = PatternLineColor;
+        std::fill(line, line + canvas_.width(), qRgb(255, 255, 255));
+        for (; nextHorizontal != horizontalLines_.end() && nextHorizontal->from.y == y; ++nextHorizontal)
+            std::fill(line + nextHorizontal->from.x, line + nextHorizontal->to.x, PatternLineColor);
+        for (const PatternLine &vertical : verticalLines_)
+            if (vertical.from.y <= y && y < vertical.to.y)
+                line[vertical.from.x] = PatternLineColor;
     }
+    groundRows_ = row;
+}
+
+void StripComposer::touchRows(int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, canvas_.height());
+    layGroundThrough(bottom);
+    for (int y = top; y < bottom; ++y)
+        settled_[static_cast<std::size_t>(y)] = false;
+}
+
+const QImage &StripComposer::canvas() const
+{
+    layGroundThrough(canvas_.height());
+    return canvas_;
+}
+
+bool StripComposer::readyToSettle()
+{
+    if (pixelFormat_ == 0 && !matcher_) {
+        if (paletteReady_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        matcher_.emplace();
+    }
+    if (formatted_.isNull()) {
+        const QSize size = canvas_.size();
+        formatted_ = requireAllocated(QImage(size, pixelFormat_ == 0 ? QImage::Format_Indexed8 : QImage::Format_RGB888),
+                                      size);
+        if (pixelFormat_ == 0)
+            formatted_.setColorTable(HalftonePalette::instance().colorTable());
+        formatted_.setDotsPerMeterX(LabelDotsPerMeter);
+        formatted_.setDotsPerMeterY(LabelDotsPerMeter);
+    }
+    return true;
+}
+
+void StripComposer::settleRow(int y)
+{
+    const auto *in = reinterpret_cast<const QRgb *>(canvas_.constScanLine(y));
+    uchar *out = formatted_.scanLine(y);
+    const int width = canvas_.width();
+    if (pixelFormat_ == 0) {
+        // Runs of one colour (the ground, lines, label boxes) cost one lookup.
+        QRgb last = ~in[0];
+        uchar index = 0;
+        for (int x = 0; x < width; ++x) {
+            if (in[x] != last) {
+                last = in[x];
+                index = matcher_->nearestIndex(last);
+            }
+            out[x] = index;
+        }
+    } else {
+        for (int x = 0; x < width; ++x) {
+            out[3 * x] = static_cast<uchar>(qRed(in[x]));
+            out[3 * x + 1] = static_cast<uchar>(qGreen(in[x]));
+            out[3 * x + 2] = static_cast<uchar>(qBlue(in[x]));
+        }
+    }
+    settled_[static_cast<std::size_t>(y)] = true;
+}
+
+void StripComposer::settleRows(int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, canvas_.height());
+    if (top >= bottom || !readyToSettle())
+        return;
+    layGroundThrough(bottom);
+    for (int y = top; y < bottom; ++y)
+        if (!settled_[static_cast<std::size_t>(y)])
+            settleRow(y);
 }
 
 void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect, const IntRect &destRect)
@@ -88,6 +170,7 @@ void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect,
         throw std::invalid_argument("excerpt and destination differ in size");
     if (width <= 0 || height <= 0)
         return;
+    touchRows(destRect.top, destRect.bottom);
 
     const QImage rgb = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const bool mirrored = sourceRect.right < sourceRect.left;
@@ -123,7 +206,23 @@ void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect,
 
 void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text, const LabelPainter &paint)
 {
+    touchRows(0, canvas_.height());
     QPainter painter(&canvas_);
+    paintLabel(painter, at, angle, text, paint);
+}
+
+void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text, const LabelPainter &paint,
+                              const IntRect &extent)
+{
+    touchRows(extent.top, extent.bottom);
+    QPainter painter(&canvas_);
+    painter.setClipRect(QRect(QPoint(extent.left, extent.top), QPoint(extent.right - 1, extent.bottom - 1)));
+    paintLabel(painter, at, angle, text, paint);
+}
+
+void StripComposer::paintLabel(QPainter &painter, const IntPoint &at, int angle, const QString &text,
+                               const LabelPainter &paint) const
+{
     painter.setBrush(QColor(labelBoxColor_));
     painter.setBackground(QColor(labelBoxColor_));
     painter.setBackgroundMode(Qt::OpaqueMode);
@@ -131,9 +230,13 @@ void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text
     paint(painter, at.x, at.y, angle, text);
 }
 
-StripImage StripComposer::finish() const
+StripImage StripComposer::finish()
 {
-    return StripImage::fromRgb(canvas_, pixelFormat_);
+    if (pixelFormat_ == 0)
+        paletteReady_.wait();
+    readyToSettle();
+    settleRows(0, canvas_.height());
+    return StripImage::fromFormatted(formatted_);
 }
 
 }  // namespace strobilo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HalftonePalette.h"
 #include "core/ImageLimits.h"
 #include "core/LayoutSettings.h"
 #include "core/StripImage.h"
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -38,6 +41,12 @@ inline constexpr QRgb PatternLineColor = 0xFF808080;
 // layout's pixel format. It knows nothing of windows or players: the
 // excerpts come from a picture of the window's client area that the
 // caller supplies.
+//
+// The ground is laid row by row as drawing reaches it, and rows the caller
+// is done with can be put into the pixel format early (settleRows), so that
+// a capture does this work while it waits for the next frame. Rows drawn on
+// after that are converted again, so the finished image is the same
+// whatever was settled when.
 class StripComposer {
 public:
     // Draws the label text at (x, y), turned by angle degrees; the painter
@@ -57,17 +66,40 @@ public:
     void copyExcerpt(const QImage &source, const IntRect &sourceRect, const IntRect &destRect);
 
     void drawLabel(const IntPoint &at, int angle, const QString &text, const LabelPainter &paint);
+    // The same for a painter known to paint only inside extent (it is held
+    // to it), which leaves the rows outside alone.
+    void drawLabel(const IntPoint &at, int angle, const QString &text, const LabelPainter &paint,
+                   const IntRect &extent);
+
+    // Puts rows [top, bottom) into the pixel format now. Only a head start:
+    // skipped while the colour table is still being prepared.
+    void settleRows(int top, int bottom);
 
     // The canvas as drawn so far (RGB32).
-    const QImage &canvas() const { return canvas_; }
+    const QImage &canvas() const;
 
     // The finished image in the settings' pixel format.
-    StripImage finish() const;
+    StripImage finish();
 
 private:
-    QImage canvas_;
+    void layGroundThrough(int row) const;
+    void touchRows(int top, int bottom);
+    void paintLabel(QPainter &painter, const IntPoint &at, int angle, const QString &text,
+                    const LabelPainter &paint) const;
+    bool readyToSettle();
+    void settleRow(int y);
+
+    mutable QImage canvas_;
+    mutable int groundRows_ = 0;
+    std::vector<PatternLine> horizontalLines_;
+    std::vector<PatternLine> verticalLines_;
     QRgb labelBoxColor_;
     std::int32_t pixelFormat_;
+    // The finished picture, row by row, and which of its rows are current.
+    QImage formatted_;
+    std::vector<bool> settled_;
+    std::shared_future<void> paletteReady_;
+    std::optional<HalftoneMatcher> matcher_;
 };
 
 }  // namespace strobilo

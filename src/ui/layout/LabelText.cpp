@@ -34,12 +34,33 @@ LabelBand measureLabelBand()
 
 namespace {
 
+QSize cellSize(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    return QSize(qMax(1, metrics.horizontalAdvance(text)), qMax(1, metrics.height()));
+}
+
+int quarterTurns(int angle)
+{
+    return ((angle / 90) % 4 + 4) % 4;
+}
+
+// Where a cell of that size lands when turned by a multiple of 90 degrees
+// about (x, y).
+QRect turnedCell(int x, int y, int angle, const QSize &cell)
+{
+    const int turns = quarterTurns(angle);
+    const int left = turns == 2 ? x - cell.width() : turns == 3 ? x - cell.height() : x;
+    const int top = turns == 1 ? y - cell.width() : turns == 2 ? y - cell.height() : y;
+    return QRect(QPoint(left, top), turns % 2 == 0 ? cell : cell.transposed());
+}
+
 // The upright cell: the text's advance by the font's height, filled with the
 // background, glyphs on their baseline.
 QImage renderUprightCell(const QFont &font, const QString &text, const QColor &background, const QColor &ink)
 {
     const QFontMetrics metrics(font);
-    QImage cell(qMax(1, metrics.horizontalAdvance(text)), qMax(1, metrics.height()), QImage::Format_RGB32);
+    QImage cell(cellSize(font, text), QImage::Format_RGB32);
     cell.fill(background);
     QPainter painter(&cell);
     painter.setFont(font);
@@ -50,6 +71,20 @@ QImage renderUprightCell(const QFont &font, const QString &text, const QColor &b
 
 }  // namespace
 
+IntRect rotatedLabelExtent(int x, int y, int angle, const QString &text)
+{
+    if (text.isEmpty())
+        return IntRect{x, y, x, y};
+    const QSize cell = cellSize(labelFont(), text);
+    QRect covered = turnedCell(x, y, angle, cell);
+    if (angle % 90 != 0)
+        // Turned pixels can reach a pixel beyond the exact corners.
+        covered = QTransform().translate(x, y).rotate(-angle).mapRect(QRectF(QPointF(0, 0), QSizeF(cell)))
+                      .toAlignedRect()
+                      .adjusted(-1, -1, 1, 1);
+    return IntRect{covered.left(), covered.top(), covered.left() + covered.width(), covered.top() + covered.height()};
+}
+
 void drawRotatedLabel(QPainter &canvas, int x, int y, int angle, const QString &text)
 {
     const QFont font = labelFont();
@@ -58,11 +93,8 @@ void drawRotatedLabel(QPainter &canvas, int x, int y, int angle, const QString &
         // Quarter turns are done on the pixels themselves, so a turned label is
         // exactly the upright one turned; other angles go through the canvas.
         if (angle % 90 == 0) {
-            const int quarterTurns = ((angle / 90) % 4 + 4) % 4;
-            const QImage turned = cell.transformed(QTransform().rotate(-90.0 * quarterTurns));
-            const int left = quarterTurns == 2 ? x - cell.width() : quarterTurns == 3 ? x - cell.height() : x;
-            const int top = quarterTurns == 1 ? y - cell.width() : quarterTurns == 2 ? y - cell.height() : y;
-            canvas.drawImage(left, top, turned);
+            const QImage turned = cell.transformed(QTransform().rotate(-90.0 * quarterTurns(angle)));
+            canvas.drawImage(turnedCell(x, y, angle, cell.size()).topLeft(), turned);
         } else {
             canvas.save();
             canvas.translate(x, y);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StripPlan.h"
+
 #include <QFont>
 #include <QString>
 
@@ -27,6 +29,10 @@ LabelBand measureLabelBand();
 // the glyphs in the canvas's pen colour on a box filled with its brush colour.
 // Leaves the canvas's font at the upright label font.
 void drawRotatedLabel(QPainter &canvas, int x, int y, int angle, const QString &text);
+
+// The pixels drawRotatedLabel paints for that label, and none beyond
+// (an empty rectangle at (x, y) for empty text).
+IntRect rotatedLabelExtent(int x, int y, int angle, const QString &text);
 
 // A label time in seconds as "%5.2f" with the user's decimal separator.
 QString formatLabelTime(double seconds);

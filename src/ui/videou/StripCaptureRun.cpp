@@ -123,7 +123,7 @@ void StripCaptureRun::captureStrip(FrameStepper &player, PictureSource &pictures
         return;
     form_.StampStep = plan.StampStep;
 
-    StripCapture capture(player, pictures, LabelDrawing{formatLabelTime, TOKBottomDlg::RotatedTextOut});
+    StripCapture capture(player, pictures, LabelDrawing{formatLabelTime, TOKBottomDlg::RotatedTextOut, rotatedLabelExtent});
     const bool shownAtStart = form_.isVisible();
     const std::optional<StripImage> image = capture.run(plan, settings, scene, [&] {
         QCoreApplication::processEvents();
