@@ -225,13 +225,17 @@ void FilmDecoder::startPrefetch()
     prefetchChanged_.notify_all();
 }
 
+int FilmDecoder::spinsBeforeSleep() const
+{
+    return codec_->active_thread_type & FF_THREAD_FRAME ? 0 : 3;
+}
+
 void FilmDecoder::waitForPrefetch()
 {
     // A picture takes a millisecond or so; waking from a sleep can cost a
     // good part of that, so the wait spins briefly before it sleeps. Not so
     // when the decoder runs frame threads of its own: they need every core.
-    const bool spin = !(codec_->active_thread_type & FF_THREAD_FRAME);
-    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(spin ? 3 : 0);
+    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(spinsBeforeSleep());
     while (prefetchBusy_.load(std::memory_order_acquire)) {
         if (std::chrono::steady_clock::now() > spinUntil) {
             std::unique_lock lock(prefetchMutex_);
@@ -246,6 +250,13 @@ void FilmDecoder::prefetchLoop()
 {
     std::unique_lock lock(prefetchMutex_);
     for (;;) {
+        // Stepping asks for the next picture a moment after the last one was
+        // taken; waking from a sleep would add that wake-up to every step.
+        lock.unlock();
+        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(spinsBeforeSleep());
+        while (!prefetchBusy_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil)
+            std::this_thread::yield();
+        lock.lock();
         prefetchChanged_.wait(lock, [this] { return prefetchWanted_ || stopping_; });
         if (stopping_)
             return;

@@ -40,6 +40,8 @@ private:
     void noteLeadingPictures(int keyPacket, int firstDecoded);
     const AVFrame *findPicture(int index);
     void startPrefetch();
+    // Milliseconds a side of the hand-over spins before it sleeps.
+    int spinsBeforeSleep() const;
     void waitForPrefetch();
     void prefetchLoop();
 
