@@ -80,23 +80,40 @@ QList<QRgb> HalftonePalette::colorTable() const
 void HalftonePalette::buildCandidateCells()
 {
     constexpr int side = 1 << CellBits;
+    // Distances along one axis depend only on the entry and the cell's
+    // place on that axis; tabled once, a cell's distances are three sums.
+    using AxisTable = std::vector<std::array<int, Size>>;
+    auto axisTable = [this](int shift, auto distance) {
+        AxisTable table(CellsPerAxis);
+        for (int cell = 0; cell < CellsPerAxis; ++cell)
+            for (int i = 0; i < Size; ++i) {
+                const int v = (colors_[static_cast<std::size_t>(i)] >> shift) & 0xFF;
+                table[static_cast<std::size_t>(cell)][static_cast<std::size_t>(i)] =
+                    distance(v, cell * side, cell * side + side - 1);
+            }
+        return table;
+    };
+    const AxisTable nearR = axisTable(16, nearestOnAxis), nearG = axisTable(8, nearestOnAxis),
+                    nearB = axisTable(0, nearestOnAxis);
+    const AxisTable farR = axisTable(16, farthestOnAxis), farG = axisTable(8, farthestOnAxis),
+                    farB = axisTable(0, farthestOnAxis);
+
     cellStart_.reserve(CellCount + 1);
     std::array<int, Size> nearest{};
     for (int cr = 0; cr < CellsPerAxis; ++cr)
         for (int cg = 0; cg < CellsPerAxis; ++cg)
             for (int cb = 0; cb < CellsPerAxis; ++cb) {
-                const int r0 = cr * side, g0 = cg * side, b0 = cb * side;
-                const int r1 = r0 + side - 1, g1 = g0 + side - 1, b1 = b0 + side - 1;
+                const auto &nr = nearR[static_cast<std::size_t>(cr)], &ng = nearG[static_cast<std::size_t>(cg)],
+                           &nb = nearB[static_cast<std::size_t>(cb)];
+                const auto &fr = farR[static_cast<std::size_t>(cr)], &fg = farG[static_cast<std::size_t>(cg)],
+                           &fb = farB[static_cast<std::size_t>(cb)];
                 // No colour in the cell is farther from its nearest entry
                 // than the smallest "farthest distance" of any one entry,
                 // so entries whose nearest point is beyond that never win.
                 int bound = std::numeric_limits<int>::max();
-                for (int i = 0; i < Size; ++i) {
-                    const QRgb c = colors_[static_cast<std::size_t>(i)];
-                    nearest[static_cast<std::size_t>(i)] = nearestOnAxis(qRed(c), r0, r1)
-                        + nearestOnAxis(qGreen(c), g0, g1) + nearestOnAxis(qBlue(c), b0, b1);
-                    bound = std::min(bound, farthestOnAxis(qRed(c), r0, r1) + farthestOnAxis(qGreen(c), g0, g1)
-                                                + farthestOnAxis(qBlue(c), b0, b1));
+                for (std::size_t i = 0; i < Size; ++i) {
+                    nearest[i] = nr[i] + ng[i] + nb[i];
+                    bound = std::min(bound, fr[i] + fg[i] + fb[i]);
                 }
                 cellStart_.push_back(static_cast<std::uint32_t>(cellCandidates_.size()));
                 for (int i = 0; i < Size; ++i)
