@@ -26,14 +26,14 @@ constexpr int maxLeadingPictures = 16;
 
 FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmIndex &index)
     : format_(format), streamIndex_(streamIndex), index_(index), packet_(allocPacket()),
-      current_(allocFrame()), pending_(allocFrame()), scratch_(allocFrame())
+      current_(allocFrame()), scratch_(allocFrame())
 {
     const AVCodecParameters *parameters = format->streams[streamIndex]->codecpar;
     const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
     if (!decoder)
         throw EMCIDeviceError("Für das Videoformat ist kein Decoder vorhanden");
     codec_.reset(avcodec_alloc_context3(decoder));
-    if (!codec_ || !packet_ || !current_ || !pending_ || !scratch_)
+    if (!codec_ || !packet_ || !current_ || !scratch_)
         throw EMCIDeviceError("Nicht genug Speicher");
     if (avcodec_parameters_to_context(codec_.get(), parameters) < 0)
         throw EMCIDeviceError("Die Videospur ist nicht lesbar");
@@ -65,7 +65,11 @@ void FilmDecoder::resetDecoder()
     draining_ = false;
     drainedPictures_ = 0;
     exhausted_ = false;
-    pendingIndex_ = -1;
+    while (!ahead_.empty()) {
+        av_frame_unref(ahead_.front().frame.get());
+        spareFrames_.push_back(std::move(ahead_.front().frame));
+        ahead_.pop_front();
+    }
     currentIndex_ = -1;
 }
 
@@ -145,13 +149,19 @@ int FilmDecoder::indexOfDecoded(const AVFrame *frame)
 
 bool FilmDecoder::decodeNext(AVFrame *frame, int &index)
 {
-    if (pendingIndex_ >= 0) {
+    if (!ahead_.empty()) {
         av_frame_unref(frame);
-        av_frame_move_ref(frame, pending_.get());
-        index = pendingIndex_;
-        pendingIndex_ = -1;
+        av_frame_move_ref(frame, ahead_.front().frame.get());
+        index = ahead_.front().index;
+        spareFrames_.push_back(std::move(ahead_.front().frame));
+        ahead_.pop_front();
         return true;
     }
+    return decodeFresh(frame, index);
+}
+
+bool FilmDecoder::decodeFresh(AVFrame *frame, int &index)
+{
     int errors = 0;
     while (!exhausted_) {
         const int received = avcodec_receive_frame(codec_.get(), frame);
@@ -211,72 +221,87 @@ FilmDecoder::~FilmDecoder()
     worker_.join();
 }
 
-void FilmDecoder::startPrefetch()
+FramePtr FilmDecoder::spareFrame()
 {
-    if (pendingIndex_ >= 0 || exhausted_)
-        return;
+    if (spareFrames_.empty())
+        return allocFrame();
+    FramePtr frame = std::move(spareFrames_.back());
+    spareFrames_.pop_back();
+    return frame;
+}
+
+void FilmDecoder::startRunAhead()
+{
     if (!worker_.joinable())
-        worker_ = std::thread([this] { prefetchLoop(); });
+        worker_ = std::thread([this] { runAheadLoop(); });
     {
         std::lock_guard lock(prefetchMutex_);
-        prefetchWanted_ = true;
-        prefetchBusy_.store(true, std::memory_order_release);
+        runAhead_ = true;
     }
     prefetchChanged_.notify_all();
 }
 
-int FilmDecoder::spinsBeforeSleep() const
+void FilmDecoder::stopRunAhead()
 {
-    return codec_->active_thread_type & FF_THREAD_FRAME ? 0 : 3;
+    std::unique_lock lock(prefetchMutex_);
+    runAhead_ = false;
+    prefetchChanged_.wait(lock, [this] { return !workerBusy_; });
 }
 
-void FilmDecoder::waitForPrefetch()
+bool FilmDecoder::takeRunAhead(int index)
 {
-    // A picture takes a millisecond or so; waking from a sleep can cost a
-    // good part of that, so the wait spins briefly before it sleeps. Not so
-    // when the decoder runs frame threads of its own: they need every core.
-    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(spinsBeforeSleep());
-    while (prefetchBusy_.load(std::memory_order_acquire)) {
-        if (std::chrono::steady_clock::now() > spinUntil) {
-            std::unique_lock lock(prefetchMutex_);
-            prefetchChanged_.wait(lock, [this] { return !prefetchWanted_; });
-            return;
-        }
-        std::this_thread::yield();
-    }
+    std::unique_lock lock(prefetchMutex_);
+    if (!runAhead_ || currentIndex_ < 0 || currentIndex_ >= index)
+        return false;
+    // Exhaustion is the worker's to write, so it is read only while it rests.
+    prefetchChanged_.wait(lock, [this] { return !ahead_.empty() || !runAhead_ || (!workerBusy_ && exhausted_); });
+    if (ahead_.empty() || ahead_.front().index != index)
+        return false;
+    av_frame_unref(current_.get());
+    std::swap(current_, ahead_.front().frame);
+    spareFrames_.push_back(std::move(ahead_.front().frame));
+    ahead_.pop_front();
+    currentIndex_ = index;
+    lock.unlock();
+    prefetchChanged_.notify_all();
+    return true;
 }
 
-void FilmDecoder::prefetchLoop()
+void FilmDecoder::runAheadLoop()
 {
     std::unique_lock lock(prefetchMutex_);
     for (;;) {
-        // Stepping asks for the next picture a moment after the last one was
-        // taken; waking from a sleep would add that wake-up to every step.
-        lock.unlock();
-        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(spinsBeforeSleep());
-        while (!prefetchBusy_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil)
-            std::this_thread::yield();
-        lock.lock();
-        prefetchChanged_.wait(lock, [this] { return prefetchWanted_ || stopping_; });
+        prefetchChanged_.wait(lock, [this] {
+            return stopping_ || (runAhead_ && !exhausted_ && static_cast<int>(ahead_.size()) < runAheadDepth);
+        });
         if (stopping_)
             return;
+        workerBusy_ = true;
+        FramePtr frame = spareFrame();
         lock.unlock();
         int decoded = -1;
-        if (decodeNext(pending_.get(), decoded))
-            pendingIndex_ = decoded;
+        const bool ok = frame && decodeFresh(frame.get(), decoded);
         lock.lock();
-        prefetchWanted_ = false;
-        prefetchBusy_.store(false, std::memory_order_release);
+        if (ok)
+            ahead_.push_back(Ahead{std::move(frame), decoded});
+        else if (frame)
+            spareFrames_.push_back(std::move(frame));
+        else
+            runAhead_ = false;
+        workerBusy_ = false;
         prefetchChanged_.notify_all();
     }
 }
 
 const AVFrame *FilmDecoder::picture(int index)
 {
-    waitForPrefetch();
+    index = std::clamp(index, 0, index_.pictureCount() - 1);
+    if (currentIndex_ == index || takeRunAhead(index))
+        return current_.get();
+    stopRunAhead();
     const AVFrame *found = findPicture(index);
     if (found)
-        startPrefetch();
+        startRunAhead();
     return found;
 }
 
@@ -289,7 +314,7 @@ const AVFrame *FilmDecoder::findPicture(int index)
     for (int stepsBack = 0; stepsBack < 4; ++stepsBack) {
         const int key = index_.keyPacketForPicture(std::max(0, index - leadingPictures_), stepsBack);
         const bool goOn = stepsBack == 0 && currentIndex_ >= 0 && currentIndex_ < index && !exhausted_ &&
-                          key <= lastReadPacket_ && (pendingIndex_ < 0 || pendingIndex_ <= index);
+                          key <= lastReadPacket_ && (ahead_.empty() || ahead_.front().index <= index);
         if (!goOn && !seekToPacket(key))
             continue;
         int decoded = -1;
@@ -301,9 +326,10 @@ const AVFrame *FilmDecoder::findPicture(int index)
                 first = false;
             }
             if (decoded > index) {
-                av_frame_unref(pending_.get());
-                av_frame_move_ref(pending_.get(), scratch_.get());
-                pendingIndex_ = decoded;
+                // Passed over: it comes first next time.
+                FramePtr passedOver = spareFrame();
+                std::swap(passedOver, scratch_);
+                ahead_.push_front(Ahead{std::move(passedOver), decoded});
                 passed = true;
                 break;
             }
@@ -317,10 +343,11 @@ const AVFrame *FilmDecoder::findPicture(int index)
         if (!passed && currentIndex_ >= 0)
             return current_.get();
     }
-    if (currentIndex_ < 0 && pendingIndex_ >= 0) {
-        std::swap(current_, pending_);
-        currentIndex_ = pendingIndex_;
-        pendingIndex_ = -1;
+    if (currentIndex_ < 0 && !ahead_.empty()) {
+        std::swap(current_, ahead_.front().frame);
+        currentIndex_ = ahead_.front().index;
+        spareFrames_.push_back(std::move(ahead_.front().frame));
+        ahead_.pop_front();
     }
     return currentIndex_ >= 0 ? current_.get() : nullptr;
 }

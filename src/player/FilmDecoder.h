@@ -3,19 +3,19 @@
 #include "player/FfmpegHandles.h"
 #include "player/FilmIndex.h"
 
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace strobilo {
 
 // Decodes the film's pictures by presentation index, seeking to a keyframe
 // only when going on from the last decoded picture would be slower, so
-// stepping forward decodes every packet once. Keeps two decoded pictures at
-// most: the one handed out and one decoded past it. That next one is decoded
-// on a worker thread while the caller converts the picture handed out, so
-// stepping costs little more than decoding alone.
+// stepping forward decodes every packet once. Behind the picture handed out,
+// a worker thread decodes a few pictures ahead, so stepping forward costs no
+// more than decoding alone: the worker never waits for the caller to ask.
 class FilmDecoder {
 public:
     // Opens a decoder for the stream. Throws EMCIDeviceError when none fits.
@@ -32,18 +32,29 @@ public:
     int pictureIndex() const { return currentIndex_; }
 
 private:
+    // Pictures to decode ahead of the one handed out.
+    static constexpr int runAheadDepth = 3;
+
+    struct Ahead {
+        FramePtr frame;
+        int index = -1;
+    };
+
     bool seekToPacket(int decodeIndex);
     bool readVideoPacket();
+    // The next picture: one decoded ahead, else a fresh one.
     bool decodeNext(AVFrame *frame, int &index);
+    bool decodeFresh(AVFrame *frame, int &index);
     int indexOfDecoded(const AVFrame *frame);
     void resetDecoder();
     void noteLeadingPictures(int keyPacket, int firstDecoded);
     const AVFrame *findPicture(int index);
-    void startPrefetch();
-    // Milliseconds a side of the hand-over spins before it sleeps.
-    int spinsBeforeSleep() const;
-    void waitForPrefetch();
-    void prefetchLoop();
+    FramePtr spareFrame();
+    void startRunAhead();
+    void stopRunAhead();
+    // Hands out the picture decoded ahead when it is the one asked for.
+    bool takeRunAhead(int index);
+    void runAheadLoop();
 
     AVFormatContext *format_;
     int streamIndex_;
@@ -52,10 +63,8 @@ private:
     PacketPtr packet_;
     bool packetStashed_ = false;
     FramePtr current_;
-    FramePtr pending_;
     FramePtr scratch_;
     int currentIndex_ = -1;
-    int pendingIndex_ = -1;
     int lastReadPacket_ = -1;
     int lastSentPacket_ = -1;
     int lastDecodedIndex_ = -1;
@@ -70,13 +79,16 @@ private:
     int seekLead_ = 0;
     int leadingPictures_ = 0;
 
-    // The worker owns the decoder state only between startPrefetch() and
-    // the end of waitForPrefetch(); the caller's side waits before it
-    // touches anything.
+    // While runAhead_ is set, the worker owns the decoder state and feeds
+    // ahead_; the caller's side takes pictures from ahead_ under the mutex,
+    // and stops the worker (waiting for the picture it is on) before it
+    // touches anything else. spareFrames_ keeps frames for reuse.
+    std::deque<Ahead> ahead_;
+    std::vector<FramePtr> spareFrames_;
     std::mutex prefetchMutex_;
     std::condition_variable prefetchChanged_;
-    bool prefetchWanted_ = false;
-    std::atomic<bool> prefetchBusy_{false};
+    bool runAhead_ = false;
+    bool workerBusy_ = false;
     bool stopping_ = false;
     std::thread worker_;
 };
