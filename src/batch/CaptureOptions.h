@@ -12,9 +12,6 @@
 
 namespace strobilo::batch {
 
-// Exit statuses of the commands that make pictures.
-enum CaptureStatus : int { CaptureOk = 0, CaptureWriteFailed = 1, CaptureBadInput = 2 };
-
 // An argument the command cannot use; the message says which and why.
 class BadArgument : public std::runtime_error {
 public:

@@ -1,8 +1,8 @@
 #include "batch/Subcommands.h"
 
 #include "batch/FilmOpening.h"
-
-#include <QImageWriter>
+#include "core/BmpFile.h"
+#include "core/StripImage.h"
 
 #include <cstdio>
 
@@ -21,7 +21,7 @@ int runFrame(const QStringList &arguments)
 {
     if (arguments.size() != 4 || arguments[2] != "-o") {
         printFrameUsage();
-        return ExitUsage;
+        return ExitBadInput;
     }
     const QString &fileName = arguments[0];
     const QString &output = arguments[3];
@@ -29,23 +29,27 @@ int runFrame(const QStringList &arguments)
     const int frame = arguments[1].toInt(&isNumber);
     if (!isNumber) {
         std::fprintf(stderr, "strobilo-batch: frame number '%s' is not a whole number\n", qPrintable(arguments[1]));
-        return ExitFailed;
+        return ExitBadInput;
     }
     TMediaPlayer player;
     if (!openFilm(player, fileName))
-        return ExitFailed;
+        return ExitBadInput;
     if (frame < 0 || frame > player.Length()) {
         std::fprintf(stderr, "strobilo-batch: frame %d is outside 0..%d of %s\n", frame, player.Length(),
                      qPrintable(fileName));
-        return ExitFailed;
+        return ExitBadInput;
     }
     player.Seek(frame);
-    const QImage picture = player.currentFrame().convertToFormat(QImage::Format_RGB888);
-    QImageWriter writer(output, "bmp");
-    if (picture.isNull() || !writer.write(picture)) {
-        std::fprintf(stderr, "strobilo-batch: cannot write %s: %s\n", qPrintable(output),
-                     qPrintable(writer.errorString()));
-        return ExitFailed;
+    const QImage picture = player.currentFrame();
+    if (picture.isNull()) {
+        std::fprintf(stderr, "strobilo-batch: frame %d of %s could not be decoded\n", frame, qPrintable(fileName));
+        return ExitBadInput;
+    }
+    try {
+        saveBmpFile(StripImage::fromRgb(picture, 1), output);
+    } catch (const EFCreateError &error) {
+        std::fprintf(stderr, "strobilo-batch: %s\n", error.what());
+        return ExitWriteFailed;
     }
     return ExitOk;
 }

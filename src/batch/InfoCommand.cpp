@@ -10,11 +10,11 @@ int runInfo(const QStringList &arguments)
 {
     if (arguments.size() != 1) {
         std::fputs("usage: strobilo-batch info FILM\n", stderr);
-        return ExitUsage;
+        return ExitBadInput;
     }
     TMediaPlayer player;
     if (!openFilm(player, arguments[0]))
-        return ExitFailed;
+        return ExitBadInput;
     player.setTimeFormat(TimeFormat::Milliseconds);
     const int lengthMs = player.Length();
     player.setTimeFormat(TimeFormat::Frames);

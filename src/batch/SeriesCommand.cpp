@@ -45,7 +45,7 @@ int runSeries(const QStringList &arguments)
         const QString film = options.positional(0);
         TMediaPlayer player;
         if (!openFilm(player, film))
-            return CaptureBadInput;
+            return ExitBadInput;
         const int lengthFrames = player.Length();
         const QRect picture = player.DisplayRect();
         if (lengthFrames <= 0 || picture.isEmpty())
@@ -64,17 +64,17 @@ int runSeries(const QStringList &arguments)
         std::printf("%d files %s to %s in %s\n", written, qPrintable(seriesFileName(request.base, 1)),
                     qPrintable(seriesFileName(request.base, written)),
                     qPrintable(request.folder.isEmpty() ? QStringLiteral(".") : request.folder));
-        return CaptureOk;
+        return ExitOk;
     } catch (const BadArgument &error) {
         std::fprintf(stderr, "strobilo-batch series: %s\n", error.what());
         printSeriesUsage();
-        return CaptureBadInput;
+        return ExitBadInput;
     } catch (const EImageTooLarge &error) {
         std::fprintf(stderr, "strobilo-batch series: %s\n", error.what());
-        return CaptureBadInput;
+        return ExitBadInput;
     } catch (const EFCreateError &error) {
         std::fprintf(stderr, "strobilo-batch series: %s\n", error.what());
-        return CaptureWriteFailed;
+        return ExitWriteFailed;
     }
 }
 

@@ -79,7 +79,7 @@ int runStrip(const QStringList &arguments)
 
         TMediaPlayer player;
         if (!openFilm(player, options.positional(0)))
-            return CaptureBadInput;
+            return ExitBadInput;
         player.setTimeFormat(TimeFormat::Milliseconds);
         const int lengthMs = player.Length();
         player.setTimeFormat(TimeFormat::Frames);
@@ -110,17 +110,17 @@ int runStrip(const QStringList &arguments)
         saveBmpFile(*image, *output);
         std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), image->width(),
                     image->height(), capture.stripsCaptured(), image->bitsPerPixel());
-        return CaptureOk;
+        return ExitOk;
     } catch (const BadArgument &error) {
         std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
         printStripUsage();
-        return CaptureBadInput;
+        return ExitBadInput;
     } catch (const EImageTooLarge &error) {
         std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
-        return CaptureBadInput;
+        return ExitBadInput;
     } catch (const EFCreateError &error) {
         std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
-        return CaptureWriteFailed;
+        return ExitWriteFailed;
     }
 }
 

@@ -4,13 +4,14 @@
 
 namespace strobilo::batch {
 
-// Exit statuses shared by all subcommands.
-enum ExitStatus : int { ExitOk = 0, ExitUsage = 1, ExitFailed = 2 };
+// Exit statuses shared by all subcommands: bad arguments and films that
+// cannot be opened are the caller's to fix (2); a file that cannot be
+// written is the machine's (1).
+enum ExitStatus : int { ExitOk = 0, ExitWriteFailed = 1, ExitBadInput = 2 };
 
 // Each subcommand takes the arguments after its own name.
 int runInfo(const QStringList &arguments);
 int runFrame(const QStringList &arguments);
-// Picture-making commands; their exit statuses are CaptureStatus.
 int runStrip(const QStringList &arguments);
 int runSeries(const QStringList &arguments);
 

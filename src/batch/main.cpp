@@ -26,9 +26,22 @@ void printUsage()
 {
     std::fputs("usage: strobilo-batch info FILM\n"
                "       strobilo-batch frame FILM N -o OUT.bmp\n"
-               "       strobilo-batch strip FILM -o OUT.bmp [options]\n"
-               "       strobilo-batch series FILM [options]\n",
+               "       strobilo-batch strip FILM -o OUT.bmp [--scene START:END]\n"
+               "             [--excerpt LEFT,TOP,RIGHT,BOTTOM] [--orientation 0|1] [--sequence 0|1]\n"
+               "             [--stamp-side 0|1] [--pattern 0-3] [--pixel-format 0|1]\n"
+               "             [--back-color RRGGBB] [--line-spacing N] [--gap N] [--time-lapse N]\n"
+               "             [--label-size WIDTH,HEIGHT]\n"
+               "       strobilo-batch series FILM [--scene START:END] [--time-lapse N]\n"
+               "             [--pixel-format 0|1] [--dir DIR]\n",
                stderr);
+}
+
+// The tool speaks for itself on standard error; Qt's own notes about the
+// hidden display (runtime folder, plugins) would only bury its messages.
+void keepOnlyQtFailures(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 }  // namespace
@@ -38,16 +51,17 @@ int main(int argc, char *argv[])
     // Labels need fonts and so a GUI application, but nothing is ever shown.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(keepOnlyQtFailures);
     QGuiApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
         printUsage();
-        return strobilo::batch::ExitUsage;
+        return strobilo::batch::ExitBadInput;
     }
     const auto found = subcommands().find(arguments.takeFirst());
     if (found == subcommands().end()) {
         printUsage();
-        return strobilo::batch::ExitUsage;
+        return strobilo::batch::ExitBadInput;
     }
     return found->second(arguments);
 }

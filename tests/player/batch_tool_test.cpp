@@ -71,8 +71,12 @@ TEST(BatchTool, BadFramesAndFilmsGetAReasonAndExitStatus2)
         {"frame", film, "51", "-o", out},
         {"frame", film, "zwei", "-o", out},
         {"frame", dir.filePath("missing.avi"), "0", "-o", out},
+        {"frame", film, "0"},
         {"info", fixturePath("sound.wav")},
         {"info", dir.filePath("missing.avi")},
+        {"info"},
+        {"thumbnail", film},
+        {},
     };
     for (const QStringList &arguments : cases) {
         const BatchRun run = runBatch(arguments);
@@ -80,6 +84,16 @@ TEST(BatchTool, BadFramesAndFilmsGetAReasonAndExitStatus2)
         EXPECT_FALSE(run.err.trimmed().isEmpty());
         EXPECT_TRUE(run.out.isEmpty());
     }
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST(BatchTool, AFrameThatCannotBeWrittenExitsWithStatus1)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("missing-folder/x.bmp");
+    const BatchRun run = runBatch({"frame", fixturePath("mjpeg.avi"), "3", "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("kann nicht erstellt werden")) << qPrintable(run.err);
     EXPECT_FALSE(QFile::exists(out));
 }
 
