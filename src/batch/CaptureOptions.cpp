@@ -1,7 +1,12 @@
 #include "batch/CaptureOptions.h"
 
+#include "batch/Subcommands.h"
+#include "core/BmpFile.h"
+#include "core/ImageLimits.h"
+
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <limits>
 
 namespace strobilo::batch {
@@ -105,6 +110,23 @@ IntPoint parseLabelSize(const QString &text)
     if (size[0] < 0 || size[1] < 0 || size[0] > 10000 || size[1] > 10000)
         throw BadArgument(QStringLiteral("--label-size %1: each side must be within 0..10000").arg(text));
     return IntPoint{size[0], size[1]};
+}
+
+int runCaptureCommand(const char *name, void (*printUsage)(), const std::function<int()> &body)
+{
+    try {
+        return body();
+    } catch (const BadArgument &error) {
+        std::fprintf(stderr, "strobilo-batch %s: %s\n", name, error.what());
+        printUsage();
+        return ExitBadInput;
+    } catch (const EImageTooLarge &error) {
+        std::fprintf(stderr, "strobilo-batch %s: %s\n", name, error.what());
+        return ExitBadInput;
+    } catch (const EFCreateError &error) {
+        std::fprintf(stderr, "strobilo-batch %s: %s\n", name, error.what());
+        return ExitWriteFailed;
+    }
 }
 
 }  // namespace strobilo::batch

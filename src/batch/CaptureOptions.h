@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -52,5 +53,10 @@ std::int32_t parseBackColor(const QString &text);
 
 // "WIDTH,HEIGHT", each 0 or more.
 IntPoint parseLabelSize(const QString &text);
+
+// Runs the body of a picture-making command and turns its errors into
+// messages and exit statuses: bad arguments (with the usage) and images
+// too large are the caller's to fix, files that cannot be written are not.
+int runCaptureCommand(const char *name, void (*printUsage)(), const std::function<int()> &body);
 
 }  // namespace strobilo::batch

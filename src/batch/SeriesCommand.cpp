@@ -29,7 +29,7 @@ void printSeriesUsage()
 
 int runSeries(const QStringList &arguments)
 {
-    try {
+    return runCaptureCommand("series", printSeriesUsage, [&] {
         const OptionList options(arguments, 1, SeriesOptions);
         SeriesRequest request;
         if (const auto text = options.value(QStringLiteral("--time-lapse")))
@@ -65,17 +65,7 @@ int runSeries(const QStringList &arguments)
                     qPrintable(seriesFileName(request.base, written)),
                     qPrintable(request.folder.isEmpty() ? QStringLiteral(".") : request.folder));
         return ExitOk;
-    } catch (const BadArgument &error) {
-        std::fprintf(stderr, "strobilo-batch series: %s\n", error.what());
-        printSeriesUsage();
-        return ExitBadInput;
-    } catch (const EImageTooLarge &error) {
-        std::fprintf(stderr, "strobilo-batch series: %s\n", error.what());
-        return ExitBadInput;
-    } catch (const EFCreateError &error) {
-        std::fprintf(stderr, "strobilo-batch series: %s\n", error.what());
-        return ExitWriteFailed;
-    }
+    });
 }
 
 }  // namespace strobilo::batch

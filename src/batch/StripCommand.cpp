@@ -59,18 +59,11 @@ TLayoutSettings stripSettings(const OptionList &options)
     return settings;
 }
 
-// The band across the middle of the picture that loading a film selects.
-IntRect initialExcerpt(int width, int height)
-{
-    constexpr int halfBand = 12;
-    return IntRect{0, height / 2 - halfBand, width, height / 2 + halfBand};
-}
-
 }  // namespace
 
 int runStrip(const QStringList &arguments)
 {
-    try {
+    return runCaptureCommand("strip", printStripUsage, [&] {
         const OptionList options(arguments, 1, StripOptions);
         const auto output = options.value(QStringLiteral("-o"));
         if (!output)
@@ -91,7 +84,7 @@ int runStrip(const QStringList &arguments)
         FrameRange range{0, lengthFrames};
         if (const auto scene = options.value(QStringLiteral("--scene")))
             range = parseScene(*scene, lengthFrames);
-        IntRect excerpt = initialExcerpt(picture.width(), picture.height());
+        IntRect excerpt = initialExcerptBand(picture.width(), picture.height());
         if (const auto text = options.value(QStringLiteral("--excerpt")))
             excerpt = parseExcerpt(*text, picture.width(), picture.height());
 
@@ -111,17 +104,7 @@ int runStrip(const QStringList &arguments)
         std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), image->width(),
                     image->height(), capture.stripsCaptured(), image->bitsPerPixel());
         return ExitOk;
-    } catch (const BadArgument &error) {
-        std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
-        printStripUsage();
-        return ExitBadInput;
-    } catch (const EImageTooLarge &error) {
-        std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
-        return ExitBadInput;
-    } catch (const EFCreateError &error) {
-        std::fprintf(stderr, "strobilo-batch strip: %s\n", error.what());
-        return ExitWriteFailed;
-    }
+    });
 }
 
 }  // namespace strobilo::batch

@@ -26,13 +26,9 @@ void printUsage()
 {
     std::fputs("usage: strobilo-batch info FILM\n"
                "       strobilo-batch frame FILM N -o OUT.bmp\n"
-               "       strobilo-batch strip FILM -o OUT.bmp [--scene START:END]\n"
-               "             [--excerpt LEFT,TOP,RIGHT,BOTTOM] [--orientation 0|1] [--sequence 0|1]\n"
-               "             [--stamp-side 0|1] [--pattern 0-3] [--pixel-format 0|1]\n"
-               "             [--back-color RRGGBB] [--line-spacing N] [--gap N] [--time-lapse N]\n"
-               "             [--label-size WIDTH,HEIGHT]\n"
-               "       strobilo-batch series FILM [--scene START:END] [--time-lapse N]\n"
-               "             [--pixel-format 0|1] [--dir DIR]\n",
+               "       strobilo-batch strip FILM -o OUT.bmp [options]\n"
+               "       strobilo-batch series FILM [options]\n"
+               "A command given without its arguments lists its options.\n",
                stderr);
 }
 

@@ -66,6 +66,21 @@ public:
         return answers_[slot + static_cast<std::uint32_t>(inner)];
     }
 
+    // A row of pixels to palette indices. Runs of one colour (the ground,
+    // lines, label boxes) cost one lookup.
+    void indexRow(const QRgb *in, std::uint8_t *out, int width)
+    {
+        QRgb last = 0;
+        std::uint8_t index = 0;
+        for (int x = 0; x < width; ++x) {
+            if (x == 0 || in[x] != last) {
+                last = in[x];
+                index = nearestIndex(last);
+            }
+            out[x] = index;
+        }
+    }
+
 private:
     static constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
     static constexpr int CellMask = (1 << HalftonePalette::CellBits) - 1;

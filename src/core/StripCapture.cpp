@@ -17,14 +17,8 @@ CaptureScene captureScene(std::int32_t sceneStart, std::int32_t sceneEnd, std::i
 
 void ensureStripCanBeCreated(const StripPlanInput &input)
 {
-    const TLayoutSettings &s = input.settings;
-    const std::int64_t steps = (std::int64_t(input.sceneEnd) - input.sceneStart) / s.TimeLapse;
-    const std::int64_t w = std::abs(std::int64_t(input.selection.right) - input.selection.left);
-    const std::int64_t h = std::abs(std::int64_t(input.selection.bottom) - input.selection.top);
-    if (s.Orientation == 1)
-        ensureImageCanBeCreated((s.StripGap + w) * steps + w, s.LabelWidth + h);
-    else
-        ensureImageCanBeCreated(s.LabelWidth + w, (s.StripGap + h) * steps + h);
+    const CanvasExtent canvas = stripCanvasExtent(input);
+    ensureImageCanBeCreated(canvas.width, canvas.height);
 }
 
 void copyShownExcerpt(PictureSource &pictures, StripComposer &composer, const IntRect &sourceRect,

@@ -1,5 +1,7 @@
 #include "core/StripComposer.h"
 
+#include "core/RectConversion.h"
+
 #include <QPainter>
 #include <QString>
 
@@ -130,16 +132,7 @@ void StripComposer::settleRow(int y)
     uchar *out = formatted_.scanLine(y);
     const int width = canvas_.width();
     if (pixelFormat_ == 0) {
-        // Runs of one colour (the ground, lines, label boxes) cost one lookup.
-        QRgb last = ~in[0];
-        uchar index = 0;
-        for (int x = 0; x < width; ++x) {
-            if (in[x] != last) {
-                last = in[x];
-                index = matcher_->nearestIndex(last);
-            }
-            out[x] = index;
-        }
+        matcher_->indexRow(in, out, width);
     } else {
         for (int x = 0; x < width; ++x) {
             out[3 * x] = static_cast<uchar>(qRed(in[x]));
@@ -216,7 +209,7 @@ void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text
 {
     touchRows(extent.top, extent.bottom);
     QPainter painter(&canvas_);
-    painter.setClipRect(QRect(QPoint(extent.left, extent.top), QPoint(extent.right - 1, extent.bottom - 1)));
+    painter.setClipRect(toQRect(extent));
     paintLabel(painter, at, angle, text, paint);
 }
 

@@ -17,12 +17,8 @@ QImage toHalftoneIndexed(const QImage &rgb32)
     indexed.setColorTable(palette.colorTable());
     indexed.setDotsPerMeterX(rgb32.dotsPerMeterX());
     indexed.setDotsPerMeterY(rgb32.dotsPerMeterY());
-    for (int y = 0; y < rgb32.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(rgb32.constScanLine(y));
-        uchar *out = indexed.scanLine(y);
-        for (int x = 0; x < rgb32.width(); ++x)
-            out[x] = matcher.nearestIndex(in[x]);
-    }
+    for (int y = 0; y < rgb32.height(); ++y)
+        matcher.indexRow(reinterpret_cast<const QRgb *>(rgb32.constScanLine(y)), indexed.scanLine(y), rgb32.width());
     return indexed;
 }
 

@@ -18,6 +18,9 @@ TStripPlan computeStripPlan(const StripPlanInput &in)
     const std::int32_t h = std::abs(in.selection.bottom - in.selection.top);
     p.ExcerptWidth = w;
     p.ExcerptHeight = h;
+    const CanvasExtent canvas = stripCanvasExtent(in);
+    p.CanvasWidth = static_cast<std::int32_t>(canvas.width);
+    p.CanvasHeight = static_cast<std::int32_t>(canvas.height);
 
     p.SourceRect = IntRect{in.selection.left + in.imageTopLeft.x, in.selection.top + in.imageTopLeft.y,
                            in.selection.right + in.imageTopLeft.x, in.selection.bottom + in.imageTopLeft.y};
@@ -26,8 +29,6 @@ TStripPlan computeStripPlan(const StripPlanInput &in)
     p.OrientationMismatch = s.Orientation != tallShape;
 
     if (s.Orientation == 1) {
-        p.CanvasWidth = (s.StripGap + w) * p.StepCount + w;
-        p.CanvasHeight = s.LabelWidth + h;
         if (s.Sequence == 0) {
             p.StepX = s.StripGap + w;
         } else {
@@ -42,8 +43,6 @@ TStripPlan computeStripPlan(const StripPlanInput &in)
             p.LabelDY = s.LabelWidth + h;
         }
     } else {
-        p.CanvasWidth = s.LabelWidth + w;
-        p.CanvasHeight = (s.StripGap + h) * p.StepCount + h;
         if (s.Sequence == 0) {
             p.StepY = s.StripGap + h;
         } else {
@@ -64,6 +63,23 @@ TStripPlan computeStripPlan(const StripPlanInput &in)
     const double msPerFrame = static_cast<double>(in.lengthMs) / static_cast<double>(in.lengthFrames);
     p.StampStep = msPerFrame * static_cast<double>(s.TimeLapse) / 1000.0;
     return p;
+}
+
+CanvasExtent stripCanvasExtent(const StripPlanInput &in)
+{
+    const TLayoutSettings &s = in.settings;
+    const std::int64_t steps = (std::int64_t(in.sceneEnd) - in.sceneStart) / s.TimeLapse;
+    const std::int64_t w = std::abs(std::int64_t(in.selection.right) - in.selection.left);
+    const std::int64_t h = std::abs(std::int64_t(in.selection.bottom) - in.selection.top);
+    if (s.Orientation == 1)
+        return CanvasExtent{(s.StripGap + w) * steps + w, s.LabelWidth + h};
+    return CanvasExtent{s.LabelWidth + w, (s.StripGap + h) * steps + h};
+}
+
+IntRect initialExcerptBand(std::int32_t pictureWidth, std::int32_t pictureHeight)
+{
+    constexpr std::int32_t halfBand = 12;
+    return IntRect{0, pictureHeight / 2 - halfBand, pictureWidth, pictureHeight / 2 + halfBand};
 }
 
 IntRect TStripPlan::excerptRect(std::int32_t k) const

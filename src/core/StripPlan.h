@@ -63,6 +63,18 @@ struct TStripPlan {
 
 TStripPlan computeStripPlan(const StripPlanInput &input);
 
+// The strip image's size in 64 bits: what computeStripPlan puts into its
+// 32-bit fields, so a caller can refuse a size those fields cannot hold.
+struct CanvasExtent {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+CanvasExtent stripCanvasExtent(const StripPlanInput &input);
+
+// The excerpt a freshly loaded film starts with: a band 24 pixels high
+// across the whole picture, centred vertically.
+IntRect initialExcerptBand(std::int32_t pictureWidth, std::int32_t pictureHeight);
+
 // Label times, added up strip by strip: 0, s, s+s, ... (never k * s, so the
 // labels show the same rounding the run accumulates).
 class StampClock {

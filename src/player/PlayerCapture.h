@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RectConversion.h"
 #include "core/StripCapture.h"
 #include "player/MediaPlayer.h"
 
@@ -33,9 +34,7 @@ public:
     ShownRegion shownRegion(const IntRect &orderedRegion) override
     {
         QPoint origin;
-        const QImage part = player_.currentFramePart(
-            QRect(QPoint(orderedRegion.left, orderedRegion.top), QPoint(orderedRegion.right - 1, orderedRegion.bottom - 1)),
-            origin);
+        const QImage part = player_.currentFramePart(toQRect(orderedRegion), origin);
         return ShownRegion{part, IntPoint{origin.x(), origin.y()}};
     }
 

@@ -1,5 +1,6 @@
 #include "ui/layout/LabelText.h"
 
+#include "core/RectConversion.h"
 #include "core/StripPlan.h"
 #include "resources/Resources.h"
 
@@ -82,7 +83,7 @@ IntRect rotatedLabelExtent(int x, int y, int angle, const QString &text)
         covered = QTransform().translate(x, y).rotate(-angle).mapRect(QRectF(QPointF(0, 0), QSizeF(cell)))
                       .toAlignedRect()
                       .adjusted(-1, -1, 1, 1);
-    return IntRect{covered.left(), covered.top(), covered.left() + covered.width(), covered.top() + covered.height()};
+    return toIntRect(covered);
 }
 
 void drawRotatedLabel(QPainter &canvas, int x, int y, int angle, const QString &text)

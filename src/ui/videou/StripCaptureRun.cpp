@@ -1,5 +1,6 @@
 #include "ui/videou/StripCaptureRun.h"
 
+#include "core/RectConversion.h"
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
 #include "player/PlayerCapture.h"
@@ -19,8 +20,7 @@ namespace strobilo {
 
 ShownRegion LiveDisplayPicture::shownRegion(const IntRect &orderedRegion)
 {
-    const QRect region(QPoint(orderedRegion.left, orderedRegion.top),
-                       QPoint(orderedRegion.right - 1, orderedRegion.bottom - 1));
+    const QRect region = toQRect(orderedRegion);
     QImage picture(region.size(), QImage::Format_RGB32);
     picture.fill(Qt::black);
     const QRect covered = region & display_.geometry();
@@ -142,8 +142,7 @@ void StripCaptureRun::exportSeries(FrameStepper &player, PictureSource &pictures
     request.timeLapse = form_.LayoutSettings.TimeLapse;
     request.pixelFormat = form_.LayoutSettings.PixelFormat;
     const QRect picture = form_.Image1->geometry();
-    request.pictureRect = IntRect{picture.left(), picture.top(), picture.left() + picture.width(),
-                                  picture.top() + picture.height()};
+    request.pictureRect = toIntRect(picture);
     form_.DestRect = IntRect{0, 0, picture.width(), picture.height()};
     request.base = seriesBase(form_.MediaPlayer1.FileName);
     // Painted, but deaf to input until the last file is written.

@@ -444,8 +444,9 @@ void TForm1::OpenVideo(const QString &FileName)
     Panel4->resize(VideoWidth, VideoHeight);
     Image1->setGeometry(Panel4->x(), Panel4->y(), VideoWidth, VideoHeight);
 
-    SetSourceTopLeft(0, VideoHeight / 2 - MinimumSelection);
-    SetSourceBottomRight(VideoWidth, VideoHeight / 2 + MinimumSelection);
+    const IntRect band = initialExcerptBand(VideoWidth, VideoHeight);
+    SetSourceTopLeft(band.left, band.top);
+    SetSourceBottomRight(band.right, band.bottom);
 
     setWindowTitle(FileName + QString::asprintf("  Länge: %4d (", LengthFrames) + fixedPoint(LengthMs / 1000.0, 4)
                    + QStringLiteral(" s)  Bilder/sec: ") + fixedPoint(FrameRate, 4)
