@@ -57,29 +57,23 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void openPlayer(TMediaPlayer &player, const QString &path)
-{
-    player.FileName = path;
-    player.Open();
-}
 
 // Steps through the whole film once, converting every frame; answers the
 // seconds taken and notes the resident memory on the way.
 double stepThrough(const QString &path, double &rssBefore, double &rssMax)
 {
-    TMediaPlayer player;
-    openPlayer(player, path);
-    player.Frames = 1;
-    const int length = player.Length();
+    MediaPlayer player;
+    player.open(path);
+    const int length = player.facts().frames;
     rssBefore = residentMb();
     rssMax = rssBefore;
     QElapsedTimer timer;
     timer.start();
     qint64 checksum = 0;
-    while (player.Position() < length) {
-        player.Step();
+    while (player.position() < length) {
+        player.step(1);
         checksum += player.currentFrame().constBits()[0];
-        if (player.Position() % 50 == 0)
+        if (player.position() % 50 == 0)
             rssMax = std::max(rssMax, residentMb());
     }
     const double taken = seconds(timer);
@@ -101,9 +95,9 @@ double benchStepping(const QString &path)
         reference = std::min(reference, ffmpegDecodeSeconds(path));
         stepping = std::min(stepping, stepThrough(path, rssBefore, rssMax));
     }
-    TMediaPlayer player;
-    openPlayer(player, path);
-    const int length = player.Length();
+    MediaPlayer player;
+    player.open(path);
+    const int length = player.facts().frames;
     std::printf("  step+convert %d frames: %.3f s (%.0f frames/s); ffmpeg decode-only %.3f s; ratio %.2f (target <= 1.3;"
                 " best of %d each)\n",
                 length, stepping, length / stepping, reference, stepping / reference, rounds);
@@ -165,17 +159,17 @@ int picturesFromKeyframe(const FilmIndex &index, int frame)
 
 void benchSeeks(const QString &path, double decodeSecondsPerPicture)
 {
-    TMediaPlayer player;
-    openPlayer(player, path);
+    MediaPlayer player;
+    player.open(path);
     const OpenedFilm film(path);
     std::mt19937 random(1);
     std::vector<double> ours;
     std::vector<double> theirs;
     QElapsedTimer timer;
     for (int i = 0; i < 100; ++i) {
-        const int frame = std::uniform_int_distribution<int>(0, player.Length() - 1)(random);
+        const int frame = std::uniform_int_distribution<int>(0, player.facts().frames - 1)(random);
         timer.start();
-        player.Seek(frame);
+        player.seek(frame);
         player.currentFrame();
         ours.push_back(seconds(timer) * 1000);
         theirs.push_back(picturesFromKeyframe(film.index, frame) * decodeSecondsPerPicture * 1000);
@@ -200,25 +194,24 @@ void benchOpening(const QString &path)
         }
     }
     const double readOnce = seconds(timer);
-    TMediaPlayer player;
+    MediaPlayer player;
     const long before = bytesRead();
     timer.start();
-    openPlayer(player, path);
+    player.open(path);
     const double opening = seconds(timer);
     const long read = bytesRead() - before;
     std::printf("  open %.0f MB (%d frames): %.3f s, read %.1f MB (%.2f of the file); reading the file once: %.3f s; "
                 "ratio %.2f\n",
-                size / 1e6, player.Length(), opening, read / 1e6, double(read) / size, readOnce, opening / readOnce);
+                size / 1e6, player.facts().frames, opening, read / 1e6, double(read) / size, readOnce, opening / readOnce);
 }
 
 void benchLongStepMemory(const QString &path, int steps)
 {
-    TMediaPlayer player;
-    openPlayer(player, path);
-    player.Frames = 1;
+    MediaPlayer player;
+    player.open(path);
     std::vector<double> samples;
-    for (int i = 0; i < steps && player.Position() < player.Length(); ++i) {
-        player.Step();
+    for (int i = 0; i < steps && player.position() < player.facts().frames; ++i) {
+        player.step(1);
         player.currentFrame();
         if (i % (steps / 4) == 0)
             samples.push_back(residentMb());

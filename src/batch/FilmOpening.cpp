@@ -4,15 +4,13 @@
 
 namespace strobilo::batch {
 
-bool openFilm(TMediaPlayer &player, const QString &fileName)
+std::optional<FilmFacts> openFilm(MediaPlayer &player, const QString &fileName)
 {
-    player.FileName = fileName;
     try {
-        player.Open();
-        return true;
-    } catch (const EMCIDeviceError &error) {
-        std::fprintf(stderr, "strobilo-batch: %s: %s\n", qPrintable(fileName), error.what());
-        return false;
+        return player.open(fileName);
+    } catch (const FilmError &error) {
+        std::fprintf(stderr, "strobilo-batch: cannot open %s: %s\n", qPrintable(fileName), error.what());
+        return std::nullopt;
     }
 }
 

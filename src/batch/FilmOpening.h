@@ -4,10 +4,12 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace strobilo::batch {
 
 // Opens a film in the player; on failure writes the reason to standard
-// error and answers false.
-bool openFilm(TMediaPlayer &player, const QString &fileName);
+// error and answers nothing.
+std::optional<FilmFacts> openFilm(MediaPlayer &player, const QString &fileName);
 
 }  // namespace strobilo::batch

@@ -31,15 +31,16 @@ int runFrame(const QStringList &arguments)
         std::fprintf(stderr, "strobilo-batch: frame number '%s' is not a whole number\n", qPrintable(arguments[1]));
         return ExitBadInput;
     }
-    TMediaPlayer player;
-    if (!openFilm(player, fileName))
+    MediaPlayer player;
+    const std::optional<FilmFacts> film = openFilm(player, fileName);
+    if (!film)
         return ExitBadInput;
-    if (frame < 0 || frame > player.Length()) {
-        std::fprintf(stderr, "strobilo-batch: frame %d is outside 0..%d of %s\n", frame, player.Length(),
+    if (frame < 0 || frame > film->frames) {
+        std::fprintf(stderr, "strobilo-batch: frame %d is outside 0..%d of %s\n", frame, film->frames,
                      qPrintable(fileName));
         return ExitBadInput;
     }
-    player.Seek(frame);
+    player.seek(frame);
     const QImage picture = player.currentFrame();
     if (picture.isNull()) {
         std::fprintf(stderr, "strobilo-batch: frame %d of %s could not be decoded\n", frame, qPrintable(fileName));

@@ -12,15 +12,12 @@ int runInfo(const QStringList &arguments)
         std::fputs("usage: strobilo-batch info FILM\n", stderr);
         return ExitBadInput;
     }
-    TMediaPlayer player;
-    if (!openFilm(player, arguments[0]))
+    MediaPlayer player;
+    const std::optional<FilmFacts> film = openFilm(player, arguments[0]);
+    if (!film)
         return ExitBadInput;
-    player.setTimeFormat(TimeFormat::Milliseconds);
-    const int lengthMs = player.Length();
-    player.setTimeFormat(TimeFormat::Frames);
-    const QRect picture = player.DisplayRect();
-    std::printf("frames: %d\nlength_ms: %d\nfps: %s\nwidth: %d\nheight: %d\n", player.Length(), lengthMs,
-                qPrintable(QString::number(player.framesPerSecond(), 'g', 10)), picture.width(), picture.height());
+    std::printf("frames: %d\nlength_ms: %d\nfps: %s\nwidth: %d\nheight: %d\n", film->frames, film->lengthMs,
+                qPrintable(QString::number(film->framesPerSecond, 'g', 10)), film->width, film->height);
     return ExitOk;
 }
 

@@ -6,7 +6,8 @@
 #include "core/ImageLimits.h"
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
-#include "player/PlayerCapture.h"
+#include "core/PlayerCapture.h"
+#include "player/MediaPlayer.h"
 
 #include <QFileInfo>
 
@@ -43,11 +44,12 @@ int runSeries(const QStringList &arguments)
         }
 
         const QString film = options.positional(0);
-        TMediaPlayer player;
-        if (!openFilm(player, film))
+        MediaPlayer player;
+        const std::optional<FilmFacts> facts = openFilm(player, film);
+        if (!facts)
             return ExitBadInput;
-        const int lengthFrames = player.Length();
-        const QRect picture = player.DisplayRect();
+        const int lengthFrames = facts->frames;
+        const QRect picture(QPoint(0, 0), facts->size());
         if (lengthFrames <= 0 || picture.isEmpty())
             throw BadArgument(QStringLiteral("%1 has no video frames").arg(film));
         FrameRange range{0, lengthFrames};
@@ -58,7 +60,7 @@ int runSeries(const QStringList &arguments)
         request.pictureRect = IntRect{0, 0, picture.width(), picture.height()};
         request.base = seriesBase(film);
 
-        MediaPlayerStepper stepper(player);
+        PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         const int written = SeriesExport(stepper, pictures).run(request);
         std::printf("%d files %s to %s in %s\n", written, qPrintable(seriesFileName(request.base, 1)),

@@ -5,7 +5,8 @@
 #include "core/BmpFile.h"
 #include "core/ImageLimits.h"
 #include "core/StripCapture.h"
-#include "player/PlayerCapture.h"
+#include "core/PlayerCapture.h"
+#include "player/MediaPlayer.h"
 #include "ui/layout/LabelText.h"
 
 #include <cstdio>
@@ -70,14 +71,13 @@ int runStrip(const QStringList &arguments)
             throw BadArgument(QStringLiteral("-o OUT.bmp is required"));
         TLayoutSettings settings = stripSettings(options);
 
-        TMediaPlayer player;
-        if (!openFilm(player, options.positional(0)))
+        MediaPlayer player;
+        const std::optional<FilmFacts> film = openFilm(player, options.positional(0));
+        if (!film)
             return ExitBadInput;
-        player.setTimeFormat(TimeFormat::Milliseconds);
-        const int lengthMs = player.Length();
-        player.setTimeFormat(TimeFormat::Frames);
-        const int lengthFrames = player.Length();
-        const QRect picture = player.DisplayRect();
+        const int lengthMs = film->lengthMs;
+        const int lengthFrames = film->frames;
+        const QRect picture(QPoint(0, 0), film->size());
         if (lengthFrames <= 0 || lengthMs <= 0 || picture.isEmpty())
             throw BadArgument(QStringLiteral("%1 has no video frames").arg(options.positional(0)));
 
@@ -96,7 +96,7 @@ int runStrip(const QStringList &arguments)
             std::fprintf(stderr, "strobilo-batch: warning: the excerpt does not suit the %s strips; going on\n",
                          settings.Orientation == 0 ? "horizontal" : "vertical");
 
-        MediaPlayerStepper stepper(player);
+        PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         const std::optional<StripImage> image = capture.run(plan, settings, scene);

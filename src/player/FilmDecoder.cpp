@@ -1,6 +1,7 @@
 #include "player/FilmDecoder.h"
 
-#include "player/MediaPlayer.h"
+#include "core/FilmError.h"
+#include "player/FfmpegReason.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,30 +32,30 @@ FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmInd
     const AVCodecParameters *parameters = format->streams[streamIndex]->codecpar;
     const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
     if (!decoder)
-        throw EMCIDeviceError("Für das Videoformat ist kein Decoder vorhanden");
+        throw FilmError(FilmProblem::NoDecoder, QString::fromUtf8(avcodec_get_name(parameters->codec_id)));
     codec_.reset(avcodec_alloc_context3(decoder));
     if (!codec_ || !packet_ || !current_ || !scratch_)
-        throw EMCIDeviceError("Nicht genug Speicher");
-    if (avcodec_parameters_to_context(codec_.get(), parameters) < 0)
-        throw EMCIDeviceError("Die Videospur ist nicht lesbar");
+        throw FilmError(FilmProblem::OutOfMemory);
+    if (const int error = avcodec_parameters_to_context(codec_.get(), parameters); error < 0)
+        throw FilmError(FilmProblem::UnreadableVideoTrack, ffmpegReason(error));
     codec_->pkt_timebase = format->streams[streamIndex]->time_base;
     codec_->thread_count = 0;
     // Films placed by decode times count pictures by the packet that brings
     // them out, which frame threads would make depend on scheduling.
     codec_->thread_type = index.timesFromPts() ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
-    if (avcodec_open2(codec_.get(), decoder, nullptr) < 0)
-        throw EMCIDeviceError("Der Decoder für die Videospur lässt sich nicht öffnen");
+    if (const int error = avcodec_open2(codec_.get(), decoder, nullptr); error < 0)
+        throw FilmError(FilmProblem::DecoderWontOpen, ffmpegReason(error));
 
     if (!index.timesFromPts()) {
         if (!seekToPacket(0))
-            throw EMCIDeviceError("Die Videospur ist nicht lesbar");
+            throw FilmError(FilmProblem::UnreadableVideoTrack);
         outputDelay_ = INT_MIN;
         int first = 0;
         if (!decodeNext(scratch_.get(), first))
-            throw EMCIDeviceError("Kein Bild der Videospur lässt sich decodieren");
+            throw FilmError(FilmProblem::NoDecodablePicture);
     }
     if (!findPicture(0))
-        throw EMCIDeviceError("Kein Bild der Videospur lässt sich decodieren");
+        throw FilmError(FilmProblem::NoDecodablePicture);
 }
 
 void FilmDecoder::resetDecoder()

@@ -18,7 +18,7 @@ namespace strobilo {
 // more than decoding alone: the worker never waits for the caller to ask.
 class FilmDecoder {
 public:
-    // Opens a decoder for the stream. Throws EMCIDeviceError when none fits.
+    // Opens a decoder for the stream. Throws FilmError when none fits.
     FilmDecoder(AVFormatContext *format, int streamIndex, const FilmIndex &index);
     ~FilmDecoder();
     FilmDecoder(const FilmDecoder &) = delete;

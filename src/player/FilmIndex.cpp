@@ -1,6 +1,6 @@
 #include "player/FilmIndex.h"
 
-#include "player/MediaPlayer.h"
+#include "core/FilmError.h"
 
 #include <algorithm>
 #include <climits>
@@ -106,7 +106,7 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
     timeBase_ = stream->time_base;
     rate_ = gridRate(stream);
     if (timeBase_.num <= 0 || timeBase_.den <= 0)
-        throw EMCIDeviceError("Ungültige Zeitbasis der Videospur");
+        throw FilmError(FilmProblem::BadTimeBase);
 
     // One picture slot in stream ticks, for packets that state no duration.
     const int64_t slot = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate_), timeBase_));
@@ -120,7 +120,7 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
         packets.erase(packets.begin(), firstPlaced);
     }
     if (packets.empty())
-        throw EMCIDeviceError("Die Videospur enthält keine Bilder");
+        throw FilmError(FilmProblem::NoPictures);
     packets_ = std::move(packets);
 
     int64_t lastDuration = slot;
@@ -153,7 +153,7 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
     const Wide denominator = Wide(timeBase_.den) * rate_.den;
     const Wide frames = (numerator + denominator - 1) / denominator;
     if (frames <= 0 || frames > maxGridFrames)
-        throw EMCIDeviceError("Die Länge des Films ist nicht bestimmbar");
+        throw FilmError(FilmProblem::UnknownLength);
     lengthFrames_ = static_cast<int>(frames);
 
     packetsByPos_.resize(packets_.size());

@@ -33,7 +33,7 @@ class FilmIndex {
 public:
     // Reads the packet table of the stream: from the container's own index
     // when that is complete (AVI), else with one pass over the packets.
-    // Leaves the demuxer at an unspecified place. Throws EMCIDeviceError
+    // Leaves the demuxer at an unspecified place. Throws FilmError
     // when the stream holds no picture.
     static FilmIndex build(AVFormatContext *format, int streamIndex);
 

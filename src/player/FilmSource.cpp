@@ -1,6 +1,7 @@
 #include "player/FilmSource.h"
 
-#include "player/MediaPlayer.h"
+#include "core/FilmError.h"
+#include "player/FfmpegReason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,13 +26,13 @@ int videoStreamOf(AVFormatContext *format)
 {
     const int found = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (found < 0)
-        throw EMCIDeviceError("Die Datei enthält keine Videospur");
+        throw FilmError(FilmProblem::NoVideoTrack);
     const AVStream *stream = format->streams[found];
     // A cover picture beside sound is no film.
     if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
-        throw EMCIDeviceError("Die Datei enthält keine Videospur");
+        throw FilmError(FilmProblem::NoVideoTrack);
     if (stream->codecpar->width <= 0 || stream->codecpar->height <= 0)
-        throw EMCIDeviceError("Die Bildgröße der Videospur ist unbekannt");
+        throw FilmError(FilmProblem::UnknownPictureSize);
     for (unsigned i = 0; i < format->nb_streams; ++i)
         format->streams[i]->discard = static_cast<int>(i) == found ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     return found;
@@ -45,17 +46,18 @@ FormatContextPtr FilmSource::openFormat(const QString &fileName)
     const QFileInfo info(fileName);
     // Only plain files: a device or a pipe could feed the demuxer for ever.
     if (!info.exists())
-        throw EMCIDeviceError("Die Datei existiert nicht");
+        throw FilmError(FilmProblem::FileMissing);
     if (!info.isFile() || !info.isReadable())
-        throw EMCIDeviceError("Die Datei ist nicht lesbar");
+        throw FilmError(FilmProblem::FileUnreadable);
     if (info.size() == 0)
-        throw EMCIDeviceError("Die Datei ist leer");
+        throw FilmError(FilmProblem::FileEmpty);
     AVFormatContext *opened = nullptr;
-    if (avformat_open_input(&opened, QFile::encodeName(info.absoluteFilePath()).constData(), nullptr, nullptr) < 0)
-        throw EMCIDeviceError("Das Dateiformat ist unbekannt");
+    if (const int error = avformat_open_input(&opened, QFile::encodeName(info.absoluteFilePath()).constData(), nullptr, nullptr);
+        error < 0)
+        throw FilmError(FilmProblem::UnknownFormat, ffmpegReason(error));
     FormatContextPtr format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
-        throw EMCIDeviceError("Die Spuren der Datei sind nicht lesbar");
+    if (const int error = avformat_find_stream_info(format.get(), nullptr); error < 0)
+        throw FilmError(FilmProblem::UnreadableStreams, ffmpegReason(error));
     return format;
 }
 

@@ -18,7 +18,7 @@ namespace strobilo {
 // end position lengthFrames() shows the last picture.
 class FilmSource {
 public:
-    // Throws EMCIDeviceError with the reason when the file is not a film
+    // Throws FilmError with the reason when the file is not a film
     // this player can show; nothing stays open then.
     explicit FilmSource(const QString &fileName);
 

@@ -1,47 +1,27 @@
 #include "player/MediaPlayer.h"
 
 #include "player/FilmSource.h"
-#include "player/VideoDisplay.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <new>
 
 namespace strobilo {
 
-class TMediaPlayer::Impl {
+class MediaPlayer::Impl {
 public:
     std::unique_ptr<FilmSource> film;
-    QPointer<VideoDisplay> display;
-    TimeFormat timeFormat = TimeFormat::Frames;
     int position = 0;
     bool playing = false;
     QTimer playTimer;
     QElapsedTimer playClock;
     int playStartFrame = 0;
-
-    int frameToFormat(int frame) const
-    {
-        if (timeFormat == TimeFormat::Frames)
-            return frame;
-        const AVRational rate = film->rate();
-        return static_cast<int>(std::llround(double(frame) * 1000.0 * rate.den / rate.num));
-    }
-
-    int formatToFrame(int value) const
-    {
-        if (timeFormat == TimeFormat::Frames)
-            return value;
-        const AVRational rate = film->rate();
-        return static_cast<int>(std::llround(double(value) * rate.num / (1000.0 * rate.den)));
-    }
 };
 
-TMediaPlayer::TMediaPlayer(QObject *parent) : QObject(parent), d(std::make_unique<Impl>())
+MediaPlayer::MediaPlayer(QObject *parent) : FilmPlayer(parent), d(std::make_unique<Impl>())
 {
     d->playTimer.setTimerType(Qt::PreciseTimer);
     connect(&d->playTimer, &QTimer::timeout, this, [this] {
@@ -50,63 +30,60 @@ TMediaPlayer::TMediaPlayer(QObject *parent) : QObject(parent), d(std::make_uniqu
         const double elapsedFrames = d->playClock.elapsed() * d->film->framesPerSecond() / 1000.0;
         const int due = d->playStartFrame + static_cast<int>(elapsedFrames);
         if (due >= d->film->lengthFrames()) {
-            d->playing = false;
-            d->playTimer.stop();
+            stopPlayback();
             showFrame(d->film->lengthFrames());
+            emit playedOut();
         } else if (due != d->position) {
             showFrame(due);
         }
     });
 }
 
-TMediaPlayer::~TMediaPlayer() = default;
+MediaPlayer::~MediaPlayer() = default;
 
-void TMediaPlayer::setDisplay(VideoDisplay *display)
+FilmFacts MediaPlayer::open(const QString &fileName)
 {
-    d->display = display;
-    updateDisplay();
-}
-
-VideoDisplay *TMediaPlayer::display() const
-{
-    return d->display;
-}
-
-void TMediaPlayer::Open()
-{
-    Close();
+    close();
     try {
-        d->film = std::make_unique<FilmSource>(FileName);
+        d->film = std::make_unique<FilmSource>(fileName);
     } catch (const std::bad_alloc &) {
-        throw EMCIDeviceError("Nicht genug Speicher für den Film");
+        throw FilmError(FilmProblem::OutOfMemory);
     }
-    Frames = d->film->lengthFrames() / 10;
     showFrame(0);
+    return facts();
 }
 
-void TMediaPlayer::Close()
+FilmFacts MediaPlayer::facts() const
+{
+    if (!d->film)
+        return FilmFacts{};
+    const QSize size = d->film->size();
+    return FilmFacts{d->film->lengthFrames(), static_cast<int>(std::min<int64_t>(d->film->lengthMs(), INT_MAX)),
+                     d->film->framesPerSecond(), size.width(), size.height()};
+}
+
+void MediaPlayer::close()
 {
     stopPlayback();
     if (!d->film)
         return;
     d->film.reset();
     d->position = 0;
-    updateDisplay();
     emit frameChanged();
 }
 
-bool TMediaPlayer::isOpen() const
+bool MediaPlayer::isOpen() const
 {
     return d->film != nullptr;
 }
 
-void TMediaPlayer::requireOpen() const
+void MediaPlayer::requireOpen() const
 {
     if (!d->film)
-        throw EMCIDeviceError(NoDeviceOpenText);
+        throw FilmError(FilmProblem::NoFilmOpen);
 }
 
-void TMediaPlayer::Play()
+void MediaPlayer::play()
 {
     requireOpen();
     if (d->playing)
@@ -120,82 +97,52 @@ void TMediaPlayer::Play()
     d->playTimer.start(std::clamp(static_cast<int>(frameMs / 2), 1, 40));
 }
 
-void TMediaPlayer::Stop()
+void MediaPlayer::stop()
 {
     requireOpen();
     stopPlayback();
 }
 
-void TMediaPlayer::Step()
+bool MediaPlayer::isPlaying() const
+{
+    return d->playing;
+}
+
+void MediaPlayer::step(int frames)
 {
     requireOpen();
     stopPlayback();
     if (d->position >= d->film->lengthFrames())
         d->position = 0;
-    const int target = static_cast<int>(std::clamp<int64_t>(int64_t(d->position) + Frames, 0, d->film->lengthFrames()));
+    const int target = static_cast<int>(std::clamp<int64_t>(int64_t(d->position) + frames, 0, d->film->lengthFrames()));
     showFrame(target);
 }
 
-void TMediaPlayer::Seek(int position)
+void MediaPlayer::seek(int frame)
 {
     requireOpen();
     stopPlayback();
-    showFrame(std::clamp(d->formatToFrame(position), 0, d->film->lengthFrames()));
+    showFrame(std::clamp(frame, 0, d->film->lengthFrames()));
 }
 
-void TMediaPlayer::Rewind()
+void MediaPlayer::rewind()
 {
     requireOpen();
     stopPlayback();
     showFrame(0);
 }
 
-int TMediaPlayer::Length() const
+int MediaPlayer::position() const
 {
-    requireOpen();
-    if (d->timeFormat == TimeFormat::Milliseconds)
-        return static_cast<int>(std::min<int64_t>(d->film->lengthMs(), INT_MAX));
-    return d->film->lengthFrames();
+    return d->film ? d->position : 0;
 }
 
-int TMediaPlayer::Position() const
-{
-    return d->film ? d->frameToFormat(d->position) : 0;
-}
-
-int TMediaPlayer::Mode() const
-{
-    if (!d->film)
-        return ModeNotReady;
-    return d->playing ? ModePlaying : ModeStopped;
-}
-
-void TMediaPlayer::setTimeFormat(TimeFormat format)
-{
-    d->timeFormat = format;
-}
-
-TimeFormat TMediaPlayer::timeFormat() const
-{
-    return d->timeFormat;
-}
-
-QRect TMediaPlayer::DisplayRect() const
-{
-    return d->film ? QRect(QPoint(0, 0), d->film->size()) : QRect();
-}
-
-bool TMediaPlayer::hasVideo() const
-{
-    return d->film != nullptr;
-}
-
-QImage TMediaPlayer::currentFrame() const
+QImage MediaPlayer::currentFrame() const
 {
     return d->film ? d->film->frame(d->position) : QImage();
 }
 
-QImage TMediaPlayer::currentFramePart(const QRect &region, QPoint &origin) const
+QImage MediaPlayer::currentFramePart(const QRect &region, QPoint &origin) const
 {
     origin = QPoint(0, 0);
     if (!d->film)
@@ -205,32 +152,16 @@ QImage TMediaPlayer::currentFramePart(const QRect &region, QPoint &origin) const
     return part.image;
 }
 
-double TMediaPlayer::framesPerSecond() const
-{
-    return d->film ? d->film->framesPerSecond() : 0.0;
-}
-
-void TMediaPlayer::stopPlayback()
+void MediaPlayer::stopPlayback()
 {
     d->playing = false;
     d->playTimer.stop();
 }
 
-void TMediaPlayer::showFrame(int frame)
+void MediaPlayer::showFrame(int frame)
 {
     d->position = frame;
-    updateDisplay();
     emit frameChanged();
-}
-
-void TMediaPlayer::updateDisplay()
-{
-    if (!d->display)
-        return;
-    if (d->film)
-        d->display->setFrame(d->film->frame(d->position));
-    else
-        d->display->clearFrame();
 }
 
 }  // namespace strobilo

@@ -6,7 +6,7 @@
 namespace strobilo::testing {
 
 // The frame code of the picture the player shows now.
-inline int shownCode(const TMediaPlayer &player)
+inline int shownCode(const MediaPlayer &player)
 {
     return fixtures::readFrameCode(player.currentFrame());
 }

@@ -36,38 +36,35 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 void expectOpenFails(const QString &path)
 {
-    TMediaPlayer player;
-    player.FileName = path;
-    EXPECT_THROW(player.Open(), EMCIDeviceError) << qPrintable(path);
+    MediaPlayer player;
+    EXPECT_THROW(player.open(path), FilmError) << qPrintable(path);
     EXPECT_FALSE(player.isOpen());
-    EXPECT_EQ(player.Mode(), ModeNotReady);
-    EXPECT_THROW(player.Seek(0), EMCIDeviceError);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_THROW(player.seek(0), FilmError);
 }
 
 // Opens what may be a damaged film; when it opens, walks it by seeks and
 // steps and checks the player stays on its grid.
 void exerciseIfItOpens(const QString &path, std::mt19937 &random)
 {
-    TMediaPlayer player;
-    player.FileName = path;
+    MediaPlayer player;
     try {
-        player.Open();
-    } catch (const EMCIDeviceError &) {
+        player.open(path);
+    } catch (const FilmError &) {
         EXPECT_FALSE(player.isOpen());
         return;
     }
-    const int length = player.Length();
+    const int length = player.facts().frames;
     ASSERT_GT(length, 0);
     for (int i = 0; i < 8; ++i) {
         const int frame = std::uniform_int_distribution<int>(0, length)(random);
-        player.Seek(frame);
-        EXPECT_EQ(player.Position(), frame);
-        EXPECT_EQ(player.currentFrame().size(), player.DisplayRect().size());
+        player.seek(frame);
+        EXPECT_EQ(player.position(), frame);
+        EXPECT_EQ(player.currentFrame().size(), player.facts().size());
     }
-    player.Frames = 3;
-    player.Rewind();
+    player.rewind();
     for (int i = 0; i < length / 3 + 2; ++i)
-        player.Step();
+        player.step(3);
 }
 
 TEST(BadInput, FilesThatAreNoFilmFailToOpen)
@@ -94,15 +91,14 @@ TEST(BadInput, AFilmCutInTheMiddleShowsItsFramesUpToTheCut)
         const FilmFixture film = filmFixture(name);
         const QByteArray whole = fileBytes(fixturePath(name));
         const QString path = writeFile(dir, "cut-" + name, whole.left(whole.size() * 6 / 10));
-        TMediaPlayer player;
-        player.FileName = path;
-        player.Open();
-        const int length = player.Length();
+        MediaPlayer player;
+        player.open(path);
+        const int length = player.facts().frames;
         EXPECT_GT(length, int(film.frameCodes.size()) / 3) << qPrintable(name);
         EXPECT_LT(length, int(film.frameCodes.size())) << qPrintable(name);
         // The picture cut through may be damaged; all before it are whole.
         for (int frame = length - 3; frame >= 0; frame -= 2) {
-            player.Seek(frame);
+            player.seek(frame);
             EXPECT_EQ(shownCode(player), film.frameCodes[frame]) << qPrintable(name) << " frame " << frame;
         }
     }

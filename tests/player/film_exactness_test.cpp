@@ -28,16 +28,15 @@ protected:
     void SetUp() override
     {
         film = filmFixture(QString::fromStdString(GetParam()));
-        player.FileName = fixturePath(film.fileName);
-        player.Open();
-        length = player.Length();
+        player.open(fixturePath(film.fileName));
+        length = player.facts().frames;
     }
 
     // The code expected at a frame; the end position shows the last frame.
     int expectedAt(int frame) const { return film.frameCodes[std::min(frame, length - 1)]; }
 
     FilmFixture film;
-    TMediaPlayer player;
+    MediaPlayer player;
     int length = 0;
 };
 
@@ -45,26 +44,24 @@ TEST_P(FilmExactness, MeasuresLengthRateAndUprightSize)
 {
     EXPECT_EQ(QString::number(length), film.info["frames"]);
     EXPECT_EQ(int(film.frameCodes.size()), length);
-    EXPECT_EQ(player.DisplayRect(), QRect(0, 0, film.info["width"].toInt(), film.info["height"].toInt()));
-    EXPECT_EQ(QString::number(player.framesPerSecond(), 'g', 10), film.info["fps"]);
-    EXPECT_EQ(player.Frames, length / 10);
-    player.setTimeFormat(TimeFormat::Milliseconds);
-    EXPECT_EQ(QString::number(player.Length()), film.info["length_ms"]);
-    EXPECT_EQ(player.currentFrame().size(), player.DisplayRect().size());
+    const FilmFacts facts = player.facts();
+    EXPECT_EQ(facts.size(), QSize(film.info["width"].toInt(), film.info["height"].toInt()));
+    EXPECT_EQ(QString::number(facts.framesPerSecond, 'g', 10), film.info["fps"]);
+    EXPECT_EQ(QString::number(facts.lengthMs), film.info["length_ms"]);
+    EXPECT_EQ(player.currentFrame().size(), facts.size());
 }
 
 TEST_P(FilmExactness, SteppingOneByOneShowsEveryFrameThenTheEndAndRewindsOnTheNextStep)
 {
-    player.Frames = 1;
     for (int frame = 0; frame < length; ++frame) {
-        ASSERT_EQ(player.Position(), frame);
+        ASSERT_EQ(player.position(), frame);
         ASSERT_EQ(shownCode(player), expectedAt(frame)) << "frame " << frame;
-        player.Step();
+        player.step(1);
     }
-    EXPECT_EQ(player.Position(), length);
+    EXPECT_EQ(player.position(), length);
     EXPECT_EQ(shownCode(player), expectedAt(length - 1));
-    player.Step();
-    EXPECT_EQ(player.Position(), 1);
+    player.step(1);
+    EXPECT_EQ(player.position(), 1);
     EXPECT_EQ(shownCode(player), expectedAt(1));
 }
 
@@ -78,8 +75,8 @@ TEST_P(FilmExactness, SeeksInShuffledAndBackwardOrderLandOnTheExactFrame)
     std::generate(backward.begin(), backward.end(), [n = length]() mutable { return n--; });
     order.insert(order.end(), backward.begin(), backward.end());
     for (const int frame : order) {
-        player.Seek(frame);
-        ASSERT_EQ(player.Position(), frame);
+        player.seek(frame);
+        ASSERT_EQ(player.position(), frame);
         ASSERT_EQ(shownCode(player), expectedAt(frame)) << "seek to " << frame;
     }
 }
@@ -87,13 +84,12 @@ TEST_P(FilmExactness, SeeksInShuffledAndBackwardOrderLandOnTheExactFrame)
 TEST_P(FilmExactness, StepsOfSeveralFramesLandExactlyAndStopAtTheEnd)
 {
     for (const int stride : {2, 7, 13, 31}) {
-        player.Frames = stride;
-        player.Seek(1);
+        player.seek(1);
         for (int frame = 1; frame < length; frame += stride) {
             ASSERT_EQ(shownCode(player), expectedAt(frame)) << "stride " << stride << " frame " << frame;
-            player.Step();
+            player.step(stride);
         }
-        EXPECT_EQ(player.Position(), length);
+        EXPECT_EQ(player.position(), length);
     }
 }
 

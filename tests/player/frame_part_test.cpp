@@ -47,15 +47,14 @@ TEST(FramePart, EveryTestFilmGivesTheWholePicturesPixelsInEveryBand)
 {
     for (const FilmFixture &film : filmFixtures()) {
         SCOPED_TRACE(film.fileName.toStdString());
-        TMediaPlayer whole;
-        TMediaPlayer parts;
-        whole.FileName = parts.FileName = fixturePath(film.fileName);
-        whole.Open();
-        parts.Open();
-        const int length = whole.Length();
+        MediaPlayer whole;
+        MediaPlayer parts;
+        whole.open(fixturePath(film.fileName));
+        parts.open(fixturePath(film.fileName));
+        const int length = whole.facts().frames;
         for (const int frame : {0, 1, length / 2, length - 1}) {
-            whole.Seek(frame);
-            parts.Seek(frame);
+            whole.seek(frame);
+            parts.seek(frame);
             const QImage picture = whole.currentFrame();
             for (const QRect &band : bandsOf(picture.size())) {
                 QPoint origin;
@@ -64,23 +63,22 @@ TEST(FramePart, EveryTestFilmGivesTheWholePicturesPixelsInEveryBand)
             }
         }
         // Stepping on with a fixed band, as a strip run does.
-        whole.Frames = parts.Frames = 1;
-        const QRect band(0, whole.DisplayRect().height() / 2 - 12, whole.DisplayRect().width(), 24);
-        whole.Rewind();
-        parts.Rewind();
+        const QRect band(0, whole.facts().height / 2 - 12, whole.facts().width, 24);
+        whole.rewind();
+        parts.rewind();
         for (int frame = 0; frame < std::min(length, 12); ++frame) {
             QPoint origin;
             const QImage part = parts.currentFramePart(band, origin);
             expectSamePixels(whole.currentFrame(), part, origin, band);
-            whole.Step();
-            parts.Step();
+            whole.step(1);
+            parts.step(1);
         }
     }
 }
 
 TEST(FramePart, NoFilmGivesANullPart)
 {
-    TMediaPlayer player;
+    MediaPlayer player;
     QPoint origin(5, 5);
     EXPECT_TRUE(player.currentFramePart(QRect(0, 0, 10, 10), origin).isNull());
     EXPECT_EQ(origin, QPoint(0, 0));

@@ -1,13 +1,10 @@
-// The player's operations as the main window relies on them: errors without
-// a film, clamping, time formats, the end position, real-time playback from
-// the event loop, and the display following the shown frame.
+// The player's operations as the window relies on them: errors without a
+// film, clamping, the end position, real-time playback from the event loop.
 
 #include "FilmFixtures.h"
 #include "FrameReading.h"
 
-#include "player/VideoDisplay.h"
-
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
@@ -20,12 +17,12 @@ using namespace strobilo::testing;
 
 namespace {
 
-QApplication &application()
+QCoreApplication &application()
 {
     static int argc = 1;
     static char name[] = "player_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static QCoreApplication app(argc, argv);
     return app;
 }
 
@@ -35,9 +32,7 @@ protected:
     {
         application();
         film = filmFixture("mpeg4_bframes.avi");
-        player.FileName = fixturePath(film.fileName);
-        player.Open();
-        length = player.Length();
+        length = player.open(fixturePath(film.fileName)).frames;
     }
 
     int expectedAt(int frame) const { return film.frameCodes[std::min(frame, length - 1)]; }
@@ -49,117 +44,107 @@ protected:
         std::vector<int> seen;
         QElapsedTimer guard;
         guard.start();
-        while (player.Mode() == ModePlaying && guard.elapsed() < 60000) {
+        while (player.isPlaying() && guard.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            seen.push_back(player.Position());
+            seen.push_back(player.position());
         }
         return seen;
     }
 
     FilmFixture film;
-    TMediaPlayer player;
+    MediaPlayer player;
     int length = 0;
 };
 
 TEST(PlayerWithoutFilm, OperationsThatNeedAFilmRaiseTheNoDeviceErrorAndQueriesAnswerZero)
 {
-    TMediaPlayer player;
+    MediaPlayer player;
     const std::vector<std::function<void()>> operations = {
-        [&] { player.Play(); }, [&] { player.Stop(); },   [&] { player.Step(); },
-        [&] { player.Seek(3); }, [&] { player.Rewind(); }, [&] { player.Length(); },
+        [&] { player.play(); }, [&] { player.stop(); },   [&] { player.step(1); },
+        [&] { player.seek(3); }, [&] { player.rewind(); },
     };
     for (const auto &operation : operations) {
         try {
             operation();
             ADD_FAILURE() << "no error without a film";
-        } catch (const EMCIDeviceError &error) {
-            EXPECT_STREQ(error.what(), NoDeviceOpenText);
+        } catch (const FilmError &error) {
+            EXPECT_EQ(error.problem(), FilmProblem::NoFilmOpen);
         }
     }
-    EXPECT_EQ(player.Position(), 0);
-    EXPECT_EQ(player.Mode(), ModeNotReady);
-    EXPECT_TRUE(player.DisplayRect().isEmpty());
+    EXPECT_EQ(player.position(), 0);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(player.facts(), FilmFacts{});
     EXPECT_TRUE(player.currentFrame().isNull());
-    EXPECT_NO_THROW(player.Close());
+    EXPECT_NO_THROW(player.close());
 }
 
 TEST_F(PlayerOperations, SeekClampsToTheFilmAndTheEndPositionShowsTheLastFrame)
 {
-    player.Seek(length + 50);
-    EXPECT_EQ(player.Position(), length);
+    player.seek(length + 50);
+    EXPECT_EQ(player.position(), length);
     EXPECT_EQ(shownCode(player), expectedAt(length - 1));
-    player.Seek(-5);
-    EXPECT_EQ(player.Position(), 0);
+    player.seek(-5);
+    EXPECT_EQ(player.position(), 0);
     EXPECT_EQ(shownCode(player), expectedAt(0));
-}
-
-TEST_F(PlayerOperations, MillisecondTimeFormatConvertsOnTheGridBothWays)
-{
-    player.setTimeFormat(TimeFormat::Milliseconds);
-    player.Seek(1000);  // 25 frames per second
-    EXPECT_EQ(player.Position(), 1000);
-    EXPECT_EQ(player.Length(), 4000);
-    player.setTimeFormat(TimeFormat::Frames);
-    EXPECT_EQ(player.Position(), 25);
-    EXPECT_EQ(shownCode(player), expectedAt(25));
 }
 
 TEST_F(PlayerOperations, RewindAndFailedOpenLeaveTheRightState)
 {
-    player.Seek(40);
-    player.Rewind();
-    EXPECT_EQ(player.Position(), 0);
+    player.seek(40);
+    player.rewind();
+    EXPECT_EQ(player.position(), 0);
     EXPECT_EQ(shownCode(player), expectedAt(0));
 
-    player.FileName = fixturePath("sound.wav");
-    EXPECT_THROW(player.Open(), EMCIDeviceError);
+    EXPECT_THROW(player.open(fixturePath("sound.wav")), FilmError);
     EXPECT_FALSE(player.isOpen());
-    EXPECT_EQ(player.Mode(), ModeNotReady);
-    EXPECT_THROW(player.Play(), EMCIDeviceError);
+    EXPECT_THROW(player.play(), FilmError);
 
-    player.FileName = fixturePath(film.fileName);
-    player.Open();
-    EXPECT_EQ(player.Mode(), ModeStopped);
+    player.open(fixturePath(film.fileName));
+    EXPECT_TRUE(player.isOpen());
+    EXPECT_FALSE(player.isPlaying());
 }
 
 TEST_F(PlayerOperations, PlaybackReturnsAtOnceAdvancesAndStopsAtTheEndPosition)
 {
-    player.Seek(length - 30);
-    player.Play();
-    EXPECT_EQ(player.Mode(), ModePlaying);
+    player.seek(length - 30);
+    QSignalSpy playedOut(&player, &MediaPlayer::playedOut);
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
     const std::vector<int> seen = playToTheEnd();
-    EXPECT_EQ(player.Mode(), ModeStopped);
-    EXPECT_EQ(player.Position(), length);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(playedOut.count(), 1);
+    EXPECT_EQ(player.position(), length);
     EXPECT_EQ(shownCode(player), expectedAt(length - 1));
     ASSERT_GT(seen.size(), 2u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     // Start at the end position plays from the first frame again.
-    player.Play();
-    EXPECT_EQ(player.Position(), 0);
-    EXPECT_EQ(player.Mode(), ModePlaying);
-    player.Stop();
-    EXPECT_EQ(player.Mode(), ModeStopped);
-    EXPECT_LT(player.Position(), length);
+    player.play();
+    EXPECT_EQ(player.position(), 0);
+    EXPECT_TRUE(player.isPlaying());
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_LT(player.position(), length);
+    EXPECT_EQ(playedOut.count(), 1);
 }
 
-TEST_F(PlayerOperations, TheDisplayShowsEachNewFrameAndClearsOnClose)
+TEST_F(PlayerOperations, SeekingOrSteppingToTheEndIsNoPlayingOut)
 {
-    VideoDisplay display;
-    display.resize(400, 300);
-    player.setDisplay(&display);
-    QSignalSpy changes(&player, &TMediaPlayer::frameChanged);
-    player.Seek(17);
+    QSignalSpy playedOut(&player, &MediaPlayer::playedOut);
+    player.seek(length);
+    player.step(length);
+    EXPECT_EQ(player.position(), length);
+    EXPECT_EQ(playedOut.count(), 0);
+}
+
+TEST_F(PlayerOperations, EveryNewFrameIsSignalledAndCloseClearsThePicture)
+{
+    QSignalSpy changes(&player, &MediaPlayer::frameChanged);
+    player.seek(17);
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(fixtures::readFrameCode(display.frame()), expectedAt(17));
-
-    const QImage painted = display.grab().toImage();
-    const QImage shown = display.frame();
-    EXPECT_EQ(painted.pixel(0, 0), shown.pixel(0, 0));
-    EXPECT_EQ(painted.pixel(shown.width() - 1, shown.height() - 1),
-              shown.pixel(shown.width() - 1, shown.height() - 1));
-
-    player.Close();
-    EXPECT_TRUE(display.frame().isNull());
+    EXPECT_EQ(shownCode(player), expectedAt(17));
+    player.close();
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_TRUE(player.currentFrame().isNull());
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include "core/StripCapture.h"
 #include "fixtures/FilmWriter.h"
 #include "fixtures/FrameCode.h"
-#include "player/PlayerCapture.h"
+#include "core/PlayerCapture.h"
+#include "player/MediaPlayer.h"
 
 #include <QDir>
 #include <QPainter>
@@ -46,7 +47,7 @@ public:
 // Every position the player is sent to or reaches, in order.
 class RecordingStepper : public FrameStepper {
 public:
-    explicit RecordingStepper(TMediaPlayer &player) : inner_(player) {}
+    explicit RecordingStepper(MediaPlayer &player) : inner_(player) {}
     void seekTo(int frame) override
     {
         inner_.seekTo(frame);
@@ -61,7 +62,7 @@ public:
     std::vector<int> visited;
 
 private:
-    MediaPlayerStepper inner_;
+    PlayerStepper inner_;
 };
 
 // A player stuck on one frame: every step leaves it where it is.
@@ -101,16 +102,13 @@ TLayoutSettings settingsWith(int orientation, int sequence, int timeLapse, int p
 struct Film {
     explicit Film(const QString &name) : fixture(filmFixture(name))
     {
-        player.FileName = fixturePath(name);
-        player.Open();
-        player.setTimeFormat(TimeFormat::Milliseconds);
-        lengthMs = player.Length();
-        player.setTimeFormat(TimeFormat::Frames);
-        lengthFrames = player.Length();
-        picture = player.DisplayRect();
+        const FilmFacts facts = player.open(fixturePath(name));
+        lengthMs = facts.lengthMs;
+        lengthFrames = facts.frames;
+        picture = QRect(QPoint(0, 0), facts.size());
     }
     FilmFixture fixture;
-    TMediaPlayer player;
+    MediaPlayer player;
     int lengthMs = 0;
     int lengthFrames = 0;
     QRect picture;
@@ -138,7 +136,7 @@ TEST_P(StripCaptureFrames, EverySlotHoldsItsFrameAndLabelUpToTheLastFrameOfTheSc
     const CaptureScene scene = captureScene(c.sceneStart, c.sceneEnd, film.lengthFrames);
     const TStripPlan plan = computeStripPlan({settings, scene.first, scene.last, IntRect{0, 0, 160, 120},
                                               IntPoint{}, film.lengthMs, film.lengthFrames});
-    MediaPlayerStepper stepper(film.player);
+    PlayerStepper stepper(film.player);
     CurrentFramePicture pictures(film.player);
     LabelRecorder recorder;
     StripCapture capture(stepper, pictures, recorder.drawing());
@@ -191,13 +189,13 @@ TEST(StripCapture, StripPixelsAreTheFramesPixelsAndReversedCornersMirrorThem)
         const CaptureScene scene = captureScene(40, 60, film.lengthFrames);
         const TStripPlan plan = computeStripPlan(
             {settings, scene.first, scene.last, selection, IntPoint{}, film.lengthMs, film.lengthFrames});
-        MediaPlayerStepper stepper(film.player);
+        PlayerStepper stepper(film.player);
         CurrentFramePicture pictures(film.player);
         LabelRecorder recorder;
         const StripImage image = *StripCapture(stepper, pictures, recorder.drawing()).run(plan, settings, scene);
 
         for (int k = 0; k < plan.slotCount(); ++k) {
-            film.player.Seek(40 + 7 * k);
+            film.player.seek(40 + 7 * k);
             QImage expected = film.player.currentFrame().copy(30, 40, 100, 50).convertToFormat(QImage::Format_RGB888);
             if (selection == mirrored)
                 expected = expected.mirrored(true, true);
@@ -220,7 +218,7 @@ TEST(StripCapture, NeverStepsPastTheEndAndSoNeverBackToTheStart)
     StripCapture(stepper, pictures, recorder.drawing()).run(plan, settings, scene);
 
     EXPECT_EQ(stepper.visited, (std::vector<int>{10, 13, 16, 19}));
-    EXPECT_EQ(film.player.Position(), 19);
+    EXPECT_EQ(film.player.position(), 19);
 }
 
 TEST(StripCapture, APlayerThatDoesNotAdvanceEndsTheRunWithTheSlotsLeftEmpty)
@@ -247,7 +245,7 @@ TEST(StripCapture, AfterStripRunsOncePerStripAndCanAbandonTheRun)
     const TLayoutSettings settings = settingsWith(0, 0, 1, 0);
     const TStripPlan plan =
         computeStripPlan({settings, 0, 5, IntRect{0, 0, 20, 20}, IntPoint{}, film.lengthMs, film.lengthFrames});
-    MediaPlayerStepper stepper(film.player);
+    PlayerStepper stepper(film.player);
     CurrentFramePicture pictures(film.player);
     LabelRecorder recorder;
     StripCapture capture(stepper, pictures, recorder.drawing());
@@ -292,15 +290,14 @@ protected:
 
     void SetUp() override
     {
-        player.FileName = filmFolder->filePath("sprung.avi");
-        player.Open();
-        ASSERT_EQ(player.Length(), 120);
+        player.open(filmFolder->filePath("sprung.avi"));
+        ASSERT_EQ(player.facts().frames, 120);
     }
 
     SeriesRequest request(int first, int last, int timeLapse, int pixelFormat = 1)
     {
         SeriesRequest r;
-        r.scene = captureScene(first, last, player.Length());
+        r.scene = captureScene(first, last, player.facts().frames);
         r.timeLapse = timeLapse;
         r.pixelFormat = pixelFormat;
         r.pictureRect = IntRect{0, 0, 160, 120};
@@ -324,13 +321,13 @@ protected:
 
     int run(const SeriesRequest &r)
     {
-        MediaPlayerStepper stepper(player);
+        PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         return SeriesExport(stepper, pictures).run(r);
     }
 
     static QTemporaryDir *filmFolder;
-    TMediaPlayer player;
+    MediaPlayer player;
     QTemporaryDir out;
 };
 

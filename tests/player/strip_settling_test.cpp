@@ -5,7 +5,8 @@
 #include "FilmFixtures.h"
 
 #include "core/StripCapture.h"
-#include "player/PlayerCapture.h"
+#include "core/PlayerCapture.h"
+#include "player/MediaPlayer.h"
 
 #include <QPainter>
 
@@ -39,19 +40,16 @@ LabelDrawing labels(bool withExtent)
 
 StripImage capture(const QString &film, const TLayoutSettings &settings, bool withExtent)
 {
-    TMediaPlayer player;
-    player.FileName = film;
-    player.Open();
-    player.setTimeFormat(TimeFormat::Milliseconds);
-    const int lengthMs = player.Length();
-    player.setTimeFormat(TimeFormat::Frames);
-    const int lengthFrames = player.Length();
-    const QRect picture = player.DisplayRect();
+    MediaPlayer player;
+    const FilmFacts facts = player.open(film);
+    const int lengthMs = facts.lengthMs;
+    const int lengthFrames = facts.frames;
+    const QRect picture(QPoint(0, 0), facts.size());
     const IntRect excerpt{0, picture.height() / 2 - 12, picture.width(), picture.height() / 2 + 12};
     const CaptureScene scene = captureScene(0, lengthFrames, lengthFrames);
     const TStripPlan plan =
         computeStripPlan(StripPlanInput{settings, scene.first, scene.last, excerpt, IntPoint{}, lengthMs, lengthFrames});
-    MediaPlayerStepper stepper(player);
+    PlayerStepper stepper(player);
     CurrentFramePicture pictures(player);
     StripCapture run(stepper, pictures, labels(withExtent));
     return *run.run(plan, settings, scene);

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             film.frame(frame + 1);
         }
         film.frame(length);
-    } catch (const strobilo::EMCIDeviceError &) {
+    } catch (const strobilo::FilmError &) {
     }
     return 0;
 }

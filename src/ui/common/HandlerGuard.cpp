@@ -1,5 +1,6 @@
 #include "ui/common/HandlerGuard.h"
 
+#include "ui/common/FilmErrorText.h"
 #include "ui/common/MessageBoxes.h"
 
 #include <QString>
@@ -12,6 +13,8 @@ void showEscapedError(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const FilmError &e) {
+        ShowErrorBox(germanReason(e));
     } catch (const std::exception &e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {

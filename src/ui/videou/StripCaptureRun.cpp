@@ -3,7 +3,7 @@
 #include "core/RectConversion.h"
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
-#include "player/PlayerCapture.h"
+#include "core/PlayerCapture.h"
 #include "ui/ausgabe/ausgabe.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/layout/LabelText.h"
@@ -85,9 +85,8 @@ void StripCaptureRun::execute()
     try {
         RunInputGuard guard(form_);
         const CaptureScene scene = captureScene(form_.SceneStart, form_.SceneEnd, form_.LengthFrames);
-        MediaPlayerStepper player(form_.MediaPlayer1);
+        PlayerStepper player(form_.MediaPlayer1);
         LiveDisplayPicture pictures(*form_.Panel4);
-        form_.MediaPlayer1.Frames = form_.LayoutSettings.TimeLapse;
         if (form_.LayoutSettings.Orientation == 2) {
             guard.refuseClosing(true);
             exportSeries(player, pictures, scene);
@@ -144,7 +143,7 @@ void StripCaptureRun::exportSeries(FrameStepper &player, PictureSource &pictures
     const QRect picture = form_.Image1->geometry();
     request.pictureRect = toIntRect(picture);
     form_.DestRect = IntRect{0, 0, picture.width(), picture.height()};
-    request.base = seriesBase(form_.MediaPlayer1.FileName);
+    request.base = seriesBase(form_.filmFileName());
     // Painted, but deaf to input until the last file is written.
     SeriesExport(player, pictures).run(request, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/VideoDisplay.h"
+#include "ui/videou/VideoDisplay.h"
 
 namespace strobilo {
 

@@ -213,7 +213,12 @@ void TForm1::FormCreate()
 {
     LayoutSettings = defaultLayoutSettings();
     Busy = false;
-    MediaPlayer1.setDisplay(Panel4);
+    connect(&MediaPlayer1, &MediaPlayer::frameChanged, this, [this] {
+        if (MediaPlayer1.isOpen())
+            Panel4->setFrame(MediaPlayer1.currentFrame());
+        else
+            Panel4->clearFrame();
+    });
     setAcceptDrops(true);
 }
 
@@ -252,19 +257,19 @@ void TForm1::Timer1Timer()
     // After a failed load no film is open and there is no position to follow.
     if (!MediaPlayer1.isOpen())
         return;
-    const int position = MediaPlayer1.Position();
+    const int position = MediaPlayer1.position();
     StatusBar2->setPanelText(PanelPosition, withNumber("akt. Position", position + 1));
     TrackBar1->setPosition(position);
     if (position >= LengthFrames && !Busy) {
         VideoStop1Click();
-        MediaPlayer1.Rewind();
+        MediaPlayer1.rewind();
     }
 }
 
 void TForm1::TrackBar1Change()
 {
-    if (MediaPlayer1.isOpen() && MediaPlayer1.Mode() != ModePlaying)
-        MediaPlayer1.Seek(TrackBar1->Position());
+    if (MediaPlayer1.isOpen() && !MediaPlayer1.isPlaying())
+        MediaPlayer1.seek(TrackBar1->Position());
     if (!Image1->isHidden()) {
         Image1->hide();
         Panel4->show();
@@ -365,7 +370,7 @@ void TForm1::SpeedButton3Click()
     // After a failed load there is no film and so no position to mark.
     if (!MediaPlayer1.isOpen())
         return;
-    const int position = MediaPlayer1.Position();
+    const int position = MediaPlayer1.position();
     if (position > SceneEnd)
         return;
     SetSceneLimits(position, SceneEnd);
@@ -376,7 +381,7 @@ void TForm1::SpeedButton4Click()
 {
     if (!MediaPlayer1.isOpen())
         return;
-    const int position = MediaPlayer1.Position();
+    const int position = MediaPlayer1.position();
     if (position < SceneStart)
         return;
     SetSceneLimits(SceneStart, position);
@@ -386,14 +391,14 @@ void TForm1::SpeedButton4Click()
 void TForm1::VideoStart1Click()
 {
     EnableButtons(1, false);
-    MediaPlayer1.Play();
+    MediaPlayer1.play();
 }
 
 void TForm1::VideoStop1Click()
 {
-    if (MediaPlayer1.Mode() == ModeStopped)
-        MediaPlayer1.Rewind();
-    MediaPlayer1.Stop();
+    if (!MediaPlayer1.isPlaying())
+        MediaPlayer1.rewind();
+    MediaPlayer1.stop();
     EnableButtons(1, true);
 }
 
@@ -407,17 +412,18 @@ void TForm1::OpenVideo(const QString &FileName)
 {
     repaint();
     try {
-        MediaPlayer1.Stop();
+        MediaPlayer1.stop();
     } catch (...) {
         // On the first load there is nothing to stop.
     }
-    MediaPlayer1.Close();
+    MediaPlayer1.close();
     Panel4->hide();
-    MediaPlayer1.FileName = FileName;
+    FileName_ = FileName;
     setCursor(Qt::WaitCursor);
+    FilmFacts facts;
     try {
-        MediaPlayer1.Open();
-    } catch (const EMCIDeviceError &) {
+        facts = MediaPlayer1.open(FileName);
+    } catch (const FilmError &) {
         unsetCursor();
         ShowMessage(QStringLiteral("Für die Datei ") + FileName
                     + QStringLiteral(" sind keine geeigneten Treiber installiert."));
@@ -428,17 +434,14 @@ void TForm1::OpenVideo(const QString &FileName)
     }
     unsetCursor();
 
-    MediaPlayer1.setTimeFormat(TimeFormat::Milliseconds);
-    LengthMs = MediaPlayer1.Length();
-    MediaPlayer1.setTimeFormat(TimeFormat::Frames);
-    LengthFrames = MediaPlayer1.Length();
+    LengthMs = facts.lengthMs;
+    LengthFrames = facts.frames;
     if (LengthMs == 0)
         throw std::domain_error(LengthFrames == 0 ? "Ungültige Gleitkommaoperation" : "Gleitkommadivision durch Null");
     FrameRate = double(LengthFrames) / LengthMs * 1000;
 
-    const QRect picture = MediaPlayer1.DisplayRect();
-    VideoWidth = picture.x() + picture.width();
-    VideoHeight = picture.y() + picture.height();
+    VideoWidth = facts.width;
+    VideoHeight = facts.height;
     Panel4->move((ClientWidth - VideoWidth) / 2, (VideoAreaHeight - VideoHeight) / 2);
     Panel4->show();
     Panel4->resize(VideoWidth, VideoHeight);

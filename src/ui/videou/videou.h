@@ -47,7 +47,7 @@ public:
     TStatusBar *StatusBar2;
     TTrackBar *TrackBar1;
     TVideoPanel *Panel4;
-    TMediaPlayer MediaPlayer1;
+    MediaPlayer MediaPlayer1;
     QFileDialog *OpenDialog1;
     QTimer *Timer1;
     QMenu *PopupMenu1;
@@ -88,6 +88,7 @@ public:
 
     // Whether a right click opens PopupMenu1; off until a film has loaded.
     bool popupOnRightClick() const { return popupAutoPopup_; }
+    QString filmFileName() const { return FileName_; }
 
     // The layout dialog that "&Layout" shows; created after this window.
     void setLayoutDialog(TOKBottomDlg *dialog);
@@ -150,6 +151,7 @@ private:
     QPoint toTarget(MouseTarget target, QPoint clientPos) const;
 
     TOKBottomDlg *layoutDialog_ = nullptr;
+    QString FileName_;
     bool popupAutoPopup_ = false;
     bool centred_ = false;
     // The control that holds the mouse while the left button is down

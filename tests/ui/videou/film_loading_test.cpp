@@ -61,7 +61,7 @@ class FilmLoadingTest : public QObject {
         form->OpenVideo(fixture(name));
         QVERIFY(form->MediaPlayer1.isOpen());
         form->VideoStop1->trigger();
-        QCOMPARE(form->MediaPlayer1.Mode(), int(ModeStopped));
+        QVERIFY(!form->MediaPlayer1.isPlaying());
     }
 
     void dropFiles(const QStringList &names)
@@ -90,7 +90,7 @@ class FilmLoadingTest : public QObject {
         QVERIFY(!form->TrackBar1->isEnabled());
         QVERIFY(!form->Panel4->isEnabled());
         QVERIFY(!form->Busy);
-        QCOMPARE(form->MediaPlayer1.Mode(), int(ModePlaying));
+        QVERIFY(form->MediaPlayer1.isPlaying());
     }
 
     void verifyStandingStates()
@@ -242,7 +242,7 @@ private slots:
         form->OpenVideo(fixture("odd_321x241.avi"));
         QTRY_VERIFY_WITH_TIMEOUT(form->Videoladen1->isEnabled(), 5000);
         verifyStandingStates();
-        QCOMPARE(form->MediaPlayer1.Position(), 0);
+        QCOMPARE(form->MediaPlayer1.position(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1"), 2000);
         QCOMPARE(form->TrackBar1->Position(), 0);
         // Start at the first frame again plays the film once more.
@@ -253,14 +253,14 @@ private slots:
     void stopTwiceRewinds()
     {
         form->OpenVideo(fixture("mjpeg.avi"));
-        QTRY_VERIFY_WITH_TIMEOUT(form->MediaPlayer1.Position() >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->MediaPlayer1.position() >= 3, 3000);
         form->VideoStop1->trigger();
-        const int stoppedAt = form->MediaPlayer1.Position();
+        const int stoppedAt = form->MediaPlayer1.position();
         QVERIFY(stoppedAt > 0);
         verifyStandingStates();
-        QCOMPARE(form->MediaPlayer1.Mode(), int(ModeStopped));
+        QVERIFY(!form->MediaPlayer1.isPlaying());
         form->VideoStop1->trigger();
-        QCOMPARE(form->MediaPlayer1.Position(), 0);
+        QCOMPARE(form->MediaPlayer1.position(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1"), 2000);
     }
 
@@ -270,7 +270,7 @@ private slots:
         form->VideoStop1->trigger();
         form->TrackBar1->setFocus();
         QTest::keyClick(form->TrackBar1, Qt::Key_Right);
-        QCOMPARE(form->MediaPlayer1.Position(), 10);
+        QCOMPARE(form->MediaPlayer1.position(), 10);
         QCOMPARE(form->Panel4->frame(), form->MediaPlayer1.currentFrame());
         QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:  11"), 2000);
 
@@ -279,15 +279,15 @@ private slots:
         QVERIFY(form->Panel4->isHidden());
         QCOMPARE(form->Image1->Picture().size(), QSize(320, 240));
         QTest::keyClick(form->TrackBar1, Qt::Key_PageUp);
-        QCOMPARE(form->MediaPlayer1.Position(), 30);
+        QCOMPARE(form->MediaPlayer1.position(), 30);
         QVERIFY(form->Image1->isHidden());
         QVERIFY(!form->Panel4->isHidden());
         QVERIFY(form->Selecting);
 
         // At the very end the next tick sends the film back to its start.
         QTest::keyClick(form->TrackBar1, Qt::Key_End);
-        QCOMPARE(form->MediaPlayer1.Position(), 50);
-        QTRY_COMPARE_WITH_TIMEOUT(form->MediaPlayer1.Position(), 0, 2000);
+        QCOMPARE(form->MediaPlayer1.position(), 50);
+        QTRY_COMPARE_WITH_TIMEOUT(form->MediaPlayer1.position(), 0, 2000);
         QTRY_COMPARE_WITH_TIMEOUT(form->TrackBar1->Position(), 0, 2000);
     }
 
@@ -306,7 +306,7 @@ private slots:
         loadAndStop("mjpeg.avi");
         const auto seek = [&](int frame) {
             form->TrackBar1->setPosition(frame);
-            QCOMPARE(form->MediaPlayer1.Position(), frame);
+            QCOMPARE(form->MediaPlayer1.position(), frame);
         };
         seek(20);
         form->SelStart1->trigger();

@@ -118,7 +118,6 @@ private slots:
         QCOMPARE(form->Timer1->interval(), 100);
         QVERIFY(!form->Timer1->isActive());
         QVERIFY(!form->popupOnRightClick());
-        QCOMPARE(form->MediaPlayer1.display(), form->Panel4);
         QVERIFY(form->acceptDrops());
 
         TLayoutSettings expected = defaultLayoutSettings();

@@ -319,7 +319,7 @@ private slots:
         const QList<int> frames{9, 13, 17};
         for (int i = 0; i < files.size(); ++i) {
             const StripImage file = loadBmpFile(folder->filePath(files[i]));
-            form->MediaPlayer1.Seek(frames[i]);
+            form->MediaPlayer1.seek(frames[i]);
             QVERIFY(file.pixels() == StripImage::fromRgb(form->MediaPlayer1.currentFrame(), 0).pixels());
         }
     }
@@ -344,7 +344,7 @@ private slots:
 
         QVERIFY(!acceptedDuringRun);
         QVERIFY(dragAccepted());
-        QVERIFY(form->MediaPlayer1.FileName.endsWith("raw.avi"));
+        QVERIFY(form->filmFileName().endsWith("raw.avi"));
     }
 
     void quittingDuringARunEndsItWithoutTheSaveQuestion()
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(!form->isVisible());
         QVERIFY(!result->isVisible());
         QVERIFY(!form->Busy);
-        QVERIFY(form->MediaPlayer1.Position() < 50);
+        QVERIFY(form->MediaPlayer1.position() < 50);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "player/VideoDisplay.h"
+#include "ui/videou/VideoDisplay.h"
 
 #include <QPainter>
 

@@ -2,26 +2,21 @@
 
 #include "core/RectConversion.h"
 #include "core/StripCapture.h"
-#include "player/MediaPlayer.h"
+#include "core/FilmPlayer.h"
 
 namespace strobilo {
 
-// A capture's view of the media player. Steps go through the player's
-// frame count, as the strip command's steps do.
-class MediaPlayerStepper : public FrameStepper {
+// A capture's view of the film player.
+class PlayerStepper : public FrameStepper {
 public:
-    explicit MediaPlayerStepper(TMediaPlayer &player) : player_(player) {}
+    explicit PlayerStepper(FilmPlayer &player) : player_(player) {}
 
-    void seekTo(int frame) override { player_.Seek(frame); }
-    void stepBy(int frames) override
-    {
-        player_.Frames = frames;
-        player_.Step();
-    }
-    int position() const override { return player_.Position(); }
+    void seekTo(int frame) override { player_.seek(frame); }
+    void stepBy(int frames) override { player_.step(frames); }
+    int position() const override { return player_.position(); }
 
 private:
-    TMediaPlayer &player_;
+    FilmPlayer &player_;
 };
 
 // The player's current frame as a display at natural size shows it, with
@@ -29,7 +24,7 @@ private:
 // under the region is converted.
 class CurrentFramePicture : public PictureSource {
 public:
-    explicit CurrentFramePicture(const TMediaPlayer &player) : player_(player) {}
+    explicit CurrentFramePicture(const FilmPlayer &player) : player_(player) {}
 
     ShownRegion shownRegion(const IntRect &orderedRegion) override
     {
@@ -39,7 +34,7 @@ public:
     }
 
 private:
-    const TMediaPlayer &player_;
+    const FilmPlayer &player_;
 };
 
 }  // namespace strobilo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSize>
+
+namespace strobilo {
+
+// What opening a film tells about it. Frames are numbered 0..frames on one
+// grid; position `frames` is the end position, where the film has played
+// out and its last picture is shown.
+struct FilmFacts {
+    int frames = 0;
+    int lengthMs = 0;
+    double framesPerSecond = 0;
+    int width = 0;   // the upright picture's size
+    int height = 0;
+
+    QSize size() const { return QSize(width, height); }
+
+    friend bool operator==(const FilmFacts &, const FilmFacts &) = default;
+};
+
+}  // namespace strobilo

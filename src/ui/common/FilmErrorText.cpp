@@ -1,0 +1,38 @@
+#include "ui/common/FilmErrorText.h"
+
+namespace strobilo {
+
+namespace {
+
+QString reasonFor(FilmProblem problem)
+{
+    switch (problem) {
+    case FilmProblem::NoFilmOpen: return QStringLiteral("Kein MCI-Gerät geöffnet");
+    case FilmProblem::FileMissing: return QStringLiteral("Die Datei existiert nicht");
+    case FilmProblem::FileUnreadable: return QStringLiteral("Die Datei ist nicht lesbar");
+    case FilmProblem::FileEmpty: return QStringLiteral("Die Datei ist leer");
+    case FilmProblem::UnknownFormat: return QStringLiteral("Das Dateiformat ist unbekannt");
+    case FilmProblem::UnreadableStreams: return QStringLiteral("Die Spuren der Datei sind nicht lesbar");
+    case FilmProblem::NoVideoTrack: return QStringLiteral("Die Datei enthält keine Videospur");
+    case FilmProblem::UnknownPictureSize: return QStringLiteral("Die Bildgröße der Videospur ist unbekannt");
+    case FilmProblem::NoDecoder: return QStringLiteral("Für das Videoformat ist kein Decoder vorhanden");
+    case FilmProblem::DecoderWontOpen: return QStringLiteral("Der Decoder für die Videospur lässt sich nicht öffnen");
+    case FilmProblem::UnreadableVideoTrack: return QStringLiteral("Die Videospur ist nicht lesbar");
+    case FilmProblem::NoDecodablePicture: return QStringLiteral("Kein Bild der Videospur lässt sich decodieren");
+    case FilmProblem::BadTimeBase: return QStringLiteral("Ungültige Zeitbasis der Videospur");
+    case FilmProblem::NoPictures: return QStringLiteral("Die Videospur enthält keine Bilder");
+    case FilmProblem::UnknownLength: return QStringLiteral("Die Länge des Films ist nicht bestimmbar");
+    case FilmProblem::OutOfMemory: return QStringLiteral("Nicht genug Speicher für den Film");
+    case FilmProblem::OpeningCancelled: return QStringLiteral("Das Öffnen wurde abgebrochen");
+    }
+    return QStringLiteral("Unbekannter Fehler");
+}
+
+}  // namespace
+
+QString germanReason(const FilmError &error)
+{
+    return reasonFor(error.problem());
+}
+
+}  // namespace strobilo
