@@ -6,10 +6,10 @@
 //
 // usage: bench_strip_run [FOLDER]   (FOLDER keeps the film; default: a temporary folder)
 
+#include "core/LabelText.h"
 #include "core/LayoutSettings.h"
 #include "ui/ausgabe/ausgabe.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/layout/LabelText.h"
 #include "ui/layout/layout.h"
 #include "ui/videou/videou.h"
 

@@ -4,10 +4,10 @@
 #include "batch/FilmOpening.h"
 #include "core/BmpFile.h"
 #include "core/ImageLimits.h"
+#include "core/LabelText.h"
 #include "core/StripCapture.h"
 #include "core/PlayerCapture.h"
 #include "player/MediaPlayer.h"
-#include "ui/layout/LabelText.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/layout/LabelText.h"
+#include "core/LabelText.h"
 
 #include <QSize>
 

@@ -2,7 +2,7 @@
 
 #include "resources/Resources.h"
 #include "ui/layout/ColorRef.h"
-#include "ui/layout/LabelText.h"
+#include "core/LabelText.h"
 #include "ui/layout/LayoutPreview.h"
 #include "ui/layout/PaintBox.h"
 #include "ui/layout/RadioGroup.h"

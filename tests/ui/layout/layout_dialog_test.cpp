@@ -1,5 +1,5 @@
 #include "ui/layout/ColorRef.h"
-#include "ui/layout/LabelText.h"
+#include "core/LabelText.h"
 #include "ui/layout/PaintBox.h"
 #include "ui/layout/RadioGroup.h"
 #include "ui/layout/SpinEdit.h"

@@ -1,4 +1,4 @@
-#include "ui/layout/LabelText.h"
+#include "core/LabelText.h"
 #include "ui/layout/PaintBox.h"
 #include "ui/layout/layout.h"
 

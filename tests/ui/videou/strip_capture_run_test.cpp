@@ -7,7 +7,7 @@
 #include "core/StripImage.h"
 #include "ui/ausgabe/ausgabe.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/layout/LabelText.h"
+#include "core/LabelText.h"
 #include "ui/layout/layout.h"
 #include "ui/videou/Image.h"
 #include "ui/videou/TrackBar.h"
