@@ -8,7 +8,7 @@
 
 #include "core/LabelText.h"
 #include "core/LayoutSettings.h"
-#include "ui/ausgabe/ausgabe.h"
+#include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/layout/layout.h"
 #include "ui/videou/videou.h"
@@ -67,7 +67,7 @@ double windowRunSeconds(const QString &film)
 {
     TForm1 form;
     TOKBottomDlg dialog(form.LayoutSettings);
-    TForm2 result;
+    ResultWindow result;
     form.setLayoutDialog(&dialog);
     form.show();
     form.OpenVideo(film);

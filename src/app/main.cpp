@@ -1,4 +1,4 @@
-#include "ui/ausgabe/ausgabe.h"
+#include "ui/result/ResultWindow.h"
 #include "ui/common/Application.h"
 #include "ui/layout/layout.h"
 #include "ui/videou/videou.h"
@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
 
     strobilo::TForm1 Form1;
     TOKBottomDlg OKBottomDlg(Form1.LayoutSettings);
-    strobilo::TForm2 Form2;
+    strobilo::ResultWindow Form2;
     Form1.setLayoutDialog(&OKBottomDlg);
     // The program ends with the main window; the other two go with it.
     OKBottomDlg.setAttribute(Qt::WA_QuitOnClose, false);

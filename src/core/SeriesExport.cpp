@@ -44,8 +44,8 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
         const StripImage frame = StripImage::fromRgb(wholePicture(pictures_, request.pictureRect), request.pixelFormat);
         saveBmpFile(frame, path);
         ++written;
-        if (afterFile)
-            afterFile();
+        if (afterFile && !afterFile())
+            break;
         if (std::int64_t(shown) + request.timeLapse > request.scene.last)
             break;
         player_.stepBy(request.timeLapse);

@@ -26,8 +26,8 @@ struct SeriesRequest {
 // forward and never steps past the last frame.
 class SeriesExport {
 public:
-    // Called once after every file.
-    using AfterFile = std::function<void()>;
+    // Called once after every file; answers false to end the export there.
+    using AfterFile = std::function<bool()>;
 
     SeriesExport(FrameStepper &player, PictureSource &pictures);
 

@@ -4,7 +4,7 @@
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
 #include "core/PlayerCapture.h"
-#include "ui/ausgabe/ausgabe.h"
+#include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
 #include "core/LabelText.h"
 #include "ui/layout/layout.h"
@@ -61,18 +61,18 @@ bool RunInputGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-StripCaptureRun::StripCaptureRun(TForm1 &form, TForm2 &result)
+StripCaptureRun::StripCaptureRun(TForm1 &form, ResultWindow &result)
     : form_(form)
     , result_(result)
 {
 }
 
-TForm2 &StripCaptureRun::resultWindowFor(TForm1 &form)
+ResultWindow &StripCaptureRun::resultWindowFor(TForm1 &form)
 {
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *result = qobject_cast<TForm2 *>(window))
+        if (auto *result = qobject_cast<ResultWindow *>(window))
             return *result;
-    auto *result = new TForm2(&form);
+    auto *result = new ResultWindow(&form);
     result->setAttribute(Qt::WA_QuitOnClose, false);
     return *result;
 }
@@ -147,6 +147,7 @@ void StripCaptureRun::exportSeries(FrameStepper &player, PictureSource &pictures
     // Painted, but deaf to input until the last file is written.
     SeriesExport(player, pictures).run(request, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
     });
 }
 

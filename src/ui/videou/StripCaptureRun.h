@@ -9,7 +9,7 @@ class QWidget;
 namespace strobilo {
 
 class TForm1;
-class TForm2;
+class ResultWindow;
 
 // The live display as the main window draws it, rendered off-screen at
 // natural size: whatever stands in front of the window, and whether the
@@ -34,20 +34,20 @@ private:
 // is hidden as well.
 class StripCaptureRun {
 public:
-    StripCaptureRun(TForm1 &form, TForm2 &result);
+    StripCaptureRun(TForm1 &form, ResultWindow &result);
 
     void execute();
 
     // The program's result window; made once, beside the main window, when
     // the program has not made one.
-    static TForm2 &resultWindowFor(TForm1 &form);
+    static ResultWindow &resultWindowFor(TForm1 &form);
 
 private:
     void captureStrip(FrameStepper &player, PictureSource &pictures, const CaptureScene &scene);
     void exportSeries(FrameStepper &player, PictureSource &pictures, const CaptureScene &scene);
 
     TForm1 &form_;
-    TForm2 &result_;
+    ResultWindow &result_;
 };
 
 // Keeps files dropped on the window out while a run holds the commands

@@ -2,8 +2,8 @@
 // settings only, whether the dialog holds unconfirmed changes or commits
 // new ones while the run lets events through.
 
-#include "ui/ausgabe/StripPictureView.h"
-#include "ui/ausgabe/ausgabe.h"
+#include "ui/result/StripPictureView.h"
+#include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/layout/RadioGroup.h"
 #include "ui/layout/SpinEdit.h"
@@ -34,7 +34,7 @@ class LayoutDuringRunTest : public QObject {
 
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TOKBottomDlg> dialog;
-    std::unique_ptr<TForm2> result;
+    std::unique_ptr<ResultWindow> result;
     std::unique_ptr<ScopedBoxAnswerer> answerer;
     // The picture the result window showed when the save question came.
     QImage shownStrip;
@@ -79,7 +79,7 @@ private slots:
     {
         form = std::make_unique<TForm1>();
         dialog = std::make_unique<TOKBottomDlg>(form->LayoutSettings);
-        result = std::make_unique<TForm2>();
+        result = std::make_unique<ResultWindow>();
         form->setLayoutDialog(dialog.get());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -5,7 +5,7 @@
 
 #include "core/BmpFile.h"
 #include "core/StripImage.h"
-#include "ui/ausgabe/ausgabe.h"
+#include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
 #include "core/LabelText.h"
 #include "ui/layout/layout.h"
@@ -93,7 +93,7 @@ int runBatch(const QStringList &arguments, QString *errors = nullptr)
 // Opens the save dialog in folder and takes its proposal ("serie" with
 // the default extension) as soon as it is open; the run lets events
 // through before, so the answer waits for the dialog itself.
-QString saveProposalIn(TForm2 &result, const QString &folder)
+QString saveProposalIn(ResultWindow &result, const QString &folder)
 {
     result.SaveDialog1->setDirectory(folder);
     auto *poll = new QTimer(&result);
@@ -115,7 +115,7 @@ class StripCaptureRunTest : public QObject {
 
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TOKBottomDlg> layoutDialog;
-    std::unique_ptr<TForm2> result;
+    std::unique_ptr<ResultWindow> result;
     QList<ShownBox> shown;
     // Answers by box text; a box not named here gets "OK".
     QMap<QString, QString> answers;
@@ -166,7 +166,7 @@ private slots:
     {
         form = std::make_unique<TForm1>();
         layoutDialog = std::make_unique<TOKBottomDlg>(form->LayoutSettings);
-        result = std::make_unique<TForm2>();
+        result = std::make_unique<ResultWindow>();
         form->setLayoutDialog(layoutDialog.get());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -1,4 +1,4 @@
-#include "ui/ausgabe/StripPictureView.h"
+#include "ui/result/StripPictureView.h"
 
 #include <QPaintEvent>
 #include <QPainter>

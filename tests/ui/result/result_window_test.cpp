@@ -1,7 +1,7 @@
 #include "core/BmpFile.h"
 #include "core/StripImage.h"
-#include "ui/ausgabe/StripPictureView.h"
-#include "ui/ausgabe/ausgabe.h"
+#include "ui/result/StripPictureView.h"
+#include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
 
 #include <QApplication>
@@ -69,7 +69,7 @@ void whenModalOpens(std::function<void(QWidget *)> action)
 
 // Answers the save dialog with path once it opens; when the file exists,
 // the dialog's overwrite prompt gets replaceAnswer.
-void saveAs(TForm2 &form, const QString &path, QString *proposed,
+void saveAs(ResultWindow &form, const QString &path, QString *proposed,
             QMessageBox::StandardButton replaceAnswer = QMessageBox::NoButton)
 {
     whenModalOpens([&form, path, proposed, replaceAnswer](QWidget *modal) {
@@ -95,7 +95,7 @@ struct QuestionLog {
     bool windowVisibleBehind = true;
 };
 
-ScopedBoxAnswerer answerQuestions(QuestionLog &log, const TForm2 &form)
+ScopedBoxAnswerer answerQuestions(QuestionLog &log, const ResultWindow &form)
 {
     return ScopedBoxAnswerer([&log, &form](const ShownBox &box) {
         log.shown << box;
@@ -138,7 +138,7 @@ private:
 
 void ResultWindowTest::showsImageFramedAndCentred()
 {
-    TForm2 form;
+    ResultWindow form;
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     const StripImage image = testImage(131, 77, 0);
     const QImage before = image.pixels().copy();
@@ -156,7 +156,7 @@ void ResultWindowTest::showsImageFramedAndCentred()
 
 void ResultWindowTest::largerThenSmallerImage()
 {
-    TForm2 form;
+    ResultWindow form;
     const StripImage large = testImage(300, 220, 1, 1);
     const StripImage small = testImage(40, 25, 1, 2);
 
@@ -176,7 +176,7 @@ void ResultWindowTest::largerThenSmallerImage()
 
 void ResultWindowTest::imageLargerThanTheScreenStaysAtTheEdge()
 {
-    TForm2 form;
+    ResultWindow form;
     const QRect screen = form.screen()->geometry();
     form.ShowImage(testImage(screen.width() + 50, 30));
     QCOMPARE(form.x(), screen.left());
@@ -191,18 +191,18 @@ void ResultWindowTest::imageLargerThanTheScreenStaysAtTheEdge()
     // a window system makes; the rest lies beyond the screen anyway.
     const StripImage tall = testImage(12, 40000);
     form.ShowImage(tall);
-    QCOMPARE(form.size(), QSize(12, TForm2::MaxWindowSide));
+    QCOMPARE(form.size(), QSize(12, ResultWindow::MaxWindowSide));
     QCOMPARE(form.pos(), QPoint(screen.left() + (screen.width() - 12) / 2, screen.top()));
     const QImage &picture = form.Image1->picture();
     QCOMPARE(picture.size(), form.size());
     QCOMPARE(picture.pixel(6, 100), tall.pixel(6, 100));
-    QCOMPARE(picture.pixel(6, TForm2::MaxWindowSide - 1), Blue);
+    QCOMPARE(picture.pixel(6, ResultWindow::MaxWindowSide - 1), Blue);
 }
 
 void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
 {
     QDir::setCurrent(dir_.path());
-    TForm2 form;
+    ResultWindow form;
     for (const QString &answer : {QStringLiteral("&Nein"), QString(), QStringLiteral("&Ja")}) {
         QuestionLog log{answer, {}, true};
         const ScopedBoxAnswerer answerer = answerQuestions(log, form);
@@ -225,7 +225,7 @@ void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
 void ResultWindowTest::yesSavesTheImageAndRemembersTheName()
 {
     QDir::setCurrent(dir_.path());
-    TForm2 form;
+    ResultWindow form;
     const QString path = dir_.filePath(QStringLiteral("lauf"));
     QuestionLog log{QStringLiteral("&Ja"), {}, true};
     const ScopedBoxAnswerer answerer = answerQuestions(log, form);
@@ -254,7 +254,7 @@ void ResultWindowTest::yesSavesTheImageAndRemembersTheName()
 
 void ResultWindowTest::savingTwiceAsksBeforeReplacing()
 {
-    TForm2 form;
+    ResultWindow form;
     const QString path = dir_.filePath(QStringLiteral("behalten.BMP"));
     saveBmpFile(testImage(5, 5), path);
     const StripImage kept = loadBmpFile(path);
@@ -270,7 +270,7 @@ void ResultWindowTest::savingTwiceAsksBeforeReplacing()
 
 void ResultWindowTest::failedSaveRaisesItsMessageAndHides()
 {
-    TForm2 form;
+    ResultWindow form;
     const QString path = dir_.filePath(QStringLiteral("fehlt/serie.BMP"));
     QuestionLog log{QStringLiteral("&Ja"), {}, true};
     const ScopedBoxAnswerer answerer = answerQuestions(log, form);

@@ -1,9 +1,9 @@
-#include "ui/ausgabe/ausgabe.h"
+#include "ui/result/ResultWindow.h"
 
 #include "core/BmpFile.h"
 #include "core/ImageLimits.h"
 #include "core/StripImage.h"
-#include "ui/ausgabe/StripPictureView.h"
+#include "ui/result/StripPictureView.h"
 #include "ui/common/MessageBoxes.h"
 
 #include <QFileDialog>
@@ -35,7 +35,7 @@ void drawFrame(QImage &picture)
 
 }  // namespace
 
-TForm2::TForm2(QWidget *parent)
+ResultWindow::ResultWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , Image1(new StripPictureView(this))
     , SaveDialog1(new QFileDialog(this))
@@ -52,7 +52,7 @@ TForm2::TForm2(QWidget *parent)
     Image1->setGeometry(rect());
 }
 
-void TForm2::ShowImage(const StripImage &image)
+void ResultWindow::ShowImage(const StripImage &image)
 {
     if (image.isNull())
         throw std::invalid_argument("no strip image to show");
@@ -71,7 +71,7 @@ void TForm2::ShowImage(const StripImage &image)
     show();
 }
 
-void TForm2::centreOnScreen()
+void ResultWindow::centreOnScreen()
 {
     const QScreen *shownOn = screen();
     if (!shownOn)
@@ -81,11 +81,11 @@ void TForm2::centreOnScreen()
          area.top() + std::max(0, (area.height() - height()) / 2));
 }
 
-void TForm2::presentAndOfferSave(const StripImage &image)
+void ResultWindow::presentAndOfferSave(const StripImage &image)
 {
     ShowImage(image);
     struct HideAtEnd {
-        TForm2 &form;
+        ResultWindow &form;
         ~HideAtEnd()
         {
             form.hide();
@@ -102,7 +102,7 @@ void TForm2::presentAndOfferSave(const StripImage &image)
         saveBmpFile(image, fileName);
 }
 
-QString TForm2::chooseFileName()
+QString ResultWindow::chooseFileName()
 {
     SaveDialog1->selectFile(lastFileName_);
     if (SaveDialog1->exec() != QDialog::Accepted)
@@ -114,7 +114,7 @@ QString TForm2::chooseFileName()
     return lastFileName_;
 }
 
-void TForm2::releasePicture()
+void ResultWindow::releasePicture()
 {
     Image1->setPicture(QImage());
 }

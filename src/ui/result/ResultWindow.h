@@ -12,11 +12,11 @@ class StripPictureView;
 
 // The result window: shows a finished strip image framed in blue in a
 // borderless window in the middle of the screen and offers to save it.
-class TForm2 : public QWidget {
+class ResultWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit ResultWindow(QWidget *parent = nullptr);
 
     // Shows image, asks whether to save it, lets the user choose a file
     // name and writes the BMP file, then hides the window. Errors of the
