@@ -9,7 +9,7 @@
 
 namespace strobilo {
 
-TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
+RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this))
 {
     buttons_->setExclusive(true);
@@ -18,36 +18,36 @@ TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidg
         item->installEventFilter(this);
         buttons_->addButton(item, i);
     }
-    connect(buttons_, &QButtonGroup::idToggled, this, &TRadioGroup::buttonToggled);
+    connect(buttons_, &QButtonGroup::idToggled, this, &RadioGroup::buttonToggled);
     arrangeButtons();
 }
 
-int TRadioGroup::count() const
+int RadioGroup::count() const
 {
     return int(buttons_->buttons().size());
 }
 
-QRadioButton *TRadioGroup::button(int index) const
+QRadioButton *RadioGroup::button(int index) const
 {
     return qobject_cast<QRadioButton *>(buttons_->button(index));
 }
 
-QString TRadioGroup::itemText(int index) const
+QString RadioGroup::itemText(int index) const
 {
     const QRadioButton *item = button(index);
     return item ? item->text() : QString();
 }
 
-void TRadioGroup::setItemText(int index, const QString &text)
+void RadioGroup::setItemText(int index, const QString &text)
 {
     if (QRadioButton *item = button(index))
         item->setText(text);
 }
 
-void TRadioGroup::setItemIndex(int index)
+void RadioGroup::setSelectedIndex(int index)
 {
     index = std::clamp(index, -1, count() - 1);
-    if (index == itemIndex_)
+    if (index == selectedIndex_)
         return;
     if (index >= 0) {
         button(index)->setChecked(true);
@@ -55,24 +55,24 @@ void TRadioGroup::setItemIndex(int index)
     }
     // An exclusive group never lets its last checked button go.
     buttons_->setExclusive(false);
-    button(itemIndex_)->setChecked(false);
+    button(selectedIndex_)->setChecked(false);
     buttons_->setExclusive(true);
 }
 
-void TRadioGroup::buttonToggled(int index, bool checked)
+void RadioGroup::buttonToggled(int index, bool checked)
 {
     if (checked) {
-        itemIndex_ = index;
-        emit Click();
-    } else if (index == itemIndex_ && !buttons_->checkedButton()) {
-        itemIndex_ = -1;
-        emit Click();
+        selectedIndex_ = index;
+        emit selectionChanged();
+    } else if (index == selectedIndex_ && !buttons_->checkedButton()) {
+        selectedIndex_ = -1;
+        emit selectionChanged();
     }
 }
 
 // Tabbing into the group lands on the selected item, as one tab stop for the
 // whole group; arrow keys still move between the items.
-bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
+bool RadioGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -83,7 +83,7 @@ bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent *event)
+void RadioGroup::resizeEvent(QResizeEvent *event)
 {
     QGroupBox::resizeEvent(event);
     arrangeButtons();
@@ -91,7 +91,7 @@ void TRadioGroup::resizeEvent(QResizeEvent *event)
 
 // The items share the height below the caption evenly, one above the other,
 // with a small margin at the left.
-void TRadioGroup::arrangeButtons()
+void RadioGroup::arrangeButtons()
 {
     const int items = count();
     if (items == 0)
