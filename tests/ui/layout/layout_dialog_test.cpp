@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +46,20 @@ void whenColorChooserOpens(std::function<void(QColorDialog *)> answer)
         answer(chooser);
     });
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -458,6 +473,57 @@ private slots:
         colorButton()->click();
         QCOMPARE(openedAt, QColor(0x12, 0x34, 0x56));
         QCOMPARE(committed.BackColor, 0x00FFFFFF);
+    }
+
+    // What the window shows of the preview, taken from the screen rather than
+    // rendered afresh.
+    QImage previewOnScreen() const
+    {
+        const QRect box(preview()->mapTo(dialog.get(), QPoint(0, 0)), preview()->size());
+        return dialog->screen()
+            ->grabWindow(dialog->winId(), box.x(), box.y(), box.width(), box.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    QImage previewRendered() const
+    {
+        return preview()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    void everyChangeRedrawsThePreviewOnScreen_data()
+    {
+        QTest::addColumn<std::function<void(LayoutDialogTest *)>>("change");
+        using Change = std::function<void(LayoutDialogTest *)>;
+        QTest::newRow("Vertikal") << Change([](LayoutDialogTest *t) { t->orientation()->button(1)->click(); });
+        QTest::newRow("Bilderserie") << Change([](LayoutDialogTest *t) { t->orientation()->button(2)->click(); });
+        QTest::newRow("Bildfolge") << Change([](LayoutDialogTest *t) { t->sequence()->button(1)->click(); });
+        QTest::newRow("Zeitstempel") << Change([](LayoutDialogTest *t) { t->stampSide()->button(1)->click(); });
+        QTest::newRow("Hintergrundmuster") << Change([](LayoutDialogTest *t) { t->pattern()->button(1)->click(); });
+        QTest::newRow("Zeitraffer") << Change([](LayoutDialogTest *t) { t->typeInto(t->timeLapse(), "15"); });
+        QTest::newRow("Streifenabstand") << Change([](LayoutDialogTest *t) { t->typeInto(t->stripGap(), "20"); });
+        QTest::newRow("Linienabstand") << Change([](LayoutDialogTest *t) { t->typeInto(t->lineSpacing(), "4"); });
+        QTest::newRow("Hintergrundfarbe") << Change([](LayoutDialogTest *t) {
+            whenColorChooserOpens([](QColorDialog *chooser) {
+                chooser->setCurrentColor(QColor(0x12, 0x34, 0x56));
+                chooser->accept();
+            });
+            t->colorButton()->click();
+        });
+    }
+
+    void everyChangeRedrawsThePreviewOnScreen()
+    {
+        QFETCH(std::function<void(LayoutDialogTest *)>, change);
+        showDialog();
+        QTRY_COMPARE(previewOnScreen(), previewRendered());
+        const QImage before = previewOnScreen();
+        PaintCounter counter(preview());
+
+        change(this);
+        QTRY_VERIFY(counter.paints > 0);
+        QTRY_COMPARE(previewOnScreen(), previewRendered());
+        QVERIFY(previewOnScreen() != before);
     }
 
     void colourChooserStartsAtTheCommittedColour()
