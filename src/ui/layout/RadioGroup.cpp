@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -89,19 +88,27 @@ void RadioGroup::resizeEvent(QResizeEvent *event)
     arrangeButtons();
 }
 
-// The items share the height below the caption evenly, one above the other,
-// with a small margin at the left.
+// The frame's margins follow the font and the style.
+void RadioGroup::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::ContentsRectChange)
+        arrangeButtons();
+}
+
+// The items share the room inside the frame, below the caption, evenly, one
+// above the other. That room is the style's, so at any font size or screen
+// scale no item runs into the frame line or under the caption.
 void RadioGroup::arrangeButtons()
 {
     const int items = count();
     if (items == 0)
         return;
-    const int captionHeight = QFontMetrics(font()).height();
-    const int room = height() - captionHeight - 5;
-    const int itemHeight = std::max(1, room / items);
-    const int top = captionHeight + 1 + (room % items) / 2;
+    const QRect inside = contentsRect().adjusted(ItemInset, 0, -ItemInset, 0);
+    const int itemHeight = std::max(1, inside.height() / items);
+    const int top = inside.top() + (inside.height() - itemHeight * items) / 2;
     for (int i = 0; i < items; ++i)
-        button(i)->setGeometry(8, top + i * itemHeight, width() - 10, itemHeight);
+        button(i)->setGeometry(inside.left(), top + i * itemHeight, inside.width(), itemHeight);
 }
 
 }  // namespace strobilo

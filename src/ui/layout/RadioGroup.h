@@ -33,8 +33,12 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Space between the frame line and the items at either side.
+    static constexpr int ItemInset = 2;
+
     void arrangeButtons();
     void buttonToggled(int index, bool checked);
 

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 
@@ -61,6 +64,13 @@ protected:
     }
 };
 
+// A widget's picture at one pixel per unit of its geometry, also on a
+// high-density screen.
+QImage atLogicalSize(const QImage &image, const QSize &logical)
+{
+    return image.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class LayoutDialogTest : public QObject {
@@ -92,6 +102,22 @@ private:
     QColorDialog *colorChooser() const { return child<QColorDialog>("ColorDialog1"); }
     QWidget *preview() const { return child<QWidget>("PaintBox1"); }
     QLabel *caption(const char *name) const { return child<QLabel>(name); }
+
+    // What the window shows of the preview, taken from the screen rather than
+    // rendered afresh.
+    QImage previewOnScreen() const
+    {
+        const QImage window = dialog->screen()->grabWindow(dialog->winId()).toImage();
+        const qreal scale = window.devicePixelRatio();
+        const QRect box(preview()->mapTo(dialog.get(), QPoint(0, 0)), preview()->size());
+        const QRect pixels(box.topLeft() * scale, box.size() * scale);
+        return atLogicalSize(window.copy(pixels), box.size());
+    }
+
+    QImage previewRendered() const
+    {
+        return atLogicalSize(preview()->grab().toImage(), preview()->size());
+    }
 
     // "&Layout" of the main window: shows the dialog with the committed copy.
     void showDialog()
@@ -363,7 +389,7 @@ private slots:
         typeInto(lineSpacing(), QStringLiteral("-"));
         QTest::keyClicks(lineSpacing(), QStringLiteral("0"));
         QCOMPARE(dialog->workingCopy().LineSpacing, 0);
-        const QImage drawn = preview()->grab().toImage();
+        const QImage drawn = previewRendered();
         // Drawn at the field's lower bound, 3.
         QCOMPARE(drawn.pixelColor(1, 3), QColor(Qt::black));
         QCOMPARE(drawn.pixelColor(3, 1), QColor(Qt::black));
@@ -455,7 +481,7 @@ private slots:
         colorButton()->click();
         QCOMPARE(openedAt, QColor(Qt::white));
         QCOMPARE(dialog->workingCopy().BackColor, 0x00563412);
-        QCOMPARE(preview()->grab().toImage().pixelColor(5, 5), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(previewRendered().pixelColor(5, 5), QColor(0x12, 0x34, 0x56));
 
         whenColorChooserOpens([&](QColorDialog *chooser) {
             openedAt = chooser->currentColor();
@@ -473,22 +499,6 @@ private slots:
         colorButton()->click();
         QCOMPARE(openedAt, QColor(0x12, 0x34, 0x56));
         QCOMPARE(committed.BackColor, 0x00FFFFFF);
-    }
-
-    // What the window shows of the preview, taken from the screen rather than
-    // rendered afresh.
-    QImage previewOnScreen() const
-    {
-        const QRect box(preview()->mapTo(dialog.get(), QPoint(0, 0)), preview()->size());
-        return dialog->screen()
-            ->grabWindow(dialog->winId(), box.x(), box.y(), box.width(), box.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-
-    QImage previewRendered() const
-    {
-        return preview()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     void everyChangeRedrawsThePreviewOnScreen_data()
@@ -524,6 +534,69 @@ private slots:
         QTRY_VERIFY(counter.paints > 0);
         QTRY_COMPARE(previewOnScreen(), previewRendered());
         QVERIFY(previewOnScreen() != before);
+    }
+
+    // Every item of every radio group sits inside its group's frame and below
+    // its caption, with room for its indicator and its whole text; captions
+    // and button texts fit likewise. Run at QT_SCALE_FACTOR 1 and 2.
+    void everythingSitsInsideItsFrame_data()
+    {
+        QTest::addColumn<int>("shownOrientation");
+        QTest::newRow("Horizontal texts") << 0;
+        QTest::newRow("Vertikal texts") << 1;
+    }
+
+    void everythingSitsInsideItsFrame()
+    {
+        QFETCH(int, shownOrientation);
+        committed.Orientation = shownOrientation;
+        showDialog();
+        for (RadioGroup *group : {orientation(), sequence(), stampSide(), pattern(), pixelFormat()}) {
+            QStyleOptionGroupBox frame;
+            frame.initFrom(group);
+            frame.text = group->title();
+            frame.textAlignment = group->alignment();
+            frame.lineWidth = 1;
+            frame.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QStyle *style = group->style();
+            const QRect inside = style->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxContents, group);
+            const QRect caption = style->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxLabel, group);
+            QRect previous;
+            for (int i = 0; i < group->count(); ++i) {
+                QRadioButton *item = group->button(i);
+                const QString where = group->title() + QLatin1String(": ") + item->text();
+                QVERIFY2(inside.contains(item->geometry()), qPrintable(where + QLatin1String(" leaves the frame")));
+                QVERIFY2(item->geometry().top() > caption.bottom(), qPrintable(where + QLatin1String(" under the caption")));
+                QVERIFY2(!item->geometry().intersects(previous), qPrintable(where + QLatin1String(" overlaps")));
+                previous = item->geometry();
+
+                QStyleOptionButton option;
+                option.initFrom(item);
+                option.text = item->text();
+                const QRect indicator = style->subElementRect(QStyle::SE_RadioButtonIndicator, &option, item);
+                const QRect text = style->subElementRect(QStyle::SE_RadioButtonContents, &option, item);
+                QVERIFY2(item->rect().contains(indicator), qPrintable(where + QLatin1String(": indicator cut")));
+                QVERIFY2(item->rect().contains(text), qPrintable(where + QLatin1String(": text cut")));
+                QVERIFY2(item->fontMetrics().horizontalAdvance(item->text()) < text.width(),
+                         qPrintable(where + QLatin1String(": text too wide")));
+                QVERIFY2(item->fontMetrics().height() <= text.height(), qPrintable(where + QLatin1String(": text too high")));
+            }
+        }
+        for (NumberField *field : {timeLapse(), stripGap(), lineSpacing()}) {
+            const QWidget *panel = field->parentWidget();
+            const QLabel *label = panel->findChild<QLabel *>();
+            QVERIFY2(panel->contentsRect().contains(label->geometry()), qPrintable(label->text()));
+            QVERIFY2(panel->contentsRect().contains(field->geometry()), qPrintable(label->text()));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+            QVERIFY2(label->geometry().right() < field->geometry().left(), qPrintable(label->text()));
+        }
+        for (QPushButton *button : {okButton(), cancelButton(), colorButton()}) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect text = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= text.width(), qPrintable(button->text()));
+        }
     }
 
     void colourChooserStartsAtTheCommittedColour()
