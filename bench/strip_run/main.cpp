@@ -10,7 +10,7 @@
 #include "core/LayoutSettings.h"
 #include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/layout/layout.h"
+#include "ui/layout/LayoutDialog.h"
 #include "ui/videou/videou.h"
 
 #include <QAction>
@@ -66,7 +66,7 @@ double bestOf3(const QString &program, const QStringList &arguments)
 double windowRunSeconds(const QString &film)
 {
     TForm1 form;
-    TOKBottomDlg dialog(form.LayoutSettings);
+    LayoutDialog dialog;
     ResultWindow result;
     form.setLayoutDialog(&dialog);
     form.show();

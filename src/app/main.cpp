@@ -1,6 +1,6 @@
 #include "ui/result/ResultWindow.h"
 #include "ui/common/Application.h"
-#include "ui/layout/layout.h"
+#include "ui/layout/LayoutDialog.h"
 #include "ui/videou/videou.h"
 
 #include <cstdio>
@@ -28,11 +28,11 @@ int main(int argc, char *argv[])
     strobilo::TApplication application(argc, argv);
 
     strobilo::TForm1 Form1;
-    TOKBottomDlg OKBottomDlg(Form1.LayoutSettings);
+    strobilo::LayoutDialog layoutDialog;
     strobilo::ResultWindow Form2;
-    Form1.setLayoutDialog(&OKBottomDlg);
+    Form1.setLayoutDialog(&layoutDialog);
     // The program ends with the main window; the other two go with it.
-    OKBottomDlg.setAttribute(Qt::WA_QuitOnClose, false);
+    layoutDialog.setAttribute(Qt::WA_QuitOnClose, false);
     Form2.setAttribute(Qt::WA_QuitOnClose, false);
 
     Form1.show();

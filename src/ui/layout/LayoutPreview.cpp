@@ -1,6 +1,5 @@
 #include "ui/layout/LayoutPreview.h"
 
-#include "core/LayoutSettings.h"
 #include "ui/layout/ColorRef.h"
 
 #include <QImage>
@@ -15,81 +14,18 @@ const QColor VerticalBandColor(192, 192, 255);
 const QColor LabelBackground(255, 255, 255);
 const QColor LineColor(0, 0, 0);
 
-}  // namespace
-
-int TLayoutPreview::effectiveLineSpacing(std::int32_t lineSpacing)
+// While a number is being typed the spacing can be 0 or negative; the
+// pattern is then drawn at the field's lower bound.
+int effectiveLineSpacing(std::int32_t lineSpacing)
 {
     return lineSpacing < 1 ? LineSpacingRange.min : lineSpacing;
 }
 
-LabelBand TLayoutPreview::paint(QPainter &canvas, const PreviewInput &input)
-{
-    canvas.setPen(LineColor);
-    canvas.setBrush(colorFromColorRef(input.backColor));
-    canvas.fillRect(QRect(QPoint(0, 0), input.dialogClientSize), canvas.brush());
-    paintPattern(canvas, input);
-
-    const LabelBand label = measureLabelBand();
-    if (input.orientation == 0) {
-        for (int i = -1; i <= 1; ++i)
-            paintHorizontalStrip(canvas, input, label, i);
-    } else if (input.orientation == 1) {
-        for (int i = -1; i <= 1; ++i)
-            paintVerticalStrip(canvas, input, label, i);
-    }
-    return label;
-}
-
-// Rows first, then columns; each line is one pixel wide and runs out to the
-// dialog's size, beyond the preview, where the clip ends it.
-void TLayoutPreview::paintPattern(QPainter &canvas, const PreviewInput &input)
-{
-    const int spacing = effectiveLineSpacing(input.lineSpacing);
-    if (input.pattern & 1) {
-        for (int y = 0; y < Size; y += spacing)
-            canvas.fillRect(0, y, input.dialogOuterSize.width(), 1, LineColor);
-    }
-    if (input.pattern & 2) {
-        for (int x = 0; x < Size; x += spacing)
-            canvas.fillRect(x, 0, 1, input.dialogOuterSize.height(), LineColor);
-    }
-}
-
-// The sequence direction moves the bands only; the picture shift follows the
-// time order, so the figure always moves right (or down) from strip to strip.
-int TLayoutPreview::stripStart(const PreviewInput &input, int i)
-{
-    const int direction = input.sequence == 0 ? 1 : -1;
-    return i * direction * (input.stripGap + BandSize) + (Size - BandSize) / 2;
-}
-
-void TLayoutPreview::paintHorizontalStrip(QPainter &canvas, const PreviewInput &input, const LabelBand &label, int i)
-{
-    const int top = stripStart(input, i);
-    const int bandLeft = input.stampSide == 0 ? label.width : 0;
-    canvas.setBrush(HorizontalBandColor);
-    canvas.fillRect(QRect(bandLeft, top, Size - label.width, BandSize), canvas.brush());
-    paintPicture(canvas, ":/pictures/HORIZONTAL.bmp", Size / 2 - PictureOffset + 2 * i * input.timeLapse, top);
-    const int labelX = input.stampSide == 0 ? 0 : Size - label.width;
-    paintLabel(canvas, input, labelX, top + (label.height + BandSize) / 2 - label.height, 0, i);
-}
-
-void TLayoutPreview::paintVerticalStrip(QPainter &canvas, const PreviewInput &input, const LabelBand &label, int i)
-{
-    const int left = stripStart(input, i);
-    const int bandTop = input.stampSide == 0 ? label.width : 0;
-    canvas.setBrush(VerticalBandColor);
-    canvas.fillRect(QRect(left, bandTop, BandSize, Size - label.width), canvas.brush());
-    paintPicture(canvas, ":/pictures/VERTIKAL.bmp", left, Size / 2 - PictureOffset + 2 * i * input.timeLapse);
-    const int labelY = input.stampSide == 0 ? label.width : Size;
-    paintLabel(canvas, input, left + (BandSize - label.height) / 2, labelY, 90, i);
-}
-
 // Each pixel of the picture is combined with the brush colour by a bitwise
 // AND of red, green and blue, so its white ground takes the band's colour.
-void TLayoutPreview::paintPicture(QPainter &canvas, const char *name, int x, int y)
+void paintPicture(QPainter &canvas, const QString &name, int x, int y)
 {
-    QImage picture = QImage(QString::fromLatin1(name)).convertToFormat(QImage::Format_RGB32);
+    QImage picture = QImage(name).convertToFormat(QImage::Format_RGB32);
     const QRgb mask = canvas.brush().color().rgb();
     for (int row = 0; row < picture.height(); ++row) {
         auto *pixel = reinterpret_cast<QRgb *>(picture.scanLine(row));
@@ -99,10 +35,90 @@ void TLayoutPreview::paintPicture(QPainter &canvas, const char *name, int x, int
     canvas.drawImage(x, y, picture);
 }
 
-void TLayoutPreview::paintLabel(QPainter &canvas, const PreviewInput &input, int x, int y, int angle, int i)
+}  // namespace
+
+LayoutPreview::LayoutPreview(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(Size, Size);
+}
+
+void LayoutPreview::setSettings(const TLayoutSettings &settings)
+{
+    settings_ = settings;
+    update();
+}
+
+void LayoutPreview::paintEvent(QPaintEvent *)
+{
+    QPainter canvas(this);
+    canvas.setClipRect(rect());
+    canvas.setPen(LineColor);
+    canvas.setBrush(colorFromColorRef(settings_.BackColor));
+    canvas.fillRect(rect(), canvas.brush());
+    paintPattern(canvas);
+
+    const LabelBand label = measureLabelBand();
+    if (settings_.Orientation == 0) {
+        for (int i = -1; i <= 1; ++i)
+            paintHorizontalStrip(canvas, label, i);
+    } else if (settings_.Orientation == 1) {
+        for (int i = -1; i <= 1; ++i)
+            paintVerticalStrip(canvas, label, i);
+    }
+    emit labelBandMeasured(label);
+}
+
+// Rows first, then columns; each line is one pixel wide.
+void LayoutPreview::paintPattern(QPainter &canvas) const
+{
+    const int spacing = effectiveLineSpacing(settings_.LineSpacing);
+    if (settings_.Pattern & 1) {
+        for (int y = 0; y < Size; y += spacing)
+            canvas.fillRect(0, y, Size, 1, LineColor);
+    }
+    if (settings_.Pattern & 2) {
+        for (int x = 0; x < Size; x += spacing)
+            canvas.fillRect(x, 0, 1, Size, LineColor);
+    }
+}
+
+// The sequence direction moves the bands only; the picture shift follows the
+// time order, so the figure always moves right (or down) from strip to strip.
+int LayoutPreview::stripStart(int i) const
+{
+    const int direction = settings_.Sequence == 0 ? 1 : -1;
+    return i * direction * (settings_.StripGap + BandSize) + (Size - BandSize) / 2;
+}
+
+void LayoutPreview::paintHorizontalStrip(QPainter &canvas, const LabelBand &label, int i) const
+{
+    const int top = stripStart(i);
+    const int bandLeft = settings_.StampSide == 0 ? label.width : 0;
+    canvas.setBrush(HorizontalBandColor);
+    canvas.fillRect(QRect(bandLeft, top, Size - label.width, BandSize), canvas.brush());
+    paintPicture(canvas, QStringLiteral(":/pictures/HORIZONTAL.bmp"),
+                 Size / 2 - PictureOffset + 2 * i * settings_.TimeLapse, top);
+    const int labelX = settings_.StampSide == 0 ? 0 : Size - label.width;
+    paintLabel(canvas, labelX, top + (label.height + BandSize) / 2 - label.height, 0, i);
+}
+
+void LayoutPreview::paintVerticalStrip(QPainter &canvas, const LabelBand &label, int i) const
+{
+    const int left = stripStart(i);
+    const int bandTop = settings_.StampSide == 0 ? label.width : 0;
+    canvas.setBrush(VerticalBandColor);
+    canvas.fillRect(QRect(left, bandTop, BandSize, Size - label.width), canvas.brush());
+    paintPicture(canvas, QStringLiteral(":/pictures/VERTIKAL.bmp"), left,
+                 Size / 2 - PictureOffset + 2 * i * settings_.TimeLapse);
+    const int labelY = settings_.StampSide == 0 ? label.width : Size;
+    paintLabel(canvas, left + (BandSize - label.height) / 2, labelY, 90, i);
+}
+
+void LayoutPreview::paintLabel(QPainter &canvas, int x, int y, int angle, int i) const
 {
     canvas.setBrush(LabelBackground);
-    drawRotatedLabel(canvas, x, y, angle, formatLabelTime((i + 1) * input.timeLapse / FramesPerSecond));
+    drawRotatedLabel(canvas, x, y, angle, formatLabelTime((i + 1) * settings_.TimeLapse / FramesPerSecond));
 }
 
 }  // namespace strobilo

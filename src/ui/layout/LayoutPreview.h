@@ -1,54 +1,48 @@
 #pragma once
 
 #include "core/LabelText.h"
+#include "core/LayoutSettings.h"
 
-#include <QSize>
-
-#include <cstdint>
+#include <QWidget>
 
 class QPainter;
 
 namespace strobilo {
 
-// What one paint of the preview is drawn from.
-struct PreviewInput {
-    int orientation = 0;  // selections of the dialog's radio groups
-    int sequence = 0;
-    int stampSide = 0;
-    int pattern = 0;
-    std::int32_t backColor = 0;  // 0x00BBGGRR
-    std::int32_t lineSpacing = 0;
-    std::int32_t stripGap = 0;
-    std::int32_t timeLapse = 0;
-    QSize dialogClientSize;  // the background fill's extent
-    QSize dialogOuterSize;   // the far ends of the pattern lines
-};
+// The schematic sketch of a strip image in the layout dialog: background,
+// line pattern and three sample strips, each a coloured band with a sample
+// picture and a time label. Every change of the settings redraws it on
+// screen; each paint draws everything afresh and measures the label band.
+class LayoutPreview : public QWidget {
+    Q_OBJECT
 
-// The schematic sketch of a strip image: background, line pattern and three
-// sample strips, each a coloured band with a sample picture and a time
-// label. Draws everything afresh and keeps nothing between paints.
-class TLayoutPreview {
 public:
     static constexpr int Size = 269;
     static constexpr int BandSize = 70;
     static constexpr int PictureOffset = 35;
     static constexpr double FramesPerSecond = 15.0;
 
-    // Draws onto a canvas whose origin is the preview's top-left corner and
-    // returns the label band it measured.
-    static LabelBand paint(QPainter &canvas, const PreviewInput &input);
+    explicit LayoutPreview(QWidget *parent = nullptr);
 
-    // While a number is being typed the spacing can be 0 or negative; the
-    // pattern is then drawn at the field's lower bound.
-    static int effectiveLineSpacing(std::int32_t lineSpacing);
+    // Of the settings, orientation, sequence, stamp side, pattern,
+    // background colour, line spacing, strip gap and time lapse are drawn.
+    void setSettings(const TLayoutSettings &settings);
+
+signals:
+    // After every paint: the label band measured in the label font.
+    void labelBandMeasured(const strobilo::LabelBand &band);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    static void paintPattern(QPainter &canvas, const PreviewInput &input);
-    static void paintHorizontalStrip(QPainter &canvas, const PreviewInput &input, const LabelBand &label, int i);
-    static void paintVerticalStrip(QPainter &canvas, const PreviewInput &input, const LabelBand &label, int i);
-    static void paintPicture(QPainter &canvas, const char *name, int x, int y);
-    static void paintLabel(QPainter &canvas, const PreviewInput &input, int x, int y, int angle, int i);
-    static int stripStart(const PreviewInput &input, int i);
+    void paintPattern(QPainter &canvas) const;
+    void paintHorizontalStrip(QPainter &canvas, const LabelBand &label, int i) const;
+    void paintVerticalStrip(QPainter &canvas, const LabelBand &label, int i) const;
+    void paintLabel(QPainter &canvas, int x, int y, int angle, int i) const;
+    int stripStart(int i) const;
+
+    TLayoutSettings settings_{};
 };
 
 }  // namespace strobilo

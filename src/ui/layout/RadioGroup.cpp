@@ -2,14 +2,13 @@
 
 #include <QButtonGroup>
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QRadioButton>
 
 #include <algorithm>
 
 namespace strobilo {
 
-TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
+RadioGroup::RadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
     : QGroupBox(caption, parent), buttons_(new QButtonGroup(this))
 {
     buttons_->setExclusive(true);
@@ -18,36 +17,36 @@ TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidg
         item->installEventFilter(this);
         buttons_->addButton(item, i);
     }
-    connect(buttons_, &QButtonGroup::idToggled, this, &TRadioGroup::buttonToggled);
+    connect(buttons_, &QButtonGroup::idToggled, this, &RadioGroup::buttonToggled);
     arrangeButtons();
 }
 
-int TRadioGroup::count() const
+int RadioGroup::count() const
 {
     return int(buttons_->buttons().size());
 }
 
-QRadioButton *TRadioGroup::button(int index) const
+QRadioButton *RadioGroup::button(int index) const
 {
     return qobject_cast<QRadioButton *>(buttons_->button(index));
 }
 
-QString TRadioGroup::itemText(int index) const
+QString RadioGroup::itemText(int index) const
 {
     const QRadioButton *item = button(index);
     return item ? item->text() : QString();
 }
 
-void TRadioGroup::setItemText(int index, const QString &text)
+void RadioGroup::setItemText(int index, const QString &text)
 {
     if (QRadioButton *item = button(index))
         item->setText(text);
 }
 
-void TRadioGroup::setItemIndex(int index)
+void RadioGroup::setSelectedIndex(int index)
 {
     index = std::clamp(index, -1, count() - 1);
-    if (index == itemIndex_)
+    if (index == selectedIndex_)
         return;
     if (index >= 0) {
         button(index)->setChecked(true);
@@ -55,24 +54,24 @@ void TRadioGroup::setItemIndex(int index)
     }
     // An exclusive group never lets its last checked button go.
     buttons_->setExclusive(false);
-    button(itemIndex_)->setChecked(false);
+    button(selectedIndex_)->setChecked(false);
     buttons_->setExclusive(true);
 }
 
-void TRadioGroup::buttonToggled(int index, bool checked)
+void RadioGroup::buttonToggled(int index, bool checked)
 {
     if (checked) {
-        itemIndex_ = index;
-        emit Click();
-    } else if (index == itemIndex_ && !buttons_->checkedButton()) {
-        itemIndex_ = -1;
-        emit Click();
+        selectedIndex_ = index;
+        emit selectionChanged();
+    } else if (index == selectedIndex_ && !buttons_->checkedButton()) {
+        selectedIndex_ = -1;
+        emit selectionChanged();
     }
 }
 
 // Tabbing into the group lands on the selected item, as one tab stop for the
 // whole group; arrow keys still move between the items.
-bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
+bool RadioGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -83,25 +82,33 @@ bool TRadioGroup::eventFilter(QObject *watched, QEvent *event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent *event)
+void RadioGroup::resizeEvent(QResizeEvent *event)
 {
     QGroupBox::resizeEvent(event);
     arrangeButtons();
 }
 
-// The items share the height below the caption evenly, one above the other,
-// with a small margin at the left.
-void TRadioGroup::arrangeButtons()
+// The frame's margins follow the font and the style.
+void RadioGroup::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::ContentsRectChange)
+        arrangeButtons();
+}
+
+// The items share the room inside the frame, below the caption, evenly, one
+// above the other. That room is the style's, so at any font size or screen
+// scale no item runs into the frame line or under the caption.
+void RadioGroup::arrangeButtons()
 {
     const int items = count();
     if (items == 0)
         return;
-    const int captionHeight = QFontMetrics(font()).height();
-    const int room = height() - captionHeight - 5;
-    const int itemHeight = std::max(1, room / items);
-    const int top = captionHeight + 1 + (room % items) / 2;
+    const QRect inside = contentsRect().adjusted(ItemInset, 0, -ItemInset, 0);
+    const int itemHeight = std::max(1, inside.height() / items);
+    const int top = inside.top() + (inside.height() - itemHeight * items) / 2;
     for (int i = 0; i < items; ++i)
-        button(i)->setGeometry(8, top + i * itemHeight, width() - 10, itemHeight);
+        button(i)->setGeometry(inside.left(), top + i * itemHeight, inside.width(), itemHeight);
 }
 
 }  // namespace strobilo

@@ -9,17 +9,18 @@ class QRadioButton;
 namespace strobilo {
 
 // A framed, captioned column of radio buttons whose selected index is the
-// value. Click is emitted whenever the selection changes, by the user or by
-// setItemIndex, as the handlers of the layout dialog expect.
-class TRadioGroup : public QGroupBox {
+// value. selectionChanged is emitted whenever the selection changes, by the
+// user or by setSelectedIndex, so a program change reaches the same handler
+// as a click.
+class RadioGroup : public QGroupBox {
     Q_OBJECT
 
 public:
-    TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent = nullptr);
+    RadioGroup(const QString &caption, const QStringList &items, QWidget *parent = nullptr);
 
-    int itemIndex() const { return itemIndex_; }
+    int selectedIndex() const { return selectedIndex_; }
     // -1 clears the selection; indices beyond the items select the last one.
-    void setItemIndex(int index);
+    void setSelectedIndex(int index);
 
     int count() const;
     QString itemText(int index) const;
@@ -27,18 +28,22 @@ public:
     QRadioButton *button(int index) const;
 
 signals:
-    void Click();
+    void selectionChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Space between the frame line and the items at either side.
+    static constexpr int ItemInset = 2;
+
     void arrangeButtons();
     void buttonToggled(int index, bool checked);
 
     QButtonGroup *buttons_;
-    int itemIndex_ = -1;
+    int selectedIndex_ = -1;
 };
 
 }  // namespace strobilo

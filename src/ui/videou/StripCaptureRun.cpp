@@ -1,13 +1,12 @@
 #include "ui/videou/StripCaptureRun.h"
 
+#include "core/LabelText.h"
 #include "core/RectConversion.h"
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
 #include "core/PlayerCapture.h"
 #include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
-#include "core/LabelText.h"
-#include "ui/layout/layout.h"
 #include "ui/videou/Image.h"
 #include "ui/videou/VideoPanel.h"
 #include "ui/videou/videou.h"
@@ -122,7 +121,7 @@ void StripCaptureRun::captureStrip(FrameStepper &player, PictureSource &pictures
         return;
     form_.StampStep = plan.StampStep;
 
-    StripCapture capture(player, pictures, LabelDrawing{formatLabelTime, TOKBottomDlg::RotatedTextOut, rotatedLabelExtent});
+    StripCapture capture(player, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
     const bool shownAtStart = form_.isVisible();
     const std::optional<StripImage> image = capture.run(plan, settings, scene, [&] {
         QCoreApplication::processEvents();

@@ -5,7 +5,7 @@
 #include "ui/common/HandlerGuard.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/WindowFont.h"
-#include "ui/layout/layout.h"
+#include "ui/layout/LayoutDialog.h"
 #include "ui/print/WindowPrinter.h"
 #include "ui/videou/FocusRect.h"
 #include "ui/videou/Image.h"
@@ -204,9 +204,11 @@ void TForm1::createContextMenu()
     connect(AusschnittEndesetzen1, &QAction::triggered, this, guarded([this] { SpeedButton4Click(); }));
 }
 
-void TForm1::setLayoutDialog(TOKBottomDlg *dialog)
+void TForm1::setLayoutDialog(LayoutDialog *dialog)
 {
     layoutDialog_ = dialog;
+    connect(dialog, &LayoutDialog::settingsCommitted, this,
+            [this](const TLayoutSettings &settings) { LayoutSettings = settings; });
 }
 
 void TForm1::FormCreate()
@@ -405,7 +407,7 @@ void TForm1::VideoStop1Click()
 void TForm1::Layout1Click()
 {
     if (layoutDialog_)
-        layoutDialog_->showOrRaise();
+        layoutDialog_->showOrRaise(LayoutSettings);
 }
 
 void TForm1::OpenVideo(const QString &FileName)

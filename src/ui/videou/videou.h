@@ -11,7 +11,6 @@
 #include <optional>
 
 class QAction;
-class TOKBottomDlg;
 class QFileDialog;
 class QMenu;
 class QMenuBar;
@@ -20,6 +19,7 @@ class QTimer;
 
 namespace strobilo {
 
+class LayoutDialog;
 class TImage;
 class TStatusBar;
 class TTrackBar;
@@ -91,7 +91,8 @@ public:
     QString filmFileName() const { return FileName_; }
 
     // The layout dialog that "&Layout" shows; created after this window.
-    void setLayoutDialog(TOKBottomDlg *dialog);
+    // What it commits becomes LayoutSettings.
+    void setLayoutDialog(LayoutDialog *dialog);
 
     // The short guide of "&Hilfe", lines separated by single carriage returns.
     static QString helpText();
@@ -150,7 +151,7 @@ private:
     void routeMouseRelease(const QMouseEvent &event);
     QPoint toTarget(MouseTarget target, QPoint clientPos) const;
 
-    TOKBottomDlg *layoutDialog_ = nullptr;
+    LayoutDialog *layoutDialog_ = nullptr;
     QString FileName_;
     bool popupAutoPopup_ = false;
     bool centred_ = false;

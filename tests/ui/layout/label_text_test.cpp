@@ -1,5 +1,4 @@
 #include "core/LabelText.h"
-#include "ui/layout/layout.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -27,7 +26,7 @@ void drawLabel(QImage &image, int x, int y, int angle, const QString &text)
     QPainter canvas(&image);
     canvas.setBrush(Box);
     canvas.setPen(Ink);
-    TOKBottomDlg::RotatedTextOut(canvas, x, y, angle, text);
+    strobilo::drawRotatedLabel(canvas, x, y, angle, text);
 }
 
 QRect changedPixels(const QImage &image)
@@ -117,12 +116,12 @@ private slots:
             canvas.setBrush(Box);
             canvas.setPen(Ink);
             canvas.setFont(QFont(QStringLiteral("Serif"), 30));
-            TOKBottomDlg::RotatedTextOut(canvas, 0, 0, 0, text);
+            strobilo::drawRotatedLabel(canvas, 0, 0, 0, text);
             QCOMPARE(canvas.font().pixelSize(), 13);
             QCOMPARE(canvas.font().family(), strobilo::labelFont().family());
-            TOKBottomDlg::RotatedTextOut(canvas, 100, 100, 0, text);
-            TOKBottomDlg::RotatedTextOut(canvas, 0, 180, 90, text);
-            TOKBottomDlg::RotatedTextOut(canvas, 100, 180, 90, text);
+            strobilo::drawRotatedLabel(canvas, 100, 100, 0, text);
+            strobilo::drawRotatedLabel(canvas, 0, 180, 90, text);
+            strobilo::drawRotatedLabel(canvas, 100, 180, 90, text);
         }
         const QSize cell = cellSize(text);
         QCOMPARE(image.copy(QRect(QPoint(100, 100), cell)), image.copy(QRect(QPoint(0, 0), cell)));

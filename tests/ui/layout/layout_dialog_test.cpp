@@ -1,9 +1,8 @@
-#include "ui/layout/ColorRef.h"
 #include "core/LabelText.h"
-#include "ui/layout/PaintBox.h"
+#include "ui/layout/ColorRef.h"
+#include "ui/layout/LayoutDialog.h"
+#include "ui/layout/NumberField.h"
 #include "ui/layout/RadioGroup.h"
-#include "ui/layout/SpinEdit.h"
-#include "ui/layout/layout.h"
 
 #include <QColorDialog>
 #include <QFrame>
@@ -11,19 +10,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 
+using strobilo::LayoutDialog;
 using strobilo::TLayoutSettings;
-using strobilo::TRadioGroup;
-using strobilo::TSpinEdit;
+using strobilo::RadioGroup;
+using strobilo::NumberField;
 
 namespace {
 
-QStringList itemTexts(const TRadioGroup *group)
+QStringList itemTexts(const RadioGroup *group)
 {
     QStringList texts;
     for (int i = 0; i < group->count(); ++i)
@@ -31,7 +35,7 @@ QStringList itemTexts(const TRadioGroup *group)
     return texts;
 }
 
-QLineEdit *editOf(TSpinEdit *field)
+QLineEdit *editOf(NumberField *field)
 {
     return field->findChild<QLineEdit *>();
 }
@@ -46,6 +50,27 @@ void whenColorChooserOpens(std::function<void(QColorDialog *)> answer)
     });
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A widget's picture at one pixel per unit of its geometry, also on a
+// high-density screen.
+QImage atLogicalSize(const QImage &image, const QSize &logical)
+{
+    return image.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class LayoutDialogTest : public QObject {
@@ -53,11 +78,51 @@ class LayoutDialogTest : public QObject {
 
 private:
     TLayoutSettings committed{};
-    std::unique_ptr<TOKBottomDlg> dialog;
+    std::unique_ptr<LayoutDialog> dialog;
 
+    template <typename Widget>
+    Widget *child(const char *name) const
+    {
+        auto *widget = dialog->findChild<Widget *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    RadioGroup *orientation() const { return child<RadioGroup>("RadioGroup1"); }
+    RadioGroup *sequence() const { return child<RadioGroup>("RadioGroup2"); }
+    RadioGroup *stampSide() const { return child<RadioGroup>("RadioGroup3"); }
+    RadioGroup *pattern() const { return child<RadioGroup>("RadioGroup4"); }
+    RadioGroup *pixelFormat() const { return child<RadioGroup>("RadioGroup5"); }
+    NumberField *timeLapse() const { return child<NumberField>("SpinEdit1"); }
+    NumberField *stripGap() const { return child<NumberField>("SpinEdit2"); }
+    NumberField *lineSpacing() const { return child<NumberField>("SpinEdit3"); }
+    QPushButton *okButton() const { return child<QPushButton>("OKBtn"); }
+    QPushButton *cancelButton() const { return child<QPushButton>("CancelBtn"); }
+    QPushButton *colorButton() const { return child<QPushButton>("Button1"); }
+    QColorDialog *colorChooser() const { return child<QColorDialog>("ColorDialog1"); }
+    QWidget *preview() const { return child<QWidget>("PaintBox1"); }
+    QLabel *caption(const char *name) const { return child<QLabel>(name); }
+
+    // What the window shows of the preview, taken from the screen rather than
+    // rendered afresh.
+    QImage previewOnScreen() const
+    {
+        const QImage window = dialog->screen()->grabWindow(dialog->winId()).toImage();
+        const qreal scale = window.devicePixelRatio();
+        const QRect box(preview()->mapTo(dialog.get(), QPoint(0, 0)), preview()->size());
+        const QRect pixels(box.topLeft() * scale, box.size() * scale);
+        return atLogicalSize(window.copy(pixels), box.size());
+    }
+
+    QImage previewRendered() const
+    {
+        return atLogicalSize(preview()->grab().toImage(), preview()->size());
+    }
+
+    // "&Layout" of the main window: shows the dialog with the committed copy.
     void showDialog()
     {
-        dialog->showOrRaise();
+        dialog->showOrRaise(committed);
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         // The headless platform does not always hand the activation back to a
         // window shown again after a hide; a desktop's window manager does.
@@ -72,7 +137,7 @@ private:
         QTRY_VERIFY(widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget()));
     }
 
-    void typeInto(TSpinEdit *field, const QString &text)
+    void typeInto(NumberField *field, const QString &text)
     {
         focus(field);
         editOf(field)->selectAll();
@@ -84,7 +149,9 @@ private slots:
     void init()
     {
         committed = strobilo::defaultLayoutSettings();
-        dialog = std::make_unique<TOKBottomDlg>(committed);
+        dialog = std::make_unique<LayoutDialog>();
+        connect(dialog.get(), &LayoutDialog::settingsCommitted, this,
+                [this](const TLayoutSettings &settings) { committed = settings; });
     }
 
     void cleanup() { dialog.reset(); }
@@ -101,60 +168,64 @@ private slots:
         QVERIFY(!dialog->isModal());
     }
 
+    // Where each control stands in the dialog window, as the user sees it;
+    // a number field's panel is found through its field.
     void controlsStandAtTheirPlaces_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("parentName");
-        QTest::addColumn<QRect>("geometry");
-        QTest::newRow("PaintBox1") << "PaintBox1" << "OKBottomDlg" << QRect(168, 72, 269, 269);
-        QTest::newRow("OKBtn") << "OKBtn" << "OKBottomDlg" << QRect(280, 380, 75, 25);
-        QTest::newRow("CancelBtn") << "CancelBtn" << "OKBottomDlg" << QRect(367, 380, 75, 25);
-        QTest::newRow("RadioGroup1") << "RadioGroup1" << "OKBottomDlg" << QRect(16, 56, 137, 73);
-        QTest::newRow("Panel1") << "Panel1" << "OKBottomDlg" << QRect(328, 8, 113, 41);
-        QTest::newRow("SpinEdit1") << "SpinEdit1" << "Panel1" << QRect(64, 10, 41, 22);
-        QTest::newRow("RadioGroup2") << "RadioGroup2" << "OKBottomDlg" << QRect(16, 136, 137, 57);
-        QTest::newRow("RadioGroup3") << "RadioGroup3" << "OKBottomDlg" << QRect(16, 200, 137, 57);
-        QTest::newRow("RadioGroup4") << "RadioGroup4" << "OKBottomDlg" << QRect(16, 264, 137, 89);
-        QTest::newRow("SpinEdit2") << "SpinEdit2" << "" << QRect(96, 10, 41, 22);
-        QTest::newRow("SpinEdit3") << "SpinEdit3" << "" << QRect(88, 10, 41, 22);
-        QTest::newRow("Button1") << "Button1" << "OKBottomDlg" << QRect(168, 380, 97, 25);
-        QTest::newRow("RadioGroup5") << "RadioGroup5" << "OKBottomDlg" << QRect(16, 360, 137, 57);
+        QTest::addColumn<bool>("panelOfField");
+        QTest::addColumn<QRect>("inWindow");
+        QTest::newRow("preview") << "PaintBox1" << false << QRect(168, 72, 269, 269);
+        QTest::newRow("OK") << "OKBtn" << false << QRect(280, 380, 75, 25);
+        QTest::newRow("Abbrechen") << "CancelBtn" << false << QRect(367, 380, 75, 25);
+        QTest::newRow("Hintergrundfarbe") << "Button1" << false << QRect(168, 380, 97, 25);
+        QTest::newRow("Orientierung") << "RadioGroup1" << false << QRect(16, 56, 137, 73);
+        QTest::newRow("Bildfolge") << "RadioGroup2" << false << QRect(16, 136, 137, 57);
+        QTest::newRow("Zeitstempel") << "RadioGroup3" << false << QRect(16, 200, 137, 57);
+        QTest::newRow("Hintergrundmuster") << "RadioGroup4" << false << QRect(16, 264, 137, 89);
+        QTest::newRow("Pixelformat") << "RadioGroup5" << false << QRect(16, 360, 137, 57);
+        QTest::newRow("Zeitraffer panel") << "SpinEdit1" << true << QRect(328, 8, 113, 41);
+        QTest::newRow("Zeitraffer field") << "SpinEdit1" << false << QRect(392, 18, 41, 22);
+        QTest::newRow("Streifenabstand panel") << "SpinEdit2" << true << QRect(169, 8, 144, 41);
+        QTest::newRow("Streifenabstand field") << "SpinEdit2" << false << QRect(265, 18, 41, 22);
+        QTest::newRow("Linienabstand panel") << "SpinEdit3" << true << QRect(16, 8, 137, 41);
+        QTest::newRow("Linienabstand field") << "SpinEdit3" << false << QRect(104, 18, 41, 22);
     }
 
     void controlsStandAtTheirPlaces()
     {
         QFETCH(QString, name);
-        QFETCH(QString, parentName);
-        QFETCH(QRect, geometry);
-        auto *control = dialog->findChild<QWidget *>(name);
+        QFETCH(bool, panelOfField);
+        QFETCH(QRect, inWindow);
+        QWidget *control = dialog->findChild<QWidget *>(name);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), geometry);
-        QCOMPARE(control->parentWidget()->objectName(), parentName);
+        if (panelOfField)
+            control = control->parentWidget();
+        QCOMPARE(QRect(control->mapTo(dialog.get(), QPoint(0, 0)), control->size()), inWindow);
     }
 
-    void unnamedPanelsHoldTheirFields()
+    void panelsHoldTheirCaptionedFields()
     {
-        QCOMPARE(dialog->SpinEdit2->parentWidget()->geometry(), QRect(169, 8, 144, 41));
-        QCOMPARE(dialog->SpinEdit3->parentWidget()->geometry(), QRect(16, 8, 137, 41));
-        QCOMPARE(dialog->Label1->text(), QStringLiteral("Zeitraffer:"));
-        QCOMPARE(dialog->Label2->text(), QStringLiteral("Streifenabstand"));
-        QCOMPARE(dialog->Label3->text(), QStringLiteral("Linienabstand"));
-        QCOMPARE(dialog->Label2->parentWidget(), dialog->SpinEdit2->parentWidget());
-        QCOMPARE(dialog->Label3->parentWidget(), dialog->SpinEdit3->parentWidget());
-        QCOMPARE(std::make_pair(dialog->SpinEdit1->minValue(), dialog->SpinEdit1->maxValue()), std::make_pair(1, 100));
-        QCOMPARE(std::make_pair(dialog->SpinEdit2->minValue(), dialog->SpinEdit2->maxValue()), std::make_pair(1, 25));
-        QCOMPARE(std::make_pair(dialog->SpinEdit3->minValue(), dialog->SpinEdit3->maxValue()), std::make_pair(3, 50));
+        QCOMPARE(caption("Label1")->text(), QStringLiteral("Zeitraffer:"));
+        QCOMPARE(caption("Label2")->text(), QStringLiteral("Streifenabstand"));
+        QCOMPARE(caption("Label3")->text(), QStringLiteral("Linienabstand"));
+        QCOMPARE(caption("Label1")->parentWidget(), timeLapse()->parentWidget());
+        QCOMPARE(caption("Label2")->parentWidget(), stripGap()->parentWidget());
+        QCOMPARE(caption("Label3")->parentWidget(), lineSpacing()->parentWidget());
+        QCOMPARE(std::make_pair(timeLapse()->minValue(), timeLapse()->maxValue()), std::make_pair(1, 100));
+        QCOMPARE(std::make_pair(stripGap()->minValue(), stripGap()->maxValue()), std::make_pair(1, 25));
+        QCOMPARE(std::make_pair(lineSpacing()->minValue(), lineSpacing()->maxValue()), std::make_pair(3, 50));
     }
 
     void tabOrderFollowsTheForm()
     {
         committed.Orientation = 1;
         showDialog();
-        const QList<QWidget *> expected{dialog->OKBtn,       dialog->CancelBtn,   dialog->RadioGroup1->button(1),
-                                        dialog->SpinEdit1,   dialog->RadioGroup2->button(0), dialog->RadioGroup3->button(0),
-                                        dialog->RadioGroup4->button(3), dialog->SpinEdit2, dialog->SpinEdit3,
-                                        dialog->Button1,     dialog->RadioGroup5->button(0)};
-        focus(dialog->OKBtn);
+        const QList<QWidget *> expected{okButton(),       cancelButton(),   orientation()->button(1),
+                                        timeLapse(),   sequence()->button(0), stampSide()->button(0),
+                                        pattern()->button(3), stripGap(), lineSpacing(),
+                                        colorButton(),     pixelFormat()->button(0)};
+        focus(okButton());
         for (qsizetype i = 1; i < expected.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget *now = QApplication::focusWidget();
@@ -166,23 +237,23 @@ private slots:
     void firstShowPresentsTheDefaults()
     {
         showDialog();
-        QCOMPARE(dialog->RadioGroup1->itemIndex(), 0);
-        QCOMPARE(dialog->RadioGroup2->itemIndex(), 0);
-        QCOMPARE(dialog->RadioGroup3->itemIndex(), 0);
-        QCOMPARE(dialog->RadioGroup4->itemIndex(), 3);
-        QCOMPARE(dialog->RadioGroup5->itemIndex(), 0);
-        QCOMPARE(itemTexts(dialog->RadioGroup1),
+        QCOMPARE(orientation()->selectedIndex(), 0);
+        QCOMPARE(sequence()->selectedIndex(), 0);
+        QCOMPARE(stampSide()->selectedIndex(), 0);
+        QCOMPARE(pattern()->selectedIndex(), 3);
+        QCOMPARE(pixelFormat()->selectedIndex(), 0);
+        QCOMPARE(itemTexts(orientation()),
                  QStringList({"Horizontal", "Vertikal", "Bilderserie exportieren"}));
-        QCOMPARE(itemTexts(dialog->RadioGroup2), QStringList({"von oben nach unten", "von unten nach oben"}));
-        QCOMPARE(itemTexts(dialog->RadioGroup3), QStringList({"links", "rechts"}));
-        QCOMPARE(itemTexts(dialog->RadioGroup4),
+        QCOMPARE(itemTexts(sequence()), QStringList({"von oben nach unten", "von unten nach oben"}));
+        QCOMPARE(itemTexts(stampSide()), QStringList({"links", "rechts"}));
+        QCOMPARE(itemTexts(pattern()),
                  QStringList({"keins", "waagrechte Linien", "senkrechte Linien", "beides"}));
-        QCOMPARE(itemTexts(dialog->RadioGroup5), QStringList({"256 Farben", "16,7 Millionen Farben"}));
-        QCOMPARE(editOf(dialog->SpinEdit1)->text(), QStringLiteral("1"));
-        QCOMPARE(editOf(dialog->SpinEdit2)->text(), QStringLiteral("3"));
-        QCOMPARE(editOf(dialog->SpinEdit3)->text(), QStringLiteral("10"));
-        QCOMPARE(dialog->ColorDialog1->currentColor(), QColor(Qt::white));
-        QVERIFY(dialog->RadioGroup2->isEnabled());
+        QCOMPARE(itemTexts(pixelFormat()), QStringList({"256 Farben", "16,7 Millionen Farben"}));
+        QCOMPARE(editOf(timeLapse())->text(), QStringLiteral("1"));
+        QCOMPARE(editOf(stripGap())->text(), QStringLiteral("3"));
+        QCOMPARE(editOf(lineSpacing())->text(), QStringLiteral("10"));
+        QCOMPARE(colorChooser()->currentColor(), QColor(Qt::white));
+        QVERIFY(sequence()->isEnabled());
 
         const strobilo::LabelBand band = strobilo::measureLabelBand();
         TLayoutSettings expected = committed;
@@ -204,23 +275,23 @@ private slots:
     void cancelKeepsTheCommittedCopyAndTheNextShowReloadsIt()
     {
         showDialog();
-        dialog->RadioGroup1->button(1)->click();
-        dialog->RadioGroup4->button(0)->click();
-        typeInto(dialog->SpinEdit2, QStringLiteral("7"));
+        orientation()->button(1)->click();
+        pattern()->button(0)->click();
+        typeInto(stripGap(), QStringLiteral("7"));
         QCOMPARE(dialog->workingCopy().StripGap, 7);
         QCOMPARE(dialog->workingCopy().Orientation, 1);
 
         const TLayoutSettings before = committed;
-        QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+        QTest::mouseClick(cancelButton(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(committed, before);
         QCOMPARE(committed.LabelWidth, 0);
 
         showDialog();
-        QCOMPARE(dialog->RadioGroup1->itemIndex(), 0);
-        QCOMPARE(dialog->RadioGroup4->itemIndex(), 3);
-        QCOMPARE(editOf(dialog->SpinEdit2)->text(), QStringLiteral("3"));
-        QCOMPARE(itemTexts(dialog->RadioGroup2), QStringList({"von oben nach unten", "von unten nach oben"}));
+        QCOMPARE(orientation()->selectedIndex(), 0);
+        QCOMPARE(pattern()->selectedIndex(), 3);
+        QCOMPARE(editOf(stripGap())->text(), QStringLiteral("3"));
+        QCOMPARE(itemTexts(sequence()), QStringList({"von oben nach unten", "von unten nach oben"}));
         QCOMPARE(dialog->workingCopy().StripGap, 3);
         QCOMPARE(dialog->workingCopy().Orientation, 0);
         QCOMPARE(dialog->workingCopy().Pattern, 3);
@@ -229,7 +300,7 @@ private slots:
     void okWithoutChangeCommitsTheMeasuredLabelSize()
     {
         showDialog();
-        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        QTest::mouseClick(okButton(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         TLayoutSettings expected = strobilo::defaultLayoutSettings();
         expected.LabelWidth = strobilo::measureLabelBand().width;
@@ -241,15 +312,15 @@ private slots:
     void okCommitsEveryChangedField()
     {
         showDialog();
-        dialog->RadioGroup1->button(1)->click();
-        dialog->RadioGroup2->button(1)->click();
-        dialog->RadioGroup3->button(1)->click();
-        dialog->RadioGroup4->button(2)->click();
-        dialog->RadioGroup5->button(1)->click();
-        typeInto(dialog->SpinEdit1, QStringLiteral("15"));
-        typeInto(dialog->SpinEdit2, QStringLiteral("25"));
-        typeInto(dialog->SpinEdit3, QStringLiteral("50"));
-        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        orientation()->button(1)->click();
+        sequence()->button(1)->click();
+        stampSide()->button(1)->click();
+        pattern()->button(2)->click();
+        pixelFormat()->button(1)->click();
+        typeInto(timeLapse(), QStringLiteral("15"));
+        typeInto(stripGap(), QStringLiteral("25"));
+        typeInto(lineSpacing(), QStringLiteral("50"));
+        QTest::mouseClick(okButton(), Qt::LeftButton);
         QCOMPARE(committed.Orientation, 1);
         QCOMPARE(committed.Sequence, 1);
         QCOMPARE(committed.StampSide, 1);
@@ -264,76 +335,76 @@ private slots:
     void imageSeriesGreysTheSequenceAndKeepsItsTexts()
     {
         showDialog();
-        dialog->RadioGroup1->button(1)->click();
-        dialog->RadioGroup1->button(2)->click();
+        orientation()->button(1)->click();
+        orientation()->button(2)->click();
         QCOMPARE(dialog->workingCopy().Orientation, 2);
-        QVERIFY(!dialog->RadioGroup2->isEnabled());
-        QVERIFY(dialog->RadioGroup3->isEnabled());
-        QCOMPARE(itemTexts(dialog->RadioGroup2), QStringList({"von links nach rechts", "von rechts nach links"}));
-        QCOMPARE(itemTexts(dialog->RadioGroup3), QStringList({"oben", "unten"}));
-        dialog->RadioGroup1->button(0)->click();
-        QVERIFY(dialog->RadioGroup2->isEnabled());
+        QVERIFY(!sequence()->isEnabled());
+        QVERIFY(stampSide()->isEnabled());
+        QCOMPARE(itemTexts(sequence()), QStringList({"von links nach rechts", "von rechts nach links"}));
+        QCOMPARE(itemTexts(stampSide()), QStringList({"oben", "unten"}));
+        orientation()->button(0)->click();
+        QVERIFY(sequence()->isEnabled());
     }
 
     void imageSeriesBeforeAnyOrientationShowsTheFormTexts()
     {
         committed.Orientation = 2;
         showDialog();
-        QVERIFY(!dialog->RadioGroup2->isEnabled());
-        QCOMPARE(itemTexts(dialog->RadioGroup2), QStringList({"Richtung 1", "Richtung 2"}));
-        QCOMPARE(itemTexts(dialog->RadioGroup3), QStringList({"links", "rechts"}));
+        QVERIFY(!sequence()->isEnabled());
+        QCOMPARE(itemTexts(sequence()), QStringList({"Richtung 1", "Richtung 2"}));
+        QCOMPARE(itemTexts(stampSide()), QStringList({"links", "rechts"}));
         QVERIFY(dialog->workingCopy().LabelWidth > 0);
     }
 
     void switchingOrientationRenamesButKeepsTheSelection()
     {
         showDialog();
-        dialog->RadioGroup1->button(1)->click();
-        dialog->RadioGroup2->button(1)->click();
-        QCOMPARE(dialog->RadioGroup2->itemText(1), QStringLiteral("von rechts nach links"));
-        dialog->RadioGroup1->button(0)->click();
-        QCOMPARE(dialog->RadioGroup2->itemIndex(), 1);
-        QCOMPARE(dialog->RadioGroup2->itemText(1), QStringLiteral("von unten nach oben"));
+        orientation()->button(1)->click();
+        sequence()->button(1)->click();
+        QCOMPARE(sequence()->itemText(1), QStringLiteral("von rechts nach links"));
+        orientation()->button(0)->click();
+        QCOMPARE(sequence()->selectedIndex(), 1);
+        QCOMPARE(sequence()->itemText(1), QStringLiteral("von unten nach oben"));
         QCOMPARE(dialog->workingCopy().Sequence, 1);
     }
 
     void numberFieldsStoreAsTypedAndClampOnLeaving()
     {
         showDialog();
-        typeInto(dialog->SpinEdit3, QString());
+        typeInto(lineSpacing(), QString());
         QCOMPARE(dialog->workingCopy().LineSpacing, 3);
-        QTest::keyClicks(dialog->SpinEdit3, QStringLiteral("7"));
+        QTest::keyClicks(lineSpacing(), QStringLiteral("7"));
         QCOMPARE(dialog->workingCopy().LineSpacing, 7);
 
-        typeInto(dialog->SpinEdit1, QStringLiteral("250"));
+        typeInto(timeLapse(), QStringLiteral("250"));
         QCOMPARE(dialog->workingCopy().TimeLapse, 250);
-        focus(dialog->SpinEdit2);
-        QCOMPARE(editOf(dialog->SpinEdit1)->text(), QStringLiteral("100"));
+        focus(stripGap());
+        QCOMPARE(editOf(timeLapse())->text(), QStringLiteral("100"));
         QCOMPARE(dialog->workingCopy().TimeLapse, 100);
     }
 
     void lineSpacingBelowOneStillPaints()
     {
         showDialog();
-        typeInto(dialog->SpinEdit3, QStringLiteral("-"));
-        QTest::keyClicks(dialog->SpinEdit3, QStringLiteral("0"));
+        typeInto(lineSpacing(), QStringLiteral("-"));
+        QTest::keyClicks(lineSpacing(), QStringLiteral("0"));
         QCOMPARE(dialog->workingCopy().LineSpacing, 0);
-        QImage preview = dialog->PaintBox1->grab().toImage();
+        const QImage drawn = previewRendered();
         // Drawn at the field's lower bound, 3.
-        QCOMPARE(preview.pixelColor(1, 3), QColor(Qt::black));
-        QCOMPARE(preview.pixelColor(3, 1), QColor(Qt::black));
-        QCOMPARE(preview.pixelColor(1, 1), QColor(Qt::white));
-        QCOMPARE(preview.pixelColor(2, 2), QColor(Qt::white));
+        QCOMPARE(drawn.pixelColor(1, 3), QColor(Qt::black));
+        QCOMPARE(drawn.pixelColor(3, 1), QColor(Qt::black));
+        QCOMPARE(drawn.pixelColor(1, 1), QColor(Qt::white));
+        QCOMPARE(drawn.pixelColor(2, 2), QColor(Qt::white));
     }
 
     void okCommitsOnlyNumbersWithinTheirRanges()
     {
         showDialog();
-        typeInto(dialog->SpinEdit1, QStringLiteral("250"));
-        typeInto(dialog->SpinEdit3, QStringLiteral("0"));
+        typeInto(timeLapse(), QStringLiteral("250"));
+        typeInto(lineSpacing(), QStringLiteral("0"));
         QCOMPARE(dialog->workingCopy().LineSpacing, 0);
         // A button pressed without taking the focus from the field.
-        dialog->OKBtn->click();
+        okButton()->click();
         QCOMPARE(committed.TimeLapse, 100);
         QCOMPARE(committed.LineSpacing, 3);
     }
@@ -341,26 +412,26 @@ private slots:
     void enterAndEscape()
     {
         showDialog();
-        typeInto(dialog->SpinEdit2, QStringLiteral("9"));
+        typeInto(stripGap(), QStringLiteral("9"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(dialog->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
 
-        focus(dialog->RadioGroup4->button(3));
+        focus(pattern()->button(3));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(committed.StripGap, 9);
 
         showDialog();
-        typeInto(dialog->SpinEdit2, QStringLiteral("11"));
-        focus(dialog->RadioGroup4->button(3));
+        typeInto(stripGap(), QStringLiteral("11"));
+        focus(pattern()->button(3));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(committed.StripGap, 9);
 
         showDialog();
-        focus(dialog->CancelBtn);
+        focus(cancelButton());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!dialog->isVisible());
     }
@@ -368,22 +439,22 @@ private slots:
     void closeBoxOnlyHides()
     {
         showDialog();
-        typeInto(dialog->SpinEdit2, QStringLiteral("12"));
+        typeInto(stripGap(), QStringLiteral("12"));
         const TLayoutSettings before = committed;
         QVERIFY(dialog->close() || !dialog->isVisible());
         QVERIFY(!dialog->isVisible());
         QCOMPARE(committed, before);
         showDialog();
-        QCOMPARE(editOf(dialog->SpinEdit2)->text(), QStringLiteral("3"));
+        QCOMPARE(editOf(stripGap())->text(), QStringLiteral("3"));
     }
 
     void showingAgainWhileOpenKeepsUnconfirmedChanges()
     {
         showDialog();
-        typeInto(dialog->SpinEdit2, QStringLiteral("9"));
-        dialog->RadioGroup3->button(1)->click();
-        dialog->showOrRaise();
-        QCOMPARE(editOf(dialog->SpinEdit2)->text(), QStringLiteral("9"));
+        typeInto(stripGap(), QStringLiteral("9"));
+        stampSide()->button(1)->click();
+        dialog->showOrRaise(committed);
+        QCOMPARE(editOf(stripGap())->text(), QStringLiteral("9"));
         QCOMPARE(dialog->workingCopy().StripGap, 9);
         QCOMPARE(dialog->workingCopy().StampSide, 1);
     }
@@ -393,7 +464,7 @@ private slots:
         showDialog();
         dialog->move(40, 30);
         const QPoint left = dialog->pos();
-        dialog->CancelBtn->click();
+        cancelButton()->click();
         showDialog();
         QCOMPARE(dialog->pos(), left);
     }
@@ -407,17 +478,17 @@ private slots:
             chooser->setCurrentColor(QColor(0x12, 0x34, 0x56));
             chooser->accept();
         });
-        dialog->Button1->click();
+        colorButton()->click();
         QCOMPARE(openedAt, QColor(Qt::white));
         QCOMPARE(dialog->workingCopy().BackColor, 0x00563412);
-        QCOMPARE(dialog->PaintBox1->grab().toImage().pixelColor(5, 5), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(previewRendered().pixelColor(5, 5), QColor(0x12, 0x34, 0x56));
 
         whenColorChooserOpens([&](QColorDialog *chooser) {
             openedAt = chooser->currentColor();
             chooser->setCurrentColor(QColor(Qt::yellow));
             chooser->reject();
         });
-        dialog->Button1->click();
+        colorButton()->click();
         QCOMPARE(openedAt, QColor(0x12, 0x34, 0x56));
         QCOMPARE(dialog->workingCopy().BackColor, 0x00563412);
 
@@ -425,16 +496,114 @@ private slots:
             openedAt = chooser->currentColor();
             chooser->reject();
         });
-        dialog->Button1->click();
+        colorButton()->click();
         QCOMPARE(openedAt, QColor(0x12, 0x34, 0x56));
         QCOMPARE(committed.BackColor, 0x00FFFFFF);
+    }
+
+    void everyChangeRedrawsThePreviewOnScreen_data()
+    {
+        QTest::addColumn<std::function<void(LayoutDialogTest *)>>("change");
+        using Change = std::function<void(LayoutDialogTest *)>;
+        QTest::newRow("Vertikal") << Change([](LayoutDialogTest *t) { t->orientation()->button(1)->click(); });
+        QTest::newRow("Bilderserie") << Change([](LayoutDialogTest *t) { t->orientation()->button(2)->click(); });
+        QTest::newRow("Bildfolge") << Change([](LayoutDialogTest *t) { t->sequence()->button(1)->click(); });
+        QTest::newRow("Zeitstempel") << Change([](LayoutDialogTest *t) { t->stampSide()->button(1)->click(); });
+        QTest::newRow("Hintergrundmuster") << Change([](LayoutDialogTest *t) { t->pattern()->button(1)->click(); });
+        QTest::newRow("Zeitraffer") << Change([](LayoutDialogTest *t) { t->typeInto(t->timeLapse(), "15"); });
+        QTest::newRow("Streifenabstand") << Change([](LayoutDialogTest *t) { t->typeInto(t->stripGap(), "20"); });
+        QTest::newRow("Linienabstand") << Change([](LayoutDialogTest *t) { t->typeInto(t->lineSpacing(), "4"); });
+        QTest::newRow("Hintergrundfarbe") << Change([](LayoutDialogTest *t) {
+            whenColorChooserOpens([](QColorDialog *chooser) {
+                chooser->setCurrentColor(QColor(0x12, 0x34, 0x56));
+                chooser->accept();
+            });
+            t->colorButton()->click();
+        });
+    }
+
+    void everyChangeRedrawsThePreviewOnScreen()
+    {
+        QFETCH(std::function<void(LayoutDialogTest *)>, change);
+        showDialog();
+        QTRY_COMPARE(previewOnScreen(), previewRendered());
+        const QImage before = previewOnScreen();
+        PaintCounter counter(preview());
+
+        change(this);
+        QTRY_VERIFY(counter.paints > 0);
+        QTRY_COMPARE(previewOnScreen(), previewRendered());
+        QVERIFY(previewOnScreen() != before);
+    }
+
+    // Every item of every radio group sits inside its group's frame and below
+    // its caption, with room for its indicator and its whole text; captions
+    // and button texts fit likewise. Run at QT_SCALE_FACTOR 1 and 2.
+    void everythingSitsInsideItsFrame_data()
+    {
+        QTest::addColumn<int>("shownOrientation");
+        QTest::newRow("Horizontal texts") << 0;
+        QTest::newRow("Vertikal texts") << 1;
+    }
+
+    void everythingSitsInsideItsFrame()
+    {
+        QFETCH(int, shownOrientation);
+        committed.Orientation = shownOrientation;
+        showDialog();
+        for (RadioGroup *group : {orientation(), sequence(), stampSide(), pattern(), pixelFormat()}) {
+            QStyleOptionGroupBox frame;
+            frame.initFrom(group);
+            frame.text = group->title();
+            frame.textAlignment = group->alignment();
+            frame.lineWidth = 1;
+            frame.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QStyle *style = group->style();
+            const QRect inside = style->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxContents, group);
+            const QRect caption = style->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxLabel, group);
+            QRect previous;
+            for (int i = 0; i < group->count(); ++i) {
+                QRadioButton *item = group->button(i);
+                const QString where = group->title() + QLatin1String(": ") + item->text();
+                QVERIFY2(inside.contains(item->geometry()), qPrintable(where + QLatin1String(" leaves the frame")));
+                QVERIFY2(item->geometry().top() > caption.bottom(), qPrintable(where + QLatin1String(" under the caption")));
+                QVERIFY2(!item->geometry().intersects(previous), qPrintable(where + QLatin1String(" overlaps")));
+                previous = item->geometry();
+
+                QStyleOptionButton option;
+                option.initFrom(item);
+                option.text = item->text();
+                const QRect indicator = style->subElementRect(QStyle::SE_RadioButtonIndicator, &option, item);
+                const QRect text = style->subElementRect(QStyle::SE_RadioButtonContents, &option, item);
+                QVERIFY2(item->rect().contains(indicator), qPrintable(where + QLatin1String(": indicator cut")));
+                QVERIFY2(item->rect().contains(text), qPrintable(where + QLatin1String(": text cut")));
+                QVERIFY2(item->fontMetrics().horizontalAdvance(item->text()) < text.width(),
+                         qPrintable(where + QLatin1String(": text too wide")));
+                QVERIFY2(item->fontMetrics().height() <= text.height(), qPrintable(where + QLatin1String(": text too high")));
+            }
+        }
+        for (NumberField *field : {timeLapse(), stripGap(), lineSpacing()}) {
+            const QWidget *panel = field->parentWidget();
+            const QLabel *label = panel->findChild<QLabel *>();
+            QVERIFY2(panel->contentsRect().contains(label->geometry()), qPrintable(label->text()));
+            QVERIFY2(panel->contentsRect().contains(field->geometry()), qPrintable(label->text()));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+            QVERIFY2(label->geometry().right() < field->geometry().left(), qPrintable(label->text()));
+        }
+        for (QPushButton *button : {okButton(), cancelButton(), colorButton()}) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect text = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= text.width(), qPrintable(button->text()));
+        }
     }
 
     void colourChooserStartsAtTheCommittedColour()
     {
         committed.BackColor = 0x000080FF;
         showDialog();
-        QCOMPARE(dialog->ColorDialog1->currentColor(), QColor(0xFF, 0x80, 0x00));
+        QCOMPARE(colorChooser()->currentColor(), QColor(0xFF, 0x80, 0x00));
         QCOMPARE(strobilo::colorRefFromColor(QColor(0xFF, 0x80, 0x00)), 0x000080FF);
     }
 };

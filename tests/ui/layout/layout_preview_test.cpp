@@ -1,6 +1,5 @@
 #include "core/LabelText.h"
-#include "ui/layout/PaintBox.h"
-#include "ui/layout/layout.h"
+#include "ui/layout/LayoutDialog.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+using strobilo::LayoutDialog;
 using strobilo::TLayoutSettings;
 
 namespace {
@@ -78,7 +78,7 @@ QImage label(const QString &text, int angle)
     QPainter canvas(&image);
     canvas.setBrush(Qt::white);
     canvas.setPen(Qt::black);
-    TOKBottomDlg::RotatedTextOut(canvas, 0, angle == 0 ? 0 : cell.width(), angle, text);
+    strobilo::drawRotatedLabel(canvas, 0, angle == 0 ? 0 : cell.width(), angle, text);
     return image;
 }
 
@@ -94,16 +94,18 @@ class LayoutPreviewTest : public QObject {
 
 private:
     TLayoutSettings committed{};
-    std::unique_ptr<TOKBottomDlg> dialog;
+    std::unique_ptr<LayoutDialog> dialog;
     strobilo::LabelBand band;
+
+    QWidget *previewBox() const { return dialog->findChild<QWidget *>(QStringLiteral("PaintBox1")); }
 
     QImage showPreview()
     {
-        dialog = std::make_unique<TOKBottomDlg>(committed);
-        dialog->showOrRaise();
+        dialog = std::make_unique<LayoutDialog>();
+        dialog->showOrRaise(committed);
         if (!QTest::qWaitForWindowExposed(dialog.get()))
             return {};
-        return dialog->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return previewBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
 private slots:
@@ -168,7 +170,7 @@ private slots:
 
         QCOMPARE(dialog->workingCopy().LabelWidth, band.width);
         QCOMPARE(dialog->workingCopy().LabelHeight, band.height);
-        QCOMPARE(dialog->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32), preview);
+        QCOMPARE(previewBox()->grab().toImage().convertToFormat(QImage::Format_RGB32), preview);
     }
 
     void stripsFollowTheLayout_data()

@@ -5,9 +5,9 @@
 #include "ui/result/StripPictureView.h"
 #include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/layout/LayoutDialog.h"
+#include "ui/layout/NumberField.h"
 #include "ui/layout/RadioGroup.h"
-#include "ui/layout/SpinEdit.h"
-#include "ui/layout/layout.h"
 #include "ui/videou/videou.h"
 
 #include <QStandardPaths>
@@ -33,7 +33,7 @@ class LayoutDuringRunTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<TOKBottomDlg> dialog;
+    std::unique_ptr<LayoutDialog> dialog;
     std::unique_ptr<ResultWindow> result;
     std::unique_ptr<ScopedBoxAnswerer> answerer;
     // The picture the result window showed when the save question came.
@@ -54,8 +54,8 @@ class LayoutDuringRunTest : public QObject {
     {
         form->Layout1Click();
         QVERIFY(dialog->isVisible());
-        dialog->RadioGroup1->setItemIndex(1);
-        dialog->SpinEdit1->setValue(3);
+        dialog->findChild<RadioGroup *>(QStringLiteral("RadioGroup1"))->setSelectedIndex(1);
+        dialog->findChild<NumberField *>(QStringLiteral("SpinEdit1"))->setValue(3);
         QCOMPARE(dialog->workingCopy().Orientation, 1);
         QCOMPARE(dialog->workingCopy().TimeLapse, 3);
         QCOMPARE(form->LayoutSettings.Orientation, 0);
@@ -78,7 +78,7 @@ private slots:
     void init()
     {
         form = std::make_unique<TForm1>();
-        dialog = std::make_unique<TOKBottomDlg>(form->LayoutSettings);
+        dialog = std::make_unique<LayoutDialog>();
         result = std::make_unique<ResultWindow>();
         form->setLayoutDialog(dialog.get());
         form->show();
@@ -122,7 +122,7 @@ private slots:
         bool committedMidRun = false;
         QTimer::singleShot(0, dialog.get(), [&] {
             QVERIFY(form->Busy);
-            dialog->OKBtnClick();
+            dialog->accept();
             committedMidRun = true;
         });
         QCOMPARE(runStrip(), planned);

@@ -1,7 +1,7 @@
 #include "MainWindowDriver.h"
 
 #include "ui/common/MessageBoxes.h"
-#include "ui/layout/layout.h"
+#include "ui/layout/LayoutDialog.h"
 #include "ui/videou/FocusRect.h"
 #include "ui/videou/Image.h"
 #include "ui/videou/StatusBar.h"
@@ -297,7 +297,7 @@ private slots:
 
     void layoutShowsTheDialogOnceAndBringsItToTheFront()
     {
-        TOKBottomDlg dialog(form->LayoutSettings);
+        LayoutDialog dialog;
         form->setLayoutDialog(&dialog);
         QVERIFY(!dialog.isVisible());
         form->Layout1->trigger();

@@ -4,11 +4,11 @@
 // question; errors; the image series; drops and quitting during a run.
 
 #include "core/BmpFile.h"
+#include "core/LabelText.h"
 #include "core/StripImage.h"
 #include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
-#include "core/LabelText.h"
-#include "ui/layout/layout.h"
+#include "ui/layout/LayoutDialog.h"
 #include "ui/videou/Image.h"
 #include "ui/videou/TrackBar.h"
 #include "ui/videou/VideoPanel.h"
@@ -114,7 +114,7 @@ class StripCaptureRunTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TForm1> form;
-    std::unique_ptr<TOKBottomDlg> layoutDialog;
+    std::unique_ptr<LayoutDialog> layoutDialog;
     std::unique_ptr<ResultWindow> result;
     QList<ShownBox> shown;
     // Answers by box text; a box not named here gets "OK".
@@ -165,7 +165,7 @@ private slots:
     void init()
     {
         form = std::make_unique<TForm1>();
-        layoutDialog = std::make_unique<TOKBottomDlg>(form->LayoutSettings);
+        layoutDialog = std::make_unique<LayoutDialog>();
         result = std::make_unique<ResultWindow>();
         form->setLayoutDialog(layoutDialog.get());
         form->show();
@@ -227,7 +227,7 @@ private slots:
             // Everything a user may do in front of or to the window while
             // the run lets events through once per strip.
             QTimer::singleShot(0, this, [this] {
-                layoutDialog->showOrRaise();
+                layoutDialog->showOrRaise(form->LayoutSettings);
                 form->Panel4->hide();
                 QImage black(form->Image1->size(), QImage::Format_RGB32);
                 black.fill(Qt::black);

@@ -10,18 +10,18 @@ namespace strobilo {
 // keeps what the user types as typed while it has the focus:
 // - value() is the text read as a whole number, or the minimum when the text
 //   is none (empty, a lone sign, a decimal separator in it);
-// - Change is emitted at every change of the text, typed or set;
+// - valueChanged is emitted at every change of the text, typed or set;
 // - leaving the field replaces a number outside the range by the nearer
-//   bound, which emits Change again;
+//   bound, which emits valueChanged again;
 // - spin buttons and arrow keys move by 1 and hold the value within the range;
 // - only digits, signs, the locale's decimal separator and control
 //   characters may be typed; anything else, Enter included, is refused with
 //   a beep. Enter and Escape stay with the field.
-class TSpinEdit : public QAbstractSpinBox {
+class NumberField : public QAbstractSpinBox {
     Q_OBJECT
 
 public:
-    TSpinEdit(std::int32_t minValue, std::int32_t maxValue, QWidget *parent = nullptr);
+    NumberField(std::int32_t minValue, std::int32_t maxValue, QWidget *parent = nullptr);
 
     std::int32_t minValue() const { return min_; }
     std::int32_t maxValue() const { return max_; }
@@ -36,7 +36,7 @@ public:
     QValidator::State validate(QString &input, int &pos) const override;
 
 signals:
-    void Change();
+    void valueChanged();
 
 protected:
     StepEnabled stepEnabled() const override;

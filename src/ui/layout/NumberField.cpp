@@ -1,4 +1,4 @@
-#include "ui/layout/SpinEdit.h"
+#include "ui/layout/NumberField.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,45 +9,45 @@
 
 namespace strobilo {
 
-TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, QWidget *parent)
+NumberField::NumberField(std::int32_t minValue, std::int32_t maxValue, QWidget *parent)
     : QAbstractSpinBox(parent), min_(minValue), max_(maxValue)
 {
     lineEdit()->setText(QString::number(min_));
-    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Change);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &NumberField::valueChanged);
 }
 
-std::int32_t TSpinEdit::value() const
+std::int32_t NumberField::value() const
 {
     bool ok = false;
     const int number = lineEdit()->text().toInt(&ok, 10);
     return ok ? number : min_;
 }
 
-void TSpinEdit::setValue(std::int32_t value)
+void NumberField::setValue(std::int32_t value)
 {
     const QString text = QString::number(clamped(value));
     if (text != lineEdit()->text())
         lineEdit()->setText(text);
 }
 
-void TSpinEdit::clampToRange()
+void NumberField::clampToRange()
 {
     const std::int32_t current = value();
     if (current < min_ || current > max_)
         setValue(current);
 }
 
-std::int32_t TSpinEdit::clamped(std::int64_t value) const
+std::int32_t NumberField::clamped(std::int64_t value) const
 {
     return std::int32_t(std::clamp<std::int64_t>(value, min_, max_));
 }
 
-void TSpinEdit::stepBy(int steps)
+void NumberField::stepBy(int steps)
 {
     setValue(clamped(std::int64_t(value()) + steps));
 }
 
-QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
+QAbstractSpinBox::StepEnabled NumberField::stepEnabled() const
 {
     StepEnabled enabled = StepNone;
     if (value() < max_)
@@ -57,7 +57,7 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const
     return enabled;
 }
 
-bool TSpinEdit::isAcceptedCharacter(QChar c)
+bool NumberField::isAcceptedCharacter(QChar c)
 {
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
         return true;
@@ -70,13 +70,13 @@ bool TSpinEdit::isAcceptedCharacter(QChar c)
 
 // Pasted text passes the same character check as typed text; the text need
 // not be a number, since value() reads anything else as the minimum.
-QValidator::State TSpinEdit::validate(QString &input, int &) const
+QValidator::State NumberField::validate(QString &input, int &) const
 {
     return std::all_of(input.cbegin(), input.cend(), isAcceptedCharacter) ? QValidator::Acceptable
                                                                           : QValidator::Invalid;
 }
 
-void TSpinEdit::keyPressEvent(QKeyEvent *event)
+void NumberField::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -104,7 +104,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
     QAbstractSpinBox::keyPressEvent(event);
 }
 
-void TSpinEdit::focusOutEvent(QFocusEvent *event)
+void NumberField::focusOutEvent(QFocusEvent *event)
 {
     QAbstractSpinBox::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)

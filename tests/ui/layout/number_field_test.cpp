@@ -1,4 +1,4 @@
-#include "ui/layout/SpinEdit.h"
+#include "ui/layout/NumberField.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -9,16 +9,16 @@
 #include <QStyleOptionSpinBox>
 #include <QTest>
 
-using strobilo::TSpinEdit;
+using strobilo::NumberField;
 
-// A spin edit for 1 to 100 in a dialog with a default button, so keys that
+// A number field for 1 to 100 in a dialog with a default button, so keys that
 // escape the field would press it.
-class SpinEditTest : public QObject {
+class NumberFieldTest : public QObject {
     Q_OBJECT
 
 private:
     QDialog *dialog = nullptr;
-    TSpinEdit *field = nullptr;
+    NumberField *field = nullptr;
     QPushButton *defaultButton = nullptr;
     QPushButton *otherButton = nullptr;
 
@@ -35,7 +35,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         dialog = new QDialog;
-        field = new TSpinEdit(1, 100, dialog);
+        field = new NumberField(1, 100, dialog);
         field->setGeometry(10, 10, 41, 22);
         defaultButton = new QPushButton(QStringLiteral("OK"), dialog);
         defaultButton->setGeometry(10, 40, 75, 25);
@@ -76,7 +76,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, value);
         edit()->clear();
-        QSignalSpy changes(field, &TSpinEdit::Change);
+        QSignalSpy changes(field, &NumberField::valueChanged);
         QTest::keyClicks(field, typed);
         QCOMPARE(edit()->text(), typed);
         QCOMPARE(field->value(), value);
@@ -129,7 +129,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, changesOnLeaving);
         typeInto(typed);
-        QSignalSpy changes(field, &TSpinEdit::Change);
+        QSignalSpy changes(field, &NumberField::valueChanged);
         otherButton->setFocus();
         QTRY_VERIFY(otherButton->hasFocus());
         QCOMPARE(edit()->text(), shown);
@@ -180,7 +180,7 @@ private slots:
     void settingAValueShowsItClampedAndSignalsOnlyChanges()
     {
         typeInto(QStringLiteral("5"));
-        QSignalSpy changes(field, &TSpinEdit::Change);
+        QSignalSpy changes(field, &NumberField::valueChanged);
         field->setValue(500);
         QCOMPARE(edit()->text(), QStringLiteral("100"));
         field->setValue(100);
@@ -199,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SpinEditTest)
-#include "spin_edit_test.moc"
+QTEST_MAIN(NumberFieldTest)
+#include "number_field_test.moc"

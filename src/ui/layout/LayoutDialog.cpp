@@ -1,0 +1,323 @@
+#include "ui/layout/LayoutDialog.h"
+
+#include "core/LabelText.h"
+#include "resources/Resources.h"
+#include "ui/layout/ColorRef.h"
+#include "ui/layout/LayoutPreview.h"
+#include "ui/layout/NumberField.h"
+#include "ui/layout/RadioGroup.h"
+
+#include <QColorDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace strobilo {
+
+namespace {
+
+QFrame *createPanel(QWidget *parent, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+// A captioned number field on a raised panel of its own.
+NumberField *createNumberPanel(QWidget *parent, const QRect &panelGeometry, const QString &caption,
+                               const QPoint &captionPlace, SettingRange range, const QPoint &fieldPlace)
+{
+    QFrame *panel = createPanel(parent, panelGeometry);
+    auto *label = new QLabel(caption, panel);
+    label->move(captionPlace);
+    label->adjustSize();
+    auto *field = new NumberField(range.min, range.max, panel);
+    field->setGeometry(QRect(fieldPlace, QSize(41, 22)));
+    return field;
+}
+
+QPushButton *createButton(QWidget *parent, const QString &caption, const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+RadioGroup *createRadioGroup(QWidget *parent, const QString &caption, const QStringList &items, const QRect &geometry)
+{
+    auto *group = new RadioGroup(caption, items, parent);
+    group->setGeometry(geometry);
+    return group;
+}
+
+}  // namespace
+
+LayoutDialog::SettingControl::SettingControl(RadioGroup *choice, std::int32_t TLayoutSettings::*setting)
+    : setting(setting), choice_(choice)
+{
+}
+
+LayoutDialog::SettingControl::SettingControl(NumberField *number, std::int32_t TLayoutSettings::*setting)
+    : setting(setting), number_(number)
+{
+}
+
+QWidget *LayoutDialog::SettingControl::widget() const
+{
+    return choice_ ? static_cast<QWidget *>(choice_) : number_;
+}
+
+std::int32_t LayoutDialog::SettingControl::shownValue() const
+{
+    return choice_ ? choice_->selectedIndex() : number_->value();
+}
+
+void LayoutDialog::SettingControl::show(std::int32_t value) const
+{
+    if (choice_)
+        choice_->setSelectedIndex(value);
+    else
+        number_->setValue(value);
+}
+
+LayoutDialog::LayoutDialog(QWidget *parent) : QDialog(parent)
+{
+    ensureResourcesLoaded();
+    setObjectName(QStringLiteral("OKBottomDlg"));
+    setWindowTitle(QStringLiteral("Layout"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(false);
+    // The shipped face runs wider than the narrow 11-pixel face the places and
+    // sizes of the controls were made for; condensed, every caption fits.
+    QFont dialogFont(dialogFontFamily());
+    dialogFont.setPixelSize(11);
+    dialogFont.setStretch(80);
+    setFont(dialogFont);
+    setFixedSize(452, 433);
+
+    createControls();
+    setTabOrder();
+    connectControls();
+}
+
+void LayoutDialog::createControls()
+{
+    preview_ = new LayoutPreview(this);
+    preview_->move(168, 72);
+
+    okButton_ = createButton(this, QStringLiteral("OK"), QRect(280, 380, 75, 25));
+    okButton_->setDefault(true);
+    cancelButton_ = createButton(this, QStringLiteral("Abbrechen"), QRect(367, 380, 75, 25));
+
+    orientationGroup_ = createRadioGroup(this, QStringLiteral("Orientierung"),
+                                         {QStringLiteral("Horizontal"), QStringLiteral("Vertikal"),
+                                          QStringLiteral("Bilderserie exportieren")},
+                                         QRect(16, 56, 137, 73));
+    timeLapseField_ = createNumberPanel(this, QRect(328, 8, 113, 41), QStringLiteral("Zeitraffer:"), QPoint(12, 14),
+                                        TimeLapseRange, QPoint(64, 10));
+    sequenceGroup_ = createRadioGroup(this, QStringLiteral("Bildfolge"),
+                                      {QStringLiteral("Richtung 1"), QStringLiteral("Richtung 2")},
+                                      QRect(16, 136, 137, 57));
+    stampSideGroup_ = createRadioGroup(this, QStringLiteral("Zeitstempel"),
+                                       {QStringLiteral("links"), QStringLiteral("rechts")}, QRect(16, 200, 137, 57));
+    patternGroup_ = createRadioGroup(this, QStringLiteral("Hintergrundmuster"),
+                                     {QStringLiteral("keins"), QStringLiteral("waagrechte Linien"),
+                                      QStringLiteral("senkrechte Linien"), QStringLiteral("beides")},
+                                     QRect(16, 264, 137, 89));
+    stripGapField_ = createNumberPanel(this, QRect(169, 8, 144, 41), QStringLiteral("Streifenabstand"),
+                                       QPoint(12, 14), StripGapRange, QPoint(96, 10));
+    lineSpacingField_ = createNumberPanel(this, QRect(16, 8, 137, 41), QStringLiteral("Linienabstand"),
+                                          QPoint(12, 14), LineSpacingRange, QPoint(88, 10));
+    colorButton_ = createButton(this, QStringLiteral("Hintergrundfarbe"), QRect(168, 380, 97, 25));
+    pixelFormatGroup_ = createRadioGroup(this, QStringLiteral("Pixelformat"),
+                                         {QStringLiteral("256 Farben"), QStringLiteral("16,7 Millionen Farben")},
+                                         QRect(16, 360, 137, 57));
+
+    colorChooser_ = new QColorDialog(this);
+    colorChooser_->setWindowTitle(QStringLiteral("Farbe"));
+
+    // Which control edits which setting, in the order a show sets them.
+    settingControls_ = {
+        {orientationGroup_, &TLayoutSettings::Orientation},
+        {sequenceGroup_, &TLayoutSettings::Sequence},
+        {stampSideGroup_, &TLayoutSettings::StampSide},
+        {patternGroup_, &TLayoutSettings::Pattern},
+        {pixelFormatGroup_, &TLayoutSettings::PixelFormat},
+        {timeLapseField_, &TLayoutSettings::TimeLapse},
+        {stripGapField_, &TLayoutSettings::StripGap},
+        {lineSpacingField_, &TLayoutSettings::LineSpacing},
+    };
+
+    const std::pair<QObject *, const char *> names[] = {
+        {preview_, "PaintBox1"},
+        {okButton_, "OKBtn"},
+        {cancelButton_, "CancelBtn"},
+        {orientationGroup_, "RadioGroup1"},
+        {timeLapseField_->parent(), "Panel1"},
+        {timeLapseField_->parent()->findChild<QLabel *>(), "Label1"},
+        {timeLapseField_, "SpinEdit1"},
+        {sequenceGroup_, "RadioGroup2"},
+        {stampSideGroup_, "RadioGroup3"},
+        {patternGroup_, "RadioGroup4"},
+        {stripGapField_->parent()->findChild<QLabel *>(), "Label2"},
+        {stripGapField_, "SpinEdit2"},
+        {lineSpacingField_->parent()->findChild<QLabel *>(), "Label3"},
+        {lineSpacingField_, "SpinEdit3"},
+        {colorButton_, "Button1"},
+        {pixelFormatGroup_, "RadioGroup5"},
+        {colorChooser_, "ColorDialog1"},
+    };
+    for (const auto &[object, name] : names)
+        object->setObjectName(QLatin1String(name));
+}
+
+// OK, Abbrechen, Orientierung, Zeitraffer, Bildfolge, Zeitstempel,
+// Hintergrundmuster, Streifenabstand, Linienabstand, Hintergrundfarbe,
+// Pixelformat. A radio group is one tab stop (RadioGroup hands the focus to
+// its selected item), so all its buttons join the chain in place.
+void LayoutDialog::setTabOrder()
+{
+    QList<QWidget *> chain{okButton_, cancelButton_};
+    const auto appendGroup = [&chain](RadioGroup *group) {
+        for (int i = 0; i < group->count(); ++i)
+            chain.append(group->button(i));
+    };
+    appendGroup(orientationGroup_);
+    chain.append(timeLapseField_);
+    appendGroup(sequenceGroup_);
+    appendGroup(stampSideGroup_);
+    appendGroup(patternGroup_);
+    chain.append(stripGapField_);
+    chain.append(lineSpacingField_);
+    chain.append(colorButton_);
+    appendGroup(pixelFormatGroup_);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void LayoutDialog::connectControls()
+{
+    connect(preview_, &LayoutPreview::labelBandMeasured, this, &LayoutDialog::storeLabelBand);
+    connect(okButton_, &QPushButton::clicked, this, &LayoutDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &LayoutDialog::reject);
+    connect(colorButton_, &QPushButton::clicked, this, &LayoutDialog::chooseBackgroundColor);
+    for (const SettingControl &control : settingControls_) {
+        const auto store = [this, control] { storeShownValue(control); };
+        if (auto *group = qobject_cast<RadioGroup *>(control.widget()))
+            connect(group, &RadioGroup::selectionChanged, this, store);
+        else
+            connect(static_cast<NumberField *>(control.widget()), &NumberField::valueChanged, this, store);
+    }
+}
+
+void LayoutDialog::showOrRaise(const TLayoutSettings &committed)
+{
+    if (!isVisible()) {
+        loadWorkingCopy(committed);
+        // Only the first show centres the dialog; later shows keep wherever
+        // the user left it.
+        if (!shownBefore_)
+            centreOnScreen();
+        shownBefore_ = true;
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void LayoutDialog::centreOnScreen()
+{
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    move(available.center() - QPoint(width() / 2, height() / 2));
+}
+
+// Setting a control runs its handler only when what it shows changes; a
+// committed value the controls cannot show (a number out of range, an index
+// beyond the items) is therefore stored as shown at the end, so "OK" never
+// commits it.
+void LayoutDialog::loadWorkingCopy(const TLayoutSettings &committed)
+{
+    working_ = committed;
+    for (const SettingControl &control : settingControls_)
+        control.show(committed.*control.setting);
+    colorChooser_->setCurrentColor(colorFromColorRef(committed.BackColor));
+    updateDirectionTexts();
+    for (const SettingControl &control : settingControls_)
+        working_.*control.setting = control.shownValue();
+    preview_->setSettings(working_);
+}
+
+void LayoutDialog::storeShownValue(const SettingControl &control)
+{
+    working_.*control.setting = control.shownValue();
+    if (control.setting == &TLayoutSettings::Orientation)
+        updateDirectionTexts();
+    preview_->setSettings(working_);
+}
+
+// The item texts of "Bildfolge" and "Zeitstempel" name the directions of the
+// chosen orientation; the selected indices stay. An image series has no
+// sequence, and keeps the texts of the orientation shown last.
+void LayoutDialog::updateDirectionTexts()
+{
+    switch (orientationGroup_->selectedIndex()) {
+    case 0:
+        sequenceGroup_->setEnabled(true);
+        sequenceGroup_->setItemText(0, QStringLiteral("von oben nach unten"));
+        sequenceGroup_->setItemText(1, QStringLiteral("von unten nach oben"));
+        stampSideGroup_->setItemText(0, QStringLiteral("links"));
+        stampSideGroup_->setItemText(1, QStringLiteral("rechts"));
+        break;
+    case 1:
+        sequenceGroup_->setEnabled(true);
+        sequenceGroup_->setItemText(0, QStringLiteral("von links nach rechts"));
+        sequenceGroup_->setItemText(1, QStringLiteral("von rechts nach links"));
+        stampSideGroup_->setItemText(0, QStringLiteral("oben"));
+        stampSideGroup_->setItemText(1, QStringLiteral("unten"));
+        break;
+    case 2:
+        sequenceGroup_->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+// The chooser opens at the colour last confirmed; a dismissed choice is
+// forgotten.
+void LayoutDialog::chooseBackgroundColor()
+{
+    if (colorChooser_->exec() == QDialog::Accepted)
+        working_.BackColor = colorRefFromColor(colorChooser_->selectedColor());
+    else
+        colorChooser_->setCurrentColor(colorFromColorRef(working_.BackColor));
+    preview_->setSettings(working_);
+}
+
+void LayoutDialog::storeLabelBand(const LabelBand &band)
+{
+    working_.LabelWidth = band.width;
+    working_.LabelHeight = band.height;
+}
+
+// A number typed into a field that still has the focus (the button may have
+// been pressed without taking it) is brought into its range before it is
+// committed: every reader of the settings relies on the ranges.
+void LayoutDialog::accept()
+{
+    for (NumberField *field : {timeLapseField_, stripGapField_, lineSpacingField_})
+        field->clampToRange();
+    emit settingsCommitted(working_);
+    QDialog::accept();
+}
+
+}  // namespace strobilo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/LayoutSettings.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QColorDialog;
+class QPushButton;
+
+namespace strobilo {
+
+class LayoutPreview;
+class NumberField;
+class RadioGroup;
+struct LabelBand;
+
+// The layout dialog: edits a working copy of the layout settings with a live
+// preview and hands the whole record on with settingsCommitted on "OK".
+// Modeless and in front of all other windows; hidden, never destroyed,
+// between uses. Its controls carry the object names that tests and
+// screenshots look them up by.
+class LayoutDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit LayoutDialog(QWidget *parent = nullptr);
+
+    // Shows the dialog with its working copy loaded from committed, or, when
+    // it is already visible, only brings it to the front: edits not yet
+    // confirmed stay.
+    void showOrRaise(const TLayoutSettings &committed);
+
+    const TLayoutSettings &workingCopy() const { return working_; }
+
+signals:
+    void settingsCommitted(const strobilo::TLayoutSettings &settings);
+
+public slots:
+    // "OK": numbers into their ranges, then the whole working copy out.
+    void accept() override;
+
+private:
+    // One control and the setting it edits: a radio group's selected index
+    // or a number field's value is the setting's value.
+    class SettingControl {
+    public:
+        SettingControl(RadioGroup *choice, std::int32_t TLayoutSettings::*setting);
+        SettingControl(NumberField *number, std::int32_t TLayoutSettings::*setting);
+
+        QWidget *widget() const;
+        std::int32_t shownValue() const;
+        void show(std::int32_t value) const;
+
+        std::int32_t TLayoutSettings::*setting;
+
+    private:
+        RadioGroup *choice_ = nullptr;
+        NumberField *number_ = nullptr;
+    };
+
+    void createControls();
+    void setTabOrder();
+    void connectControls();
+    void loadWorkingCopy(const TLayoutSettings &committed);
+    void storeShownValue(const SettingControl &control);
+    void updateDirectionTexts();
+    void chooseBackgroundColor();
+    void storeLabelBand(const LabelBand &band);
+    void centreOnScreen();
+
+    LayoutPreview *preview_;
+    QPushButton *okButton_;
+    QPushButton *cancelButton_;
+    QPushButton *colorButton_;
+    RadioGroup *orientationGroup_;
+    RadioGroup *sequenceGroup_;
+    RadioGroup *stampSideGroup_;
+    RadioGroup *patternGroup_;
+    RadioGroup *pixelFormatGroup_;
+    NumberField *timeLapseField_;
+    NumberField *stripGapField_;
+    NumberField *lineSpacingField_;
+    QColorDialog *colorChooser_;
+    std::vector<SettingControl> settingControls_;
+
+    TLayoutSettings working_{};
+    bool shownBefore_ = false;
+};
+
+}  // namespace strobilo
