@@ -6,12 +6,14 @@
 //
 // usage: bench_strip_run [FOLDER]   (FOLDER keeps the film; default: a temporary folder)
 
+#include "core/Document.h"
 #include "core/LabelText.h"
 #include "core/LayoutSettings.h"
+#include "player/MediaPlayer.h"
 #include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/layout/LayoutDialog.h"
-#include "ui/videou/videou.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,20 +67,23 @@ double bestOf3(const QString &program, const QStringList &arguments)
 
 double windowRunSeconds(const QString &film)
 {
-    TForm1 form;
+    MediaPlayer player;
+    Document document(player);
     LayoutDialog dialog;
     ResultWindow result;
-    form.setLayoutDialog(&dialog);
-    form.show();
-    form.OpenVideo(film);
-    form.VideoStop1Click();
+    MainWindow window(document, dialog, result);
+    window.show();
+    window.openFilm(film);
+    window.stop();
+    TLayoutSettings settings = document.layoutSettings();
     const LabelBand band = measureLabelBand();
-    form.LayoutSettings.LabelWidth = band.width;
-    form.LayoutSettings.LabelHeight = band.height;
+    settings.LabelWidth = band.width;
+    settings.LabelHeight = band.height;
+    document.setLayoutSettings(settings);
     const ScopedBoxAnswerer noSaving([](const ShownBox &) { return QStringLiteral("&Nein"); });
     QElapsedTimer clock;
     clock.start();
-    form.Dateischreiben1->trigger();
+    window.findChild<QAction *>(QStringLiteral("Dateischreiben1"))->trigger();
     return clock.nsecsElapsed() / 1e9;
 }
 

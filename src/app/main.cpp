@@ -1,7 +1,9 @@
-#include "ui/result/ResultWindow.h"
+#include "core/Document.h"
+#include "player/MediaPlayer.h"
 #include "ui/common/Application.h"
 #include "ui/layout/LayoutDialog.h"
-#include "ui/videou/videou.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/result/ResultWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +29,15 @@ int main(int argc, char *argv[])
     }
     strobilo::TApplication application(argc, argv);
 
-    strobilo::TForm1 Form1;
+    strobilo::MediaPlayer player;
+    strobilo::Document document(player);
     strobilo::LayoutDialog layoutDialog;
-    strobilo::ResultWindow Form2;
-    Form1.setLayoutDialog(&layoutDialog);
+    strobilo::ResultWindow resultWindow;
     // The program ends with the main window; the other two go with it.
     layoutDialog.setAttribute(Qt::WA_QuitOnClose, false);
-    Form2.setAttribute(Qt::WA_QuitOnClose, false);
+    resultWindow.setAttribute(Qt::WA_QuitOnClose, false);
+    strobilo::MainWindow mainWindow(document, layoutDialog, resultWindow);
 
-    Form1.show();
+    mainWindow.show();
     return application.exec();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/common/MessageBoxes.h"
-#include "ui/videou/videou.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -11,7 +11,7 @@
 // system's path: hit testing, the implicit grab and the key state.
 class MouseDriver {
 public:
-    explicit MouseDriver(strobilo::TForm1 &form)
+    explicit MouseDriver(strobilo::MainWindow &form)
         : form_(form)
     {
     }
@@ -47,7 +47,7 @@ private:
         QCoreApplication::processEvents();
     }
 
-    strobilo::TForm1 &form_;
+    strobilo::MainWindow &form_;
     Qt::MouseButtons held_;
     int timestamp_ = 0;
 };

@@ -1,21 +1,21 @@
-#include "ui/videou/Image.h"
+#include "ui/mainwindow/FrozenPicture.h"
 
 #include <QPainter>
 
 namespace strobilo {
 
-TImage::TImage(QWidget *parent)
+FrozenPicture::FrozenPicture(QWidget *parent)
     : QWidget(parent)
 {
 }
 
-void TImage::setPicture(const QImage &picture)
+void FrozenPicture::setPicture(const QImage &picture)
 {
     picture_ = picture;
     update();
 }
 
-void TImage::paintEvent(QPaintEvent *)
+void FrozenPicture::paintEvent(QPaintEvent *)
 {
     if (picture_.isNull())
         return;

@@ -4,15 +4,15 @@
 // question; errors; the image series; drops and quitting during a run.
 
 #include "core/BmpFile.h"
-#include "core/LabelText.h"
 #include "core/StripImage.h"
 #include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/layout/LayoutDialog.h"
-#include "ui/videou/Image.h"
-#include "ui/videou/TrackBar.h"
-#include "ui/videou/VideoPanel.h"
-#include "ui/videou/videou.h"
+#include "core/LabelText.h"
+#include "ui/layout/layout.h"
+#include "ui/mainwindow/FrozenPicture.h"
+#include "ui/mainwindow/TrackBar.h"
+#include "ui/mainwindow/VideoPanel.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -113,8 +113,8 @@ QString saveProposalIn(ResultWindow &result, const QString &folder)
 class StripCaptureRunTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<LayoutDialog> layoutDialog;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<TOKBottomDlg> layoutDialog;
     std::unique_ptr<ResultWindow> result;
     QList<ShownBox> shown;
     // Answers by box text; a box not named here gets "OK".
@@ -164,8 +164,8 @@ private slots:
 
     void init()
     {
-        form = std::make_unique<TForm1>();
-        layoutDialog = std::make_unique<LayoutDialog>();
+        form = std::make_unique<MainWindow>();
+        layoutDialog = std::make_unique<TOKBottomDlg>(form->LayoutSettings);
         result = std::make_unique<ResultWindow>();
         form->setLayoutDialog(layoutDialog.get());
         form->show();
@@ -227,7 +227,7 @@ private slots:
             // Everything a user may do in front of or to the window while
             // the run lets events through once per strip.
             QTimer::singleShot(0, this, [this] {
-                layoutDialog->showOrRaise(form->LayoutSettings);
+                layoutDialog->showOrRaise();
                 form->Panel4->hide();
                 QImage black(form->Image1->size(), QImage::Format_RGB32);
                 black.fill(Qt::black);

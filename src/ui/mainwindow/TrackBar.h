@@ -10,27 +10,25 @@ namespace strobilo {
 // Change() follows every step the user takes with it (drag, keys, clicks
 // beside the thumb), even one that leaves the position where it was, and a
 // position set by the program only when the clamped value differs.
-class TTrackBar : public QSlider {
+class TrackBar : public QSlider {
     Q_OBJECT
 public:
-    explicit TTrackBar(QWidget *parent = nullptr);
+    explicit TrackBar(QWidget *parent = nullptr);
 
-    int Position() const { return value(); }
+    int position() const { return value(); }
     void setPosition(int position);
-    int Max() const { return maximum(); }
-    void setMax(int max);
+    void setMaximumPosition(int max);
 
-    int SelStart() const { return selStart_; }
-    int SelEnd() const { return selEnd_; }
-    void setSelStart(int position);
-    void setSelEnd(int position);
+    int selectionStart() const { return selStart_; }
+    int selectionEnd() const { return selEnd_; }
+    void setSelectionStart(int position);
+    void setSelectionEnd(int position);
 
     // Positions between two ticks; 0 leaves the spacing to the style.
     void setFrequency(int frequency);
-    int Frequency() const { return tickInterval(); }
 
 signals:
-    void Change();
+    void userMoved();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

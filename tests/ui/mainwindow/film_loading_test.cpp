@@ -1,10 +1,10 @@
 #include "MainWindowDriver.h"
 
 #include "ui/common/MessageBoxes.h"
-#include "ui/videou/Image.h"
-#include "ui/videou/StatusBar.h"
-#include "ui/videou/TrackBar.h"
-#include "ui/videou/VideoPanel.h"
+#include "ui/mainwindow/FrozenPicture.h"
+#include "ui/mainwindow/StatusPanels.h"
+#include "ui/mainwindow/TrackBar.h"
+#include "ui/mainwindow/VideoPanel.h"
 
 #include <QAction>
 #include <QDir>
@@ -51,7 +51,7 @@ QString pathOfLength(const QTemporaryDir &dir, const QString &source, int length
 class FilmLoadingTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<MouseDriver> mouse;
 
     QString panelText(int index) const { return form->StatusBar2->panelText(index); }
@@ -111,7 +111,7 @@ private slots:
 
     void init()
     {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         mouse = std::make_unique<MouseDriver>(*form);
@@ -168,10 +168,10 @@ private slots:
         QCOMPARE(form->SceneEnd, frames);
         QCOMPARE(panelText(4), QStringLiteral("Szenenanfang:   0"));
         QCOMPARE(panelText(5), QString::asprintf("Szenenende: %3d", frames));
-        QCOMPARE(form->TrackBar1->Max(), frames);
-        QCOMPARE(form->TrackBar1->SelStart(), 0);
-        QCOMPARE(form->TrackBar1->SelEnd(), frames);
-        QCOMPARE(form->TrackBar1->Frequency(), frames / 100);
+        QCOMPARE(form->TrackBar1->maximum(), frames);
+        QCOMPARE(form->TrackBar1->selectionStart(), 0);
+        QCOMPARE(form->TrackBar1->selectionEnd(), frames);
+        QCOMPARE(form->TrackBar1->tickInterval(), frames / 100);
         QVERIFY(form->popupOnRightClick());
         QVERIFY(!form->Selecting);
         QVERIFY(form->Timer1->isActive());
@@ -244,7 +244,7 @@ private slots:
         verifyStandingStates();
         QCOMPARE(form->MediaPlayer1.position(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1"), 2000);
-        QCOMPARE(form->TrackBar1->Position(), 0);
+        QCOMPARE(form->TrackBar1->position(), 0);
         // Start at the first frame again plays the film once more.
         form->VideoStart1->trigger();
         verifyPlayingStates();
@@ -277,7 +277,7 @@ private slots:
         // Freeze, then any change of the track bar brings the live picture back.
         mouse->click(Qt::LeftButton, QPoint(320, 240));
         QVERIFY(form->Panel4->isHidden());
-        QCOMPARE(form->Image1->Picture().size(), QSize(320, 240));
+        QCOMPARE(form->Image1->picture().size(), QSize(320, 240));
         QTest::keyClick(form->TrackBar1, Qt::Key_PageUp);
         QCOMPARE(form->MediaPlayer1.position(), 30);
         QVERIFY(form->Image1->isHidden());
@@ -288,7 +288,7 @@ private slots:
         QTest::keyClick(form->TrackBar1, Qt::Key_End);
         QCOMPARE(form->MediaPlayer1.position(), 50);
         QTRY_COMPARE_WITH_TIMEOUT(form->MediaPlayer1.position(), 0, 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(form->TrackBar1->Position(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->TrackBar1->position(), 0, 2000);
     }
 
     void frozenFilmFrameIsCopiedPixelForPixel()
@@ -296,9 +296,9 @@ private slots:
         loadAndStop("mjpeg.avi");
         const QImage shown = form->Panel4->frame().convertToFormat(QImage::Format_RGB32);
         mouse->press(Qt::LeftButton, QPoint(200, 200));
-        QCOMPARE(form->Image1->Picture(), shown);
+        QCOMPARE(form->Image1->picture(), shown);
         mouse->release(Qt::LeftButton, QPoint(200, 200));
-        QCOMPARE(form->Image1->Picture(), shown);
+        QCOMPARE(form->Image1->picture(), shown);
     }
 
     void sceneMarksFollowThePlayer()
@@ -312,7 +312,7 @@ private slots:
         form->SelStart1->trigger();
         QCOMPARE(form->SceneStart, 20);
         QCOMPARE(panelText(4), QStringLiteral("Szenenanfang:  20"));
-        QCOMPARE(form->TrackBar1->SelStart(), 20);
+        QCOMPARE(form->TrackBar1->selectionStart(), 20);
         seek(10);
         form->SelEnd1->trigger();
         QCOMPARE(form->SceneEnd, 50);
@@ -320,7 +320,7 @@ private slots:
         form->AusschnittEndesetzen1->trigger();
         QCOMPARE(form->SceneEnd, 30);
         QCOMPARE(panelText(5), QStringLiteral("Szenenende:  30"));
-        QCOMPARE(form->TrackBar1->SelEnd(), 30);
+        QCOMPARE(form->TrackBar1->selectionEnd(), 30);
         form->AusschnittAnfangsetzen1->trigger();
         QCOMPARE(form->SceneStart, 30);
         seek(40);

@@ -5,10 +5,10 @@
 #include "ui/result/StripPictureView.h"
 #include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/layout/LayoutDialog.h"
-#include "ui/layout/NumberField.h"
 #include "ui/layout/RadioGroup.h"
-#include "ui/videou/videou.h"
+#include "ui/layout/SpinEdit.h"
+#include "ui/layout/layout.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QStandardPaths>
 #include <QTimer>
@@ -32,8 +32,8 @@ QString fixture(const QString &name)
 class LayoutDuringRunTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<LayoutDialog> dialog;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<TOKBottomDlg> dialog;
     std::unique_ptr<ResultWindow> result;
     std::unique_ptr<ScopedBoxAnswerer> answerer;
     // The picture the result window showed when the save question came.
@@ -54,8 +54,8 @@ class LayoutDuringRunTest : public QObject {
     {
         form->Layout1Click();
         QVERIFY(dialog->isVisible());
-        dialog->findChild<RadioGroup *>(QStringLiteral("RadioGroup1"))->setSelectedIndex(1);
-        dialog->findChild<NumberField *>(QStringLiteral("SpinEdit1"))->setValue(3);
+        dialog->RadioGroup1->setItemIndex(1);
+        dialog->SpinEdit1->setValue(3);
         QCOMPARE(dialog->workingCopy().Orientation, 1);
         QCOMPARE(dialog->workingCopy().TimeLapse, 3);
         QCOMPARE(form->LayoutSettings.Orientation, 0);
@@ -77,8 +77,8 @@ private slots:
 
     void init()
     {
-        form = std::make_unique<TForm1>();
-        dialog = std::make_unique<LayoutDialog>();
+        form = std::make_unique<MainWindow>();
+        dialog = std::make_unique<TOKBottomDlg>(form->LayoutSettings);
         result = std::make_unique<ResultWindow>();
         form->setLayoutDialog(dialog.get());
         form->show();
@@ -122,7 +122,7 @@ private slots:
         bool committedMidRun = false;
         QTimer::singleShot(0, dialog.get(), [&] {
             QVERIFY(form->Busy);
-            dialog->accept();
+            dialog->OKBtnClick();
             committedMidRun = true;
         });
         QCOMPARE(runStrip(), planned);

@@ -1,4 +1,4 @@
-#include "ui/videou/TrackBar.h"
+#include "ui/mainwindow/TrackBar.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,9 +10,9 @@ class TrackBarTest : public QObject {
 private slots:
     void programChangesNotifyOnlyWhenTheClampedValueDiffers()
     {
-        TTrackBar bar;
-        bar.setMax(100);
-        QSignalSpy changes(&bar, &TTrackBar::Change);
+        TrackBar bar;
+        bar.setMaximumPosition(100);
+        QSignalSpy changes(&bar, &TrackBar::userMoved);
         bar.setPosition(40);
         QCOMPARE(changes.size(), 1);
         bar.setPosition(40);
@@ -23,20 +23,20 @@ private slots:
         bar.setPosition(500);
         QCOMPARE(changes.size(), 2);
         // A smaller range pulls the position down, which notifies.
-        bar.setMax(30);
+        bar.setMaximumPosition(30);
         QCOMPARE(bar.Position(), 30);
         QCOMPARE(changes.size(), 3);
-        bar.setMax(60);
+        bar.setMaximumPosition(60);
         QCOMPARE(changes.size(), 3);
     }
 
     void everyUserStepNotifiesOnceEvenWithoutMovement()
     {
-        TTrackBar bar;
-        bar.setMax(100);
+        TrackBar bar;
+        bar.setMaximumPosition(100);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        QSignalSpy changes(&bar, &TTrackBar::Change);
+        QSignalSpy changes(&bar, &TrackBar::userMoved);
         QTest::keyClick(&bar, Qt::Key_Right);
         QCOMPARE(bar.Position(), 10);
         QCOMPARE(changes.size(), 1);
@@ -53,12 +53,12 @@ private slots:
 
     void selectionRangeIsDrawnOnTheChannel()
     {
-        TTrackBar bar;
+        TrackBar bar;
         bar.resize(640, 30);
-        bar.setMax(100);
+        bar.setMaximumPosition(100);
         const QImage plain = bar.grab().toImage();
-        bar.setSelStart(20);
-        bar.setSelEnd(80);
+        bar.setSelectionStart(20);
+        bar.setSelectionEnd(80);
         const QImage marked = bar.grab().toImage();
         int changedColumns = 0;
         for (int x = 0; x < marked.width(); ++x) {

@@ -1,4 +1,4 @@
-#include "ui/videou/StatusBar.h"
+#include "ui/mainwindow/StatusPanels.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
@@ -11,7 +11,7 @@ constexpr int TextMargin = 3;
 
 }  // namespace
 
-TStatusBar::TStatusBar(std::vector<int> panelWidths, const QStringList &texts, QWidget *parent)
+StatusPanels::StatusPanels(std::vector<int> panelWidths, const QStringList &texts, QWidget *parent)
     : QWidget(parent)
     , widths_(std::move(panelWidths))
     , texts_(texts)
@@ -20,7 +20,7 @@ TStatusBar::TStatusBar(std::vector<int> panelWidths, const QStringList &texts, Q
         texts_ << QString();
 }
 
-void TStatusBar::setPanelText(int index, const QString &text)
+void StatusPanels::setPanelText(int index, const QString &text)
 {
     if (texts_.at(index) == text)
         return;
@@ -28,7 +28,7 @@ void TStatusBar::setPanelText(int index, const QString &text)
     update();
 }
 
-void TStatusBar::paintEvent(QPaintEvent *)
+void StatusPanels::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());

@@ -1,5 +1,5 @@
-#include "ui/videou/FocusRect.h"
-#include "ui/videou/videou.h"
+#include "ui/mainwindow/FocusRect.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -7,13 +7,13 @@ namespace strobilo {
 
 // A control that shows its picture buffer unscaled at its top-left corner.
 // Whoever changes the buffer calls pictureChanged() to have it shown.
-class TImage : public QWidget {
+class FrozenPicture : public QWidget {
     Q_OBJECT
 public:
-    explicit TImage(QWidget *parent = nullptr);
+    explicit FrozenPicture(QWidget *parent = nullptr);
 
-    QImage &Picture() { return picture_; }
-    const QImage &Picture() const { return picture_; }
+    QImage &picture() { return picture_; }
+    const QImage &picture() const { return picture_; }
     void setPicture(const QImage &picture);
     void pictureChanged() { update(); }
 

@@ -1,12 +1,12 @@
 #include "MainWindowDriver.h"
 
 #include "ui/common/MessageBoxes.h"
-#include "ui/layout/LayoutDialog.h"
-#include "ui/videou/FocusRect.h"
-#include "ui/videou/Image.h"
-#include "ui/videou/StatusBar.h"
-#include "ui/videou/TrackBar.h"
-#include "ui/videou/VideoPanel.h"
+#include "ui/layout/layout.h"
+#include "ui/mainwindow/FocusRect.h"
+#include "ui/mainwindow/FrozenPicture.h"
+#include "ui/mainwindow/StatusPanels.h"
+#include "ui/mainwindow/TrackBar.h"
+#include "ui/mainwindow/VideoPanel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,7 +23,7 @@ namespace {
 
 const QColor Placeholder(255, 204, 204);
 
-QStringList statusTexts(const TForm1 &form)
+QStringList statusTexts(const MainWindow &form)
 {
     QStringList texts;
     for (int i = 0; i < form.StatusBar2->panelCount(); ++i)
@@ -41,7 +41,7 @@ QString describe(const IntRect &r)
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<MouseDriver> mouse;
 
     // The film area as after loading a film of that size at that place.
@@ -54,13 +54,13 @@ class MainWindowTest : public QObject {
     QImage freezeAt(QPoint client)
     {
         mouse->click(Qt::LeftButton, client);
-        return form->Image1->Picture();
+        return form->Image1->picture();
     }
 
 private slots:
     void init()
     {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         mouse = std::make_unique<MouseDriver>(*form);
@@ -82,7 +82,7 @@ private slots:
 
         QCOMPARE(form->Image1->geometry(), QRect(0, 30, 105, 41));
         QVERIFY(!form->Image1->isHidden());
-        QVERIFY(form->Image1->Picture().isNull());
+        QVERIFY(form->Image1->picture().isNull());
         QCOMPARE(form->StatusBar2->geometry(), QRect(0, 507, 640, 19));
         QCOMPARE(form->TrackBar1->geometry(), QRect(0, 480, 640, 30));
         QCOMPARE(form->Panel4->geometry(), QRect(0, 0, 640, 480));
@@ -96,11 +96,11 @@ private slots:
 
         QVERIFY(!form->TrackBar1->isEnabled());
         QCOMPARE(form->TrackBar1->minimum(), 0);
-        QCOMPARE(form->TrackBar1->Max(), 10);
-        QCOMPARE(form->TrackBar1->Position(), 0);
-        QCOMPARE(form->TrackBar1->Frequency(), 1);
-        QCOMPARE(form->TrackBar1->SelStart(), 0);
-        QCOMPARE(form->TrackBar1->SelEnd(), 0);
+        QCOMPARE(form->TrackBar1->maximum(), 10);
+        QCOMPARE(form->TrackBar1->position(), 0);
+        QCOMPARE(form->TrackBar1->tickInterval(), 1);
+        QCOMPARE(form->TrackBar1->selectionStart(), 0);
+        QCOMPARE(form->TrackBar1->selectionEnd(), 0);
         QCOMPARE(form->TrackBar1->singleStep(), 10);
         QCOMPARE(form->TrackBar1->pageStep(), 20);
         QCOMPARE(form->TrackBar1->tickPosition(), QSlider::TicksBelow);
@@ -225,7 +225,7 @@ private slots:
         mouse->click(Qt::LeftButton, QPoint(300, 200));
         QVERIFY(!form->Panel4->isHidden());
         QVERIFY(!form->Selecting);
-        QVERIFY(form->Image1->Picture().isNull());
+        QVERIFY(form->Image1->picture().isNull());
     }
 
     void everyWayOfClosingAsksFirst_data()
@@ -297,7 +297,7 @@ private slots:
 
     void layoutShowsTheDialogOnceAndBringsItToTheFront()
     {
-        LayoutDialog dialog;
+        TOKBottomDlg dialog(form->LayoutSettings);
         form->setLayoutDialog(&dialog);
         QVERIFY(!dialog.isVisible());
         form->Layout1->trigger();
@@ -318,11 +318,11 @@ private slots:
         QVERIFY(!form->Image1->isHidden());
         QVERIFY(form->Selecting);
         QCOMPARE(form->PrevSelection, IntRect{});
-        const QImage frozen = form->Image1->Picture();
+        const QImage frozen = form->Image1->picture();
         QCOMPARE(frozen.size(), QSize(105, 41));
         QCOMPARE(frozen.pixelColor(52, 10), Placeholder);
         mouse->release(Qt::LeftButton, QPoint(320, 240));
-        QCOMPARE(form->Image1->Picture().size(), QSize(105, 41));
+        QCOMPARE(form->Image1->picture().size(), QSize(105, 41));
         // The placeholder stays hidden until a film is loaded.
         mouse->click(Qt::LeftButton, QPoint(320, 240));
         QVERIFY(form->Panel4->isHidden());
@@ -342,14 +342,14 @@ private slots:
         placeImage(QRect(0, 0, 640, 480));
         const IntRect before = form->Selection;
         mouse->press(Qt::LeftButton, QPoint(100, 100));
-        const QImage frozen = form->Image1->Picture();
+        const QImage frozen = form->Image1->picture();
         mouse->move(QPoint(200, 200));
         mouse->release(Qt::LeftButton, QPoint(200, 200));
         QCOMPARE(form->Selection, before);
         QCOMPARE(statusTexts(*form).mid(0, 4), (QStringList{"x1", "y1", "x2", "y2"}));
         // The release inside the panel's area is a click that copies again,
         // which, over the picture at the panel's place, gives the same picture.
-        QCOMPARE(form->Image1->Picture(), frozen);
+        QCOMPARE(form->Image1->picture(), frozen);
     }
 
     void dragOnTheFrozenPictureSetsTheSelection_data()
@@ -403,7 +403,7 @@ private slots:
         // Only the final rectangle is left on the picture.
         QImage expected = frozen;
         drawXorFocusRect(expected, selection);
-        QCOMPARE(form->Image1->Picture(), expected);
+        QCOMPARE(form->Image1->picture(), expected);
     }
 
     void movesWithOtherKeysOrButtonsDrawNothing()
@@ -413,20 +413,20 @@ private slots:
         mouse->press(Qt::LeftButton, QPoint(10, 10));
         mouse->move(QPoint(100, 100));
         const IntRect afterPlainMove = form->Selection;
-        const QImage drawn = form->Image1->Picture();
+        const QImage drawn = form->Image1->picture();
         QVERIFY(drawn != frozen);
 
         for (Qt::KeyboardModifier key : {Qt::ShiftModifier, Qt::AltModifier, Qt::ControlModifier}) {
             mouse->move(QPoint(200, 150), key);
             QCOMPARE(form->Selection, afterPlainMove);
-            QCOMPARE(form->Image1->Picture(), drawn);
+            QCOMPARE(form->Image1->picture(), drawn);
         }
         // Pressed where the mouse already is, so no move comes first.
         mouse->press(Qt::RightButton, QPoint(200, 150));
         QCOMPARE(form->Selection.left, 200);
         mouse->move(QPoint(250, 250));
         QCOMPARE(form->Selection.right, afterPlainMove.right);
-        QCOMPARE(form->Image1->Picture(), drawn);
+        QCOMPARE(form->Image1->picture(), drawn);
         // The left button still holds the mouse: the right release reaches the
         // picture too and finishes a selection from the right press.
         mouse->release(Qt::RightButton, QPoint(260, 270));
@@ -442,7 +442,7 @@ private slots:
         const QImage frozen = freezeAt(QPoint(150, 100));
         mouse->press(Qt::RightButton, QPoint(140, 90));
         mouse->move(QPoint(200, 150));
-        QCOMPARE(form->Image1->Picture(), frozen);
+        QCOMPARE(form->Image1->picture(), frozen);
         mouse->release(Qt::RightButton, QPoint(145, 95));
         QCOMPARE(form->Selection, (IntRect{40, 40, 52, 52}));
 
@@ -463,7 +463,7 @@ private slots:
         mouse->release(Qt::LeftButton, QPoint(100, 100));
         QCOMPARE(form->Selection, (IntRect{10, 10, 100, 100}));
         QCOMPARE(statusTexts(*form).mid(0, 4), (QStringList{"x1:  10", "y1:  10", "x2: 100", "y2: 100"}));
-        QCOMPARE(form->Image1->Picture(), frozen);
+        QCOMPARE(form->Image1->picture(), frozen);
     }
 
     void sceneCommandsWithoutAFilmChangeNothing()

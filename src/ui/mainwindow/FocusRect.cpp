@@ -1,4 +1,4 @@
-#include "ui/videou/FocusRect.h"
+#include "ui/mainwindow/FocusRect.h"
 
 namespace strobilo {
 

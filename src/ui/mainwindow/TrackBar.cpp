@@ -1,4 +1,4 @@
-#include "ui/videou/TrackBar.h"
+#include "ui/mainwindow/TrackBar.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -15,7 +15,7 @@ const QColor SelectionColour(0, 0, 160);
 
 }  // namespace
 
-TTrackBar::TTrackBar(QWidget *parent)
+TrackBar::TrackBar(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
 {
     setRange(0, 10);
@@ -26,74 +26,74 @@ TTrackBar::TTrackBar(QWidget *parent)
     connect(this, &QAbstractSlider::actionTriggered, this, [this] { userActed_ = true; });
     connect(this, &QAbstractSlider::valueChanged, this, [this] {
         if (!inUserStep_)
-            emit Change();
+            emit userMoved();
     });
 }
 
-void TTrackBar::setPosition(int position)
+void TrackBar::setPosition(int position)
 {
     setValue(position);
 }
 
-void TTrackBar::setMax(int max)
+void TrackBar::setMaximumPosition(int max)
 {
     setMaximum(max);
 }
 
-void TTrackBar::setSelStart(int position)
+void TrackBar::setSelectionStart(int position)
 {
     selStart_ = position;
     update();
 }
 
-void TTrackBar::setSelEnd(int position)
+void TrackBar::setSelectionEnd(int position)
 {
     selEnd_ = position;
     update();
 }
 
-void TTrackBar::setFrequency(int frequency)
+void TrackBar::setFrequency(int frequency)
 {
     setTickInterval(frequency);
 }
 
 template <typename Step>
-void TTrackBar::asUserStep(Step step)
+void TrackBar::asUserStep(Step step)
 {
     inUserStep_ = true;
     userActed_ = false;
     step();
     inUserStep_ = false;
     if (userActed_)
-        emit Change();
+        emit userMoved();
 }
 
-void TTrackBar::keyPressEvent(QKeyEvent *event)
+void TrackBar::keyPressEvent(QKeyEvent *event)
 {
     asUserStep([&] { QSlider::keyPressEvent(event); });
 }
 
-void TTrackBar::mousePressEvent(QMouseEvent *event)
+void TrackBar::mousePressEvent(QMouseEvent *event)
 {
     asUserStep([&] { QSlider::mousePressEvent(event); });
 }
 
-void TTrackBar::mouseMoveEvent(QMouseEvent *event)
+void TrackBar::mouseMoveEvent(QMouseEvent *event)
 {
     asUserStep([&] { QSlider::mouseMoveEvent(event); });
 }
 
-void TTrackBar::mouseReleaseEvent(QMouseEvent *event)
+void TrackBar::mouseReleaseEvent(QMouseEvent *event)
 {
     asUserStep([&] { QSlider::mouseReleaseEvent(event); });
 }
 
-void TTrackBar::wheelEvent(QWheelEvent *event)
+void TrackBar::wheelEvent(QWheelEvent *event)
 {
     asUserStep([&] { QSlider::wheelEvent(event); });
 }
 
-void TTrackBar::paintEvent(QPaintEvent *)
+void TrackBar::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
     QStyleOptionSlider option;

@@ -9,10 +9,10 @@ namespace strobilo {
 
 // A status bar of fixed panels side by side, without a size grip; each
 // panel shows one line of text, cut off at its right edge.
-class TStatusBar : public QWidget {
+class StatusPanels : public QWidget {
     Q_OBJECT
 public:
-    TStatusBar(std::vector<int> panelWidths, const QStringList &texts, QWidget *parent = nullptr);
+    StatusPanels(std::vector<int> panelWidths, const QStringList &texts, QWidget *parent = nullptr);
 
     int panelCount() const { return int(widths_.size()); }
     int panelWidth(int index) const { return widths_.at(index); }

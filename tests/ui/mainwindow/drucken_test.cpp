@@ -5,9 +5,9 @@
 #include "MainWindowDriver.h"
 #include "resources/Resources.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/videou/Image.h"
-#include "ui/videou/VideoPanel.h"
-#include "ui/videou/videou.h"
+#include "ui/mainwindow/FrozenPicture.h"
+#include "ui/mainwindow/VideoPanel.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QAction>
 #include <QPrinterInfo>
@@ -25,7 +25,7 @@ QString fixtureFilm(const char *name)
 }
 
 // The main window shown, with a test film loaded and stopped.
-bool showWithStoppedFilm(TForm1 &form)
+bool showWithStoppedFilm(MainWindow &form)
 {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
@@ -75,21 +75,21 @@ private slots:
     void printsTheFrozenPictureWithTheDrawnSelection()
     {
         CupsPdfOutput output;
-        TForm1 form;
+        MainWindow form;
         QVERIFY(showWithStoppedFilm(form));
         form.Panel4Click();
         const TShiftState left{Qt::LeftButton, {}};
         form.Image1MouseDown(Qt::LeftButton, left, 20, 15);
         form.Image1MouseMove(left, 130, 95);
         form.Image1MouseUp(Qt::LeftButton, TShiftState{}, 130, 95);
-        const QImage frozen = form.Image1->Picture().copy();
+        const QImage frozen = form.Image1->picture().copy();
         const IntRect drawn = form.PrevSelection;
 
         form.Drucken1Click();
 
         // The copy read the frozen picture from the window again: same
         // picture, same rectangle on it, and the selection state untouched.
-        QCOMPARE(form.Image1->Picture(), frozen);
+        QCOMPARE(form.Image1->picture(), frozen);
         QVERIFY(form.PrevSelection == drawn);
         QVERIFY(form.Selecting);
         QVERIFY(form.Panel4->isHidden());
@@ -106,7 +106,7 @@ private slots:
         // The selection frame is on the printed picture: its top edge is the
         // framed picture's, not the picture's without the frame.
         form.Ameisen(drawn);
-        const QImage unframed = form.Image1->Picture().copy();
+        const QImage unframed = form.Image1->picture().copy();
         form.Ameisen(drawn);
         const QRect topEdge(drawn.left, drawn.top, drawn.right - drawn.left, 1);
         QCOMPARE(pictureOnPaper.copy(topEdge), frozen.copy(topEdge));
@@ -116,7 +116,7 @@ private slots:
     void printsTheShrunkPlaceholderBeforeAnyFilm()
     {
         CupsPdfOutput output;
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -146,7 +146,7 @@ private slots:
         QFETCH(QByteArray, defaultPrinter);
         QFETCH(QString, shown);
         CupsPdfOutput output;
-        TForm1 form;
+        MainWindow form;
         QVERIFY(showWithStoppedFilm(form));
         qputenv("PRINTER", defaultPrinter);
         const auto restore = qScopeGuard([] { qunsetenv("PRINTER"); });
@@ -158,14 +158,14 @@ private slots:
         QCOMPARE(boxes.shown.first().icon, BoxIcon::Error);
         QVERIFY(form.Panel4->isHidden());
         QVERIFY(form.Image1->isVisible());
-        QVERIFY(!form.Image1->Picture().isNull());
+        QVERIFY(!form.Image1->picture().isNull());
         QVERIFY(output.newPdfsAfterJobs().isEmpty());
     }
 
     void druckDuringAPrintShowsPrintingInProgress()
     {
         CupsPdfOutput output;
-        TForm1 form;
+        MainWindow form;
         QVERIFY(showWithStoppedFilm(form));
 
         BoxLog boxes;

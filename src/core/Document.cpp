@@ -1,0 +1,223 @@
+#include "core/Document.h"
+
+#include "core/FilmError.h"
+#include "core/FilmPlayer.h"
+#include "core/LabelText.h"
+#include "core/PlayerCapture.h"
+#include "core/SeriesExport.h"
+#include "core/SeriesNames.h"
+#include "core/StripCapture.h"
+
+#include <QScopeGuard>
+
+namespace strobilo {
+
+Document::Document(FilmPlayer &player, QObject *parent)
+    : QObject(parent)
+    , player_(player)
+{
+    // Playback that reached the end by itself starts over from the first
+    // frame; a seek or step to the end stays there.
+    connect(&player_, &FilmPlayer::playedOut, this, [this] {
+        if (run_)
+            return;
+        player_.rewind();
+        emit stateChanged();
+    });
+}
+
+RunState Document::state() const
+{
+    if (run_)
+        return *run_;
+    if (!film_)
+        return RunState::NoFilm;
+    if (player_.isPlaying())
+        return RunState::Playing;
+    return frozen_ ? RunState::Frozen : RunState::Stopped;
+}
+
+int Document::position() const
+{
+    return player_.position();
+}
+
+void Document::closeFilm()
+{
+    if (player_.isOpen())
+        player_.stop();
+    player_.close();
+    film_.reset();
+    fileName_.clear();
+    frozen_ = false;
+}
+
+void Document::openFilm(const QString &fileName)
+{
+    closeFilm();
+    try {
+        film_ = player_.open(fileName);
+    } catch (const FilmError &) {
+        emit filmChanged();
+        emit stateChanged();
+        throw;
+    }
+    fileName_ = fileName;
+    excerpt_ = initialExcerptBand(film_->width, film_->height);
+    scene_ = SceneWindow{0, film_->frames};
+    emit filmChanged();
+    emit excerptChanged();
+    emit sceneChanged();
+    play();
+}
+
+void Document::play()
+{
+    player_.play();
+    emit stateChanged();
+}
+
+void Document::stop()
+{
+    if (!player_.isPlaying())
+        player_.rewind();
+    player_.stop();
+    emit stateChanged();
+}
+
+void Document::seek(int frame)
+{
+    player_.seek(frame);
+    emit stateChanged();
+}
+
+void Document::step(int frames)
+{
+    player_.step(frames);
+    emit stateChanged();
+}
+
+void Document::markSceneStart()
+{
+    if (!film_ || position() > scene_.end)
+        return;
+    setScene(SceneWindow{position(), scene_.end});
+}
+
+void Document::markSceneEnd()
+{
+    if (!film_ || position() < scene_.start)
+        return;
+    setScene(SceneWindow{scene_.start, position()});
+}
+
+void Document::setScene(SceneWindow scene)
+{
+    scene_ = scene;
+    emit sceneChanged();
+}
+
+void Document::freeze()
+{
+    frozen_ = true;
+    emit stateChanged();
+}
+
+void Document::unfreeze()
+{
+    if (!frozen_)
+        return;
+    frozen_ = false;
+    emit stateChanged();
+}
+
+void Document::setExcerpt(const IntRect &excerpt)
+{
+    excerpt_ = excerpt;
+    emit excerptChanged();
+}
+
+void Document::setLayoutSettings(const TLayoutSettings &settings)
+{
+    settings_ = settings;
+    emit layoutSettingsChanged();
+}
+
+StripJob Document::planStrip() const
+{
+    const FilmFacts facts = film();
+    const CaptureScene scene = captureScene(scene_.start, scene_.end, facts.frames);
+    const StripPlanInput input{settings_, scene.first, scene.last, excerpt_, IntPoint{}, facts.lengthMs, facts.frames};
+    ensureStripCanBeCreated(input);
+    return StripJob{settings_, computeStripPlan(input), scene.first, scene.last};
+}
+
+void Document::beginRun(RunState kind, int total)
+{
+    if (player_.isOpen())
+        player_.stop();
+    frozen_ = false;
+    run_ = kind;
+    runDone_ = 0;
+    runTotal_ = total;
+    cancelRequested_ = false;
+    emit stateChanged();
+    emit runProgressed();
+}
+
+void Document::endRun()
+{
+    run_.reset();
+    cancelRequested_ = false;
+    emit stateChanged();
+}
+
+bool Document::frameDone()
+{
+    ++runDone_;
+    emit runProgressed();
+    return !cancelRequested_;
+}
+
+std::optional<StripImage> Document::makeStrip(const StripJob &job, const BetweenFrames &betweenFrames)
+{
+    beginRun(RunState::StripRun, job.plan.slotCount());
+    const auto ended = qScopeGuard([this] { endRun(); });
+    PlayerStepper stepper(player_);
+    CurrentFramePicture pictures(player_);
+    StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    return capture.run(job.plan, job.settings, CaptureScene{job.firstFrame, job.lastFrame}, [&] {
+        const bool goOn = frameDone();
+        if (betweenFrames)
+            betweenFrames();
+        return goOn && !cancelRequested_;
+    });
+}
+
+SeriesOutcome Document::exportSeries(const QString &folder, const BetweenFrames &betweenFrames)
+{
+    const FilmFacts facts = film();
+    SeriesRequest request;
+    request.scene = captureScene(scene_.start, scene_.end, facts.frames);
+    request.timeLapse = settings_.TimeLapse;
+    request.pixelFormat = settings_.PixelFormat;
+    request.pictureRect = IntRect{0, 0, facts.width, facts.height};
+    request.base = seriesBase(fileName_);
+    request.folder = folder;
+
+    beginRun(RunState::SeriesExport, (request.scene.last - request.scene.first) / request.timeLapse + 1);
+    const auto ended = qScopeGuard([this] { endRun(); });
+    PlayerStepper stepper(player_);
+    CurrentFramePicture pictures(player_);
+    SeriesOutcome outcome{0, folder, false};
+    outcome.filesWritten = SeriesExport(stepper, pictures).run(request, [&] {
+        const bool goOn = frameDone();
+        if (betweenFrames)
+            betweenFrames();
+        outcome.cancelled = !goOn || cancelRequested_;
+        return !outcome.cancelled;
+    });
+    return outcome;
+}
+
+}  // namespace strobilo

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/FilmFacts.h"
+#include "core/LayoutSettings.h"
+#include "core/StripImage.h"
+#include "core/StripPlan.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace strobilo {
+
+class FilmPlayer;
+
+// What the user can do at the moment follows from this alone.
+enum class RunState { NoFilm, Stopped, Playing, Frozen, StripRun, SeriesExport };
+
+// First and last frame of the scene a run covers.
+struct SceneWindow {
+    int start = 0;
+    int end = 0;
+
+    friend bool operator==(const SceneWindow &, const SceneWindow &) = default;
+};
+
+// A strip run planned and not yet started.
+struct StripJob {
+    TLayoutSettings settings{};
+    TStripPlan plan;
+    int firstFrame = 0;
+    int lastFrame = 0;
+};
+
+// How a series export ended.
+struct SeriesOutcome {
+    int filesWritten = 0;
+    QString folder;
+    bool cancelled = false;
+};
+
+// What the user works on: the open film, the scene window, the excerpt (in
+// the film's own pixels), the committed layout settings and the state of
+// runs. Windows show it and turn user input into its commands; it raises
+// FilmError for film problems and core errors for image problems.
+class Document : public QObject {
+    Q_OBJECT
+public:
+    explicit Document(FilmPlayer &player, QObject *parent = nullptr);
+
+    RunState state() const;
+    bool hasFilm() const { return film_.has_value(); }
+    // All zero without a film.
+    FilmFacts film() const { return film_.value_or(FilmFacts{}); }
+    const QString &filmFileName() const { return fileName_; }
+    SceneWindow scene() const { return scene_; }
+    // Corners as the user dragged them; right and bottom excluded.
+    const IntRect &excerpt() const { return excerpt_; }
+    bool isFrozen() const { return frozen_; }
+    const TLayoutSettings &layoutSettings() const { return settings_; }
+    int position() const;
+    // The frames done and all frames of the run under way.
+    int runDone() const { return runDone_; }
+    int runTotal() const { return runTotal_; }
+
+    const FilmPlayer &player() const { return player_; }
+
+    // Closes the film shown, then opens fileName and starts playing it. On
+    // FilmError no film is open afterwards.
+    void openFilm(const QString &fileName);
+    void play();
+    // Stops playback; when already stopped, goes back to the first frame.
+    void stop();
+    void seek(int frame);
+    void step(int frames);
+    // No effect after the scene's end / before its start, or without a film.
+    void markSceneStart();
+    void markSceneEnd();
+    void freeze();
+    void unfreeze();
+    void setExcerpt(const IntRect &excerpt);
+    void setLayoutSettings(const TLayoutSettings &settings);
+
+    // The strip run of the scene with the committed settings; raises
+    // EImageTooLarge for an image that cannot be made.
+    StripJob planStrip() const;
+    // Called between frames of a run, so the caller can let events through.
+    using BetweenFrames = std::function<void()>;
+    // Captures the planned strip; nothing when the run was cancelled.
+    std::optional<StripImage> makeStrip(const StripJob &job, const BetweenFrames &betweenFrames = {});
+    // Writes every frame of the scene whole as numbered files into folder.
+    SeriesOutcome exportSeries(const QString &folder, const BetweenFrames &betweenFrames = {});
+    // Ends the run under way after the frame it is at.
+    void cancelRun() { cancelRequested_ = true; }
+
+signals:
+    void filmChanged();
+    void stateChanged();
+    void sceneChanged();
+    void excerptChanged();
+    void layoutSettingsChanged();
+    void runProgressed();
+
+private:
+    void setScene(SceneWindow scene);
+    void closeFilm();
+    void beginRun(RunState kind, int total);
+    void endRun();
+    bool frameDone();
+
+    FilmPlayer &player_;
+    std::optional<FilmFacts> film_;
+    QString fileName_;
+    SceneWindow scene_;
+    IntRect excerpt_;
+    bool frozen_ = false;
+    TLayoutSettings settings_ = defaultLayoutSettings();
+    std::optional<RunState> run_;
+    int runDone_ = 0;
+    int runTotal_ = 0;
+    bool cancelRequested_ = false;
+};
+
+}  // namespace strobilo

@@ -1,0 +1,673 @@
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/Document.h"
+#include "core/FilmError.h"
+#include "core/FilmPlayer.h"
+#include "ui/common/FilmErrorText.h"
+#include "ui/common/GlyphMenuBarStyle.h"
+#include "ui/common/Glyphs.h"
+#include "ui/common/HandlerGuard.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/WindowFont.h"
+#include "ui/layout/LayoutDialog.h"
+#include "ui/mainwindow/FocusRect.h"
+#include "ui/mainwindow/FrozenPicture.h"
+#include "ui/mainwindow/RunInputGuard.h"
+#include "ui/mainwindow/StatusPanels.h"
+#include "ui/mainwindow/TrackBar.h"
+#include "ui/mainwindow/VideoPanel.h"
+#include "ui/print/WindowPrinter.h"
+#include "ui/result/ResultWindow.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <utility>
+
+namespace strobilo {
+
+namespace {
+
+constexpr int ClientWidth = 640;
+constexpr int ClientHeight = 526;
+constexpr int VideoAreaHeight = 480;
+constexpr int MinimumSelection = 12;
+constexpr int TimerPeriodMs = 100;
+constexpr int LongestDroppedName = 254;
+const QColor PlaceholderColour(255, 204, 204);
+const QString NoFilmCaption = QStringLiteral("kein Film geladen");
+
+const std::vector<int> StatusPanelWidths = {70, 70, 70, 70, 120, 120, 120};
+enum StatusPanel { PanelX1, PanelY1, PanelX2, PanelY2, PanelSceneStart, PanelSceneEnd, PanelPosition };
+
+QString withNumber(const char *label, int value)
+{
+    return QString::fromUtf8(label) + QString::asprintf(": %3d", value);
+}
+
+// "%4.1f" with the decimal separator of the user's locale.
+QString fixedPoint(double value, int width)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', 1).rightJustified(width, QLatin1Char(' '));
+}
+
+// The coordinate of a release, kept at least 12 pixels from the press.
+int awayFromPress(int released, int pressed)
+{
+    const int distance = released - pressed;
+    if (distance >= -(MinimumSelection - 1) && distance <= -1)
+        return pressed - MinimumSelection;
+    if (distance >= 0 && distance <= MinimumSelection - 1)
+        return pressed + MinimumSelection;
+    return released;
+}
+
+IntRect ordered(IntRect rect)
+{
+    if (rect.left >= rect.right)
+        std::swap(rect.left, rect.right);
+    if (rect.top >= rect.bottom)
+        std::swap(rect.top, rect.bottom);
+    return rect;
+}
+
+QAction *menuBarItem(QMenuBar *bar, const QString &caption, MenuGlyph glyph, const char *name)
+{
+    QAction *item = bar->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setIcon(QIcon(QPixmap::fromImage(menuGlyph(glyph))));
+    return item;
+}
+
+QString filmCaption(const QString &fileName, const FilmFacts &film)
+{
+    // The rate shown is the one the length implies, as the film reports both.
+    const double rate = film.lengthMs > 0 ? double(film.frames) / film.lengthMs * 1000 : 0.0;
+    return fileName + QString::asprintf("  Länge: %4d (", film.frames) + fixedPoint(film.lengthMs / 1000.0, 4)
+           + QStringLiteral(" s)  Bilder/sec: ") + fixedPoint(rate, 4)
+           + QString::asprintf("  Breite: %3d  Höhe: %3d", film.width, film.height);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Document &document, LayoutDialog &layoutDialog, ResultWindow &resultWindow, QWidget *parent)
+    : QMainWindow(parent)
+    , document_(document)
+    , layoutDialog_(layoutDialog)
+    , resultWindow_(resultWindow)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(applicationTitle());
+    setWindowIcon(applicationIcon());
+    setFont(windowFont());
+    createControls();
+    createMenus();
+    createContextMenu();
+    setFixedSize(ClientWidth, menuBar()->heightForWidth(ClientWidth) + ClientHeight);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!manager.allowsInteraction())
+            return;
+        bool canClose = true;
+        runHandler([&] { canClose = confirmQuit(); });
+        manager.release();
+        if (!canClose)
+            manager.cancel();
+    });
+    connect(&layoutDialog_, &LayoutDialog::settingsCommitted, &document_, &Document::setLayoutSettings);
+    connectDocument();
+    setAcceptDrops(true);
+    updateCommands();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    frozenPicture_ = new FrozenPicture(client);
+    frozenPicture_->setObjectName(QStringLiteral("Image1"));
+    frozenPicture_->setGeometry(0, 30, 105, 41);
+    frozenPicture_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    statusPanels_ = new StatusPanels(StatusPanelWidths,
+                                     {"x1", "y1", "x2", "y2", "Szenenanfang", "Szenenende", "akt. Position"}, client);
+    statusPanels_->setObjectName(QStringLiteral("StatusBar2"));
+    statusPanels_->setGeometry(0, 507, ClientWidth, 19);
+
+    trackBar_ = new TrackBar(client);
+    trackBar_->setObjectName(QStringLiteral("TrackBar1"));
+    trackBar_->setGeometry(0, 480, ClientWidth, 30);
+    connect(trackBar_, &TrackBar::userMoved, this, guarded([this] { seekToTrackBar(); }));
+    // Its lower rim is blank; the status bar's panels stay whole above it.
+    statusPanels_->raise();
+
+    videoPanel_ = new VideoPanel(client);
+    videoPanel_->setObjectName(QStringLiteral("Panel4"));
+    videoPanel_->setGeometry(0, 0, ClientWidth, VideoAreaHeight);
+    videoPanel_->setCaption(NoFilmCaption);
+    QPalette panelColours = videoPanel_->palette();
+    panelColours.setColor(QPalette::Window, PlaceholderColour);
+    videoPanel_->setPalette(panelColours);
+    videoPanel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    openDialog_ = new QFileDialog(this);
+    openDialog_->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog_->setFileMode(QFileDialog::AnyFile);
+    openDialog_->setNameFilter(QStringLiteral("Video-Dateien (*.mpg *.mpeg *.avi)"));
+    openDialog_->setDefaultSuffix(QStringLiteral("AVI"));
+
+    positionTimer_ = new QTimer(this);
+    positionTimer_->setObjectName(QStringLiteral("Timer1"));
+    positionTimer_->setInterval(TimerPeriodMs);
+    connect(positionTimer_, &QTimer::timeout, this, guarded([this] { followPosition(); }));
+}
+
+void MainWindow::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto *glyphStyle = new GlyphMenuBarStyle;
+    glyphStyle->setParent(this);
+    bar->setStyle(glyphStyle);
+    bar->setNativeMenuBar(false);
+
+    openAction_ = menuBarItem(bar, QStringLiteral("La&den"), MenuGlyph::OpenFolder, "Videoladen1");
+    playAction_ = menuBarItem(bar, QStringLiteral("St&art"), MenuGlyph::Play, "VideoStart1");
+    stopAction_ = menuBarItem(bar, QStringLiteral("St&op"), MenuGlyph::Stop, "VideoStop1");
+    sceneStartAction_ = menuBarItem(bar, QStringLiteral("&Beginn"), MenuGlyph::SceneStart, "SelStart1");
+    sceneEndAction_ = menuBarItem(bar, QStringLiteral("&Ende"), MenuGlyph::SceneEnd, "SelEnd1");
+    layoutAction_ = menuBarItem(bar, QStringLiteral("&Layout"), MenuGlyph::Layout, "Layout1");
+    stripAction_ = menuBarItem(bar, QStringLiteral("&Streifen"), MenuGlyph::Floppy, "Dateischreiben1");
+    printAction_ = menuBarItem(bar, QStringLiteral("Druc&k"), MenuGlyph::Printer, "Drucken1");
+    quitAction_ = menuBarItem(bar, QStringLiteral("&Quit"), MenuGlyph::Door, "Beenden1");
+    helpAction_ = menuBarItem(bar, QStringLiteral("&Hilfe"), MenuGlyph::Help, "Hilfe1");
+
+    connect(openAction_, &QAction::triggered, this, guarded([this] { chooseAndOpenFilm(); }));
+    connect(playAction_, &QAction::triggered, this, guarded([this] { play(); }));
+    connect(stopAction_, &QAction::triggered, this, guarded([this] { stop(); }));
+    connect(sceneStartAction_, &QAction::triggered, this, guarded([this] { markSceneStart(); }));
+    connect(sceneEndAction_, &QAction::triggered, this, guarded([this] { markSceneEnd(); }));
+    connect(layoutAction_, &QAction::triggered, this, guarded([this] { showLayoutDialog(); }));
+    connect(stripAction_, &QAction::triggered, this, guarded([this] { makeStrip(); }));
+    connect(printAction_, &QAction::triggered, this, guarded([this] { printWindow(); }));
+    connect(quitAction_, &QAction::triggered, this, guarded([this] { close(); }));
+    connect(helpAction_, &QAction::triggered, this, guarded([this] { showHelp(); }));
+}
+
+void MainWindow::createContextMenu()
+{
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    contextMenu_->setFont(windowFont());
+    excerptStartAction_ = contextMenu_->addAction(QStringLiteral("Ausschnitt-Anfang setzen"));
+    excerptStartAction_->setObjectName(QStringLiteral("AusschnittAnfangsetzen1"));
+    excerptEndAction_ = contextMenu_->addAction(QStringLiteral("Ausschnitt-Ende setzen"));
+    excerptEndAction_->setObjectName(QStringLiteral("AusschnittEndesetzen1"));
+    cancelAction_ = contextMenu_->addAction(QStringLiteral("Abbruch"));
+    cancelAction_->setObjectName(QStringLiteral("Abbruch1"));
+    connect(excerptStartAction_, &QAction::triggered, this, guarded([this] { markSceneStart(); }));
+    connect(excerptEndAction_, &QAction::triggered, this, guarded([this] { markSceneEnd(); }));
+    connect(cancelAction_, &QAction::triggered, &document_, &Document::cancelRun);
+}
+
+void MainWindow::connectDocument()
+{
+    connect(&document_, &Document::filmChanged, this, [this] { document_.hasFilm() ? showFilm() : showNoFilm(); });
+    connect(&document_, &Document::excerptChanged, this, [this] { showExcerpt(); });
+    connect(&document_, &Document::sceneChanged, this, [this] { showScene(); });
+    connect(&document_, &Document::stateChanged, this, [this] { updateCommands(); });
+    connect(&document_.player(), &FilmPlayer::frameChanged, this, [this] {
+        videoPanel_->setFrame(document_.player().currentFrame());
+    });
+}
+
+QString MainWindow::helpText()
+{
+    static const QStringList lines = {
+        QStringLiteral("K u r z a n l e i t u n g :"),
+        QString(),
+        QStringLiteral("Als erstes eine Video-Datei öffnen (Menüpunkt Laden)."),
+        QStringLiteral("Wahlweise kann auch per \"Drag and Drop\" eine Videodatei in das"),
+        QStringLiteral("Fenster gezogen werden."),
+        QStringLiteral("Filmbetrachtung ist mit Start und Stop möglich."),
+        QStringLiteral("Bei laufendem Film kann mit Beginn und Ende das relevante"),
+        QStringLiteral("Zeitfenster festgelegt werden."),
+        QStringLiteral("(Alternativ mit der rechten Maustaste das Popup-Menu verlangen.)"),
+        QStringLiteral("Zur Feinjustierung den Film mit dem Trackbar am unteren Rand"),
+        QStringLiteral("an die gewünschte Position fahren und die Markierungen setzen."),
+        QStringLiteral("Zur Festlegung des relevanten Bildausschnittes in das Bild klicken."),
+        QStringLiteral("Mit der Maus den gewünschten Bildausschnitt (je nach Richtung des"),
+        QStringLiteral("Bewegungsvorgangs waagerecht oder senkrecht) umfahren."),
+        QStringLiteral("Um die Streifenfolge zu erzeugen, Menupunkt Streifen anklicken."),
+        QStringLiteral("Vorgabe für den Bildnamen ist \"serie.bmp\" (kann geändert werden)."),
+        QStringLiteral("Hinweis: je nach Datenquelle kann es sein, daß jeweils zwei oder"),
+        QStringLiteral("mehr aufeinanderfolgende Bilder gleich sind. Dann ist der Wert bei"),
+        QStringLiteral("\"Zeitraffer\" im Layout-Menu entsprechend zu erhöhen."),
+        QStringLiteral("Dort kann auch die Anordnung der Streifen und Zeitstempel"),
+        QStringLiteral("modifiziert werden."),
+        QStringLiteral("Mit Druck wird das gesamte Fenster mit dem aktuell angezeigten"),
+        QStringLiteral("Videobild auf dem Standarddrucker ausgedruckt."),
+    };
+    return lines.join(QLatin1Char('\r'));
+}
+
+void MainWindow::updateCommands()
+{
+    const RunState state = document_.state();
+    const bool running = state == RunState::StripRun || state == RunState::SeriesExport;
+    const bool filmAtRest = state == RunState::Stopped || state == RunState::Frozen;
+    const bool hasFilm = state != RunState::NoFilm;
+    openAction_->setEnabled(!running && state != RunState::Playing);
+    playAction_->setEnabled(filmAtRest);
+    stripAction_->setEnabled(filmAtRest);
+    trackBar_->setEnabled(filmAtRest);
+    videoPanel_->setEnabled(!running && state != RunState::Playing);
+    layoutAction_->setEnabled(!running);
+    stopAction_->setEnabled(hasFilm && !running);
+    sceneStartAction_->setEnabled(hasFilm && !running);
+    sceneEndAction_->setEnabled(hasFilm && !running);
+}
+
+void MainWindow::followPosition()
+{
+    if (!document_.hasFilm())
+        return;
+    const int position = document_.position();
+    statusPanels_->setPanelText(PanelPosition, withNumber("akt. Position", position + 1));
+    trackBar_->setPosition(position);
+}
+
+void MainWindow::seekToTrackBar()
+{
+    if (document_.hasFilm() && document_.state() != RunState::Playing)
+        document_.seek(trackBar_->position());
+    if (!frozenPicture_->isHidden()) {
+        frozenPicture_->hide();
+        videoPanel_->show();
+    }
+    document_.unfreeze();
+}
+
+void MainWindow::showExcerpt()
+{
+    const IntRect &excerpt = document_.excerpt();
+    statusPanels_->setPanelText(PanelX1, withNumber("x1", excerpt.left));
+    statusPanels_->setPanelText(PanelY1, withNumber("y1", excerpt.top));
+    statusPanels_->setPanelText(PanelX2, withNumber("x2", excerpt.right));
+    statusPanels_->setPanelText(PanelY2, withNumber("y2", excerpt.bottom));
+}
+
+void MainWindow::showScene()
+{
+    const SceneWindow scene = document_.scene();
+    statusPanels_->setPanelText(PanelSceneStart, withNumber("Szenenanfang", scene.start));
+    statusPanels_->setPanelText(PanelSceneEnd, withNumber("Szenenende", scene.end));
+    trackBar_->setSelectionStart(scene.start);
+    trackBar_->setSelectionEnd(scene.end);
+}
+
+void MainWindow::showFilm()
+{
+    const FilmFacts film = document_.film();
+    const QString &fileName = document_.filmFileName();
+    videoPanel_->move((ClientWidth - film.width) / 2, (VideoAreaHeight - film.height) / 2);
+    videoPanel_->resize(film.width, film.height);
+    frozenPicture_->setGeometry(videoPanel_->geometry());
+    frozenPicture_->hide();
+    videoPanel_->show();
+    setWindowTitle(filmCaption(fileName, film));
+    trackBar_->setMaximumPosition(film.frames);
+    trackBar_->setFrequency(film.frames / 100);
+    videoPanel_->setCaption(fileName);
+    selecting_ = false;
+    positionTimer_->start();
+}
+
+void MainWindow::showNoFilm()
+{
+    positionTimer_->stop();
+    frozenPicture_->hide();
+    videoPanel_->setGeometry(0, 0, ClientWidth, VideoAreaHeight);
+    videoPanel_->setCaption(NoFilmCaption);
+    videoPanel_->show();
+    setWindowTitle(applicationTitle());
+    selecting_ = false;
+}
+
+void MainWindow::chooseAndOpenFilm()
+{
+    openDialog_->setDirectory(QCoreApplication::applicationDirPath());
+    if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty())
+        return;
+    openFilm(openDialog_->selectedFiles().first());
+}
+
+void MainWindow::openFilm(const QString &fileName)
+{
+    repaint();
+    videoPanel_->hide();
+    setCursor(Qt::WaitCursor);
+    try {
+        document_.openFilm(fileName);
+    } catch (const FilmError &error) {
+        unsetCursor();
+        QString reason = germanReason(error);
+        if (!error.detail().isEmpty())
+            reason += QStringLiteral(" (") + error.detail() + QLatin1Char(')');
+        ShowMessage(QStringLiteral("Für die Datei ") + fileName
+                    + QStringLiteral(" sind keine geeigneten Treiber installiert.\r") + reason + QLatin1Char('.'));
+        return;
+    } catch (...) {
+        unsetCursor();
+        throw;
+    }
+    unsetCursor();
+}
+
+void MainWindow::openDroppedFiles(const QStringList &fileNames)
+{
+    for (const QString &name : fileNames) {
+        if (name.size() <= LongestDroppedName)
+            openFilm(name);
+    }
+}
+
+void MainWindow::play()
+{
+    document_.play();
+}
+
+void MainWindow::stop()
+{
+    document_.stop();
+}
+
+void MainWindow::markSceneStart()
+{
+    document_.markSceneStart();
+}
+
+void MainWindow::markSceneEnd()
+{
+    document_.markSceneEnd();
+}
+
+void MainWindow::showLayoutDialog()
+{
+    layoutDialog_.showOrRaise(document_.layoutSettings());
+}
+
+void MainWindow::showHelp()
+{
+    ShowMessage(helpText());
+}
+
+bool MainWindow::confirmQuit()
+{
+    return MessageDlg(QStringLiteral("Soll das Programm beendet werden?"), DialogKind::Information,
+                      ButtonNo | ButtonOK)
+           == ResultOK;
+}
+
+void MainWindow::makeStrip()
+{
+    frozenPicture_->hide();
+    videoPanel_->show();
+    document_.unfreeze();
+    RunInputGuard guard(*this);
+    if (document_.layoutSettings().Orientation == 2) {
+        guard.refuseClosing(true);
+        exportSeries();
+        return;
+    }
+    const StripJob job = document_.planStrip();
+    if (job.plan.OrientationMismatch
+        && MessageDlg(QStringLiteral("Streifen passt nicht zu Orientierung. Abbrechen?"), DialogKind::Confirmation,
+                      ButtonYes | ButtonNo)
+               == ResultYes)
+        return;
+    const bool shownAtStart = isVisible();
+    const std::optional<StripImage> image = document_.makeStrip(job, [&] {
+        QCoreApplication::processEvents();
+        // Closing the window through its close question ends the run.
+        if (shownAtStart && !isVisible())
+            document_.cancelRun();
+    });
+    if (image)
+        resultWindow_.presentAndOfferSave(*image);
+}
+
+void MainWindow::exportSeries()
+{
+    // Painted, but deaf to input until the last file is written.
+    document_.exportSeries(QString(), [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+}
+
+void MainWindow::printWindow()
+{
+    freezePicture();
+    WindowPrinter().print(this);
+}
+
+void MainWindow::copyShownPicture()
+{
+    const QRect source = videoPanel_->geometry();
+    QImage shown = centralWidget()->grab(source).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != frozenPicture_->size())
+        shown = shown.scaled(frozenPicture_->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    frozenPicture_->setPicture(shown);
+}
+
+void MainWindow::freezePicture()
+{
+    copyShownPicture();
+    videoPanel_->hide();
+    frozenPicture_->show();
+    if (document_.hasFilm())
+        document_.freeze();
+}
+
+void MainWindow::drawSelectionFrame(const IntRect &frame)
+{
+    drawXorFocusRect(frozenPicture_->picture(), ordered(frame));
+    frozenPicture_->pictureChanged();
+}
+
+void MainWindow::redrawSelectionFrame()
+{
+    if (!selecting_)
+        return;
+    drawSelectionFrame(drawnFrame_);
+    drawnFrame_ = document_.excerpt();
+    drawSelectionFrame(drawnFrame_);
+}
+
+void MainWindow::pressOnPicture(Qt::MouseButton, QPoint at)
+{
+    excerptBeforePress_ = document_.excerpt();
+    pressedAt_ = at;
+    IntRect excerpt = document_.excerpt();
+    excerpt.left = at.x();
+    excerpt.top = at.y();
+    document_.setExcerpt(excerpt);
+}
+
+void MainWindow::moveOnPicture(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint at)
+{
+    const Qt::KeyboardModifiers modifierKeys = Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
+    if (buttons != Qt::LeftButton || (keys & modifierKeys))
+        return;
+    IntRect excerpt = document_.excerpt();
+    excerpt.right = at.x();
+    excerpt.bottom = at.y();
+    document_.setExcerpt(excerpt);
+    redrawSelectionFrame();
+}
+
+void MainWindow::releaseOnPicture(Qt::MouseButton button, QPoint at)
+{
+    // A right click that did not drag only asks for the context menu.
+    if (button == Qt::RightButton && at == pressedAt_) {
+        document_.setExcerpt(excerptBeforePress_);
+        return;
+    }
+    IntRect excerpt = document_.excerpt();
+    excerpt.right = awayFromPress(at.x(), excerpt.left);
+    excerpt.bottom = awayFromPress(at.y(), excerpt.top);
+    document_.setExcerpt(ordered(excerpt));
+    redrawSelectionFrame();
+}
+
+MainWindow::MouseTarget MainWindow::targetAt(QPoint clientPos) const
+{
+    // The panel is a window of its own: where it is shown it takes the
+    // mouse, or, while switched off, swallows it.
+    if (!videoPanel_->isHidden() && videoPanel_->geometry().contains(clientPos))
+        return videoPanel_->isEnabled() ? MouseTarget::Panel : MouseTarget::None;
+    if (!frozenPicture_->isHidden() && frozenPicture_->geometry().contains(clientPos))
+        return MouseTarget::Picture;
+    return MouseTarget::None;
+}
+
+QPoint MainWindow::toTarget(MouseTarget target, QPoint clientPos) const
+{
+    switch (target) {
+    case MouseTarget::Panel: return clientPos - videoPanel_->pos();
+    case MouseTarget::Picture: return clientPos - frozenPicture_->pos();
+    case MouseTarget::None: break;
+    }
+    return clientPos;
+}
+
+void MainWindow::routeMousePress(const QMouseEvent &event)
+{
+    const QPoint pos = event.position().toPoint();
+    const MouseTarget target = captured_ ? *captured_ : targetAt(pos);
+    if (event.button() == Qt::LeftButton && !captured_)
+        captured_ = target;
+    if (target == MouseTarget::Panel) {
+        freezePicture();
+        drawnFrame_ = IntRect{};
+        selecting_ = true;
+    } else if (target == MouseTarget::Picture) {
+        pressOnPicture(event.button(), toTarget(target, pos));
+    }
+}
+
+void MainWindow::routeMouseMove(const QMouseEvent &event)
+{
+    const QPoint pos = event.position().toPoint();
+    const MouseTarget target = captured_ ? *captured_ : targetAt(pos);
+    if (target != MouseTarget::Picture)
+        return;
+    moveOnPicture(event.buttons(), event.modifiers(), toTarget(target, pos));
+}
+
+void MainWindow::routeMouseRelease(const QMouseEvent &event)
+{
+    const QPoint pos = event.position().toPoint();
+    const MouseTarget target = captured_ ? *captured_ : targetAt(pos);
+    const QPoint local = toTarget(target, pos);
+    if (event.button() == Qt::LeftButton)
+        captured_.reset();
+    if (target == MouseTarget::Picture)
+        releaseOnPicture(event.button(), local);
+    if (event.button() == Qt::RightButton && document_.hasFilm())
+        contextMenu_->popup(event.globalPosition().toPoint());
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != centralWidget())
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        runHandler([&] { routeMousePress(*static_cast<QMouseEvent *>(event)); });
+        return true;
+    case QEvent::MouseMove:
+        runHandler([&] { routeMouseMove(*static_cast<QMouseEvent *>(event)); });
+        return true;
+    case QEvent::MouseButtonRelease:
+        runHandler([&] { routeMouseRelease(*static_cast<QMouseEvent *>(event)); });
+        return true;
+    case QEvent::ContextMenu:
+        // A right click in the client area opens the menu on its release.
+        return static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse;
+    default:
+        return QMainWindow::eventFilter(watched, event);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    runHandler([&] { canClose = confirmQuit(); });
+    event->setAccepted(canClose);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (std::exchange(centred_, true))
+        return;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->geometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (document_.hasFilm())
+        contextMenu_->popup(event->globalPos());
+    event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList names;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            names << QDir::toNativeSeparators(url.toLocalFile());
+    }
+    event->acceptProposedAction();
+    runHandler([&] { openDroppedFiles(names); });
+}
+
+}  // namespace strobilo

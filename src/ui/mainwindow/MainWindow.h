@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/StripPlan.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <optional>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QMouseEvent;
+class QTimer;
+
+namespace strobilo {
+
+class Document;
+class FrozenPicture;
+class LayoutDialog;
+class ResultWindow;
+class StatusPanels;
+class TrackBar;
+class VideoPanel;
+
+// The main window: the film area with its frozen picture, the track bar,
+// the status bar, the menus. A view of the document: it shows the
+// document's state and turns the user's input into its commands.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(Document &document, LayoutDialog &layoutDialog, ResultWindow &resultWindow,
+               QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The short guide of "&Hilfe", lines separated by single carriage returns.
+    static QString helpText();
+
+    // The commands of the menus, as the user gives them.
+    void chooseAndOpenFilm();
+    void openFilm(const QString &fileName);
+    void openDroppedFiles(const QStringList &fileNames);
+    void play();
+    void stop();
+    void markSceneStart();
+    void markSceneEnd();
+    void showLayoutDialog();
+    void makeStrip();
+    void printWindow();
+    void showHelp();
+    // Asks whether to quit; answers the user's choice.
+    bool confirmQuit();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    enum class MouseTarget { None, Panel, Picture };
+
+    void createControls();
+    void createMenus();
+    void createContextMenu();
+    void connectDocument();
+
+    void showFilm();
+    void showNoFilm();
+    void showExcerpt();
+    void showScene();
+    void updateCommands();
+    void followPosition();
+    void seekToTrackBar();
+
+    void freezePicture();
+    void copyShownPicture();
+    void exportSeries();
+    void redrawSelectionFrame();
+    void drawSelectionFrame(const IntRect &frame);
+
+    void pressOnPicture(Qt::MouseButton button, QPoint at);
+    void moveOnPicture(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint at);
+    void releaseOnPicture(Qt::MouseButton button, QPoint at);
+
+    MouseTarget targetAt(QPoint clientPos) const;
+    void routeMousePress(const QMouseEvent &event);
+    void routeMouseMove(const QMouseEvent &event);
+    void routeMouseRelease(const QMouseEvent &event);
+    QPoint toTarget(MouseTarget target, QPoint clientPos) const;
+
+    Document &document_;
+    LayoutDialog &layoutDialog_;
+    ResultWindow &resultWindow_;
+
+    FrozenPicture *frozenPicture_ = nullptr;
+    StatusPanels *statusPanels_ = nullptr;
+    TrackBar *trackBar_ = nullptr;
+    VideoPanel *videoPanel_ = nullptr;
+    QFileDialog *openDialog_ = nullptr;
+    QTimer *positionTimer_ = nullptr;
+    QMenu *contextMenu_ = nullptr;
+
+    QAction *openAction_ = nullptr;
+    QAction *playAction_ = nullptr;
+    QAction *stopAction_ = nullptr;
+    QAction *sceneStartAction_ = nullptr;
+    QAction *sceneEndAction_ = nullptr;
+    QAction *layoutAction_ = nullptr;
+    QAction *stripAction_ = nullptr;
+    QAction *printAction_ = nullptr;
+    QAction *quitAction_ = nullptr;
+    QAction *helpAction_ = nullptr;
+    QAction *excerptStartAction_ = nullptr;
+    QAction *excerptEndAction_ = nullptr;
+    QAction *cancelAction_ = nullptr;
+
+    // The selection frame drawn on the frozen picture, and whether a freeze
+    // has made the picture ready for one.
+    IntRect drawnFrame_;
+    bool selecting_ = false;
+    // The excerpt before a press on the picture, for a right click that
+    // only opens the context menu.
+    IntRect excerptBeforePress_;
+    QPoint pressedAt_;
+    bool centred_ = false;
+    // The control that holds the mouse while the left button is down
+    // (MouseTarget::None: the window itself holds it).
+    std::optional<MouseTarget> captured_;
+};
+
+}  // namespace strobilo
