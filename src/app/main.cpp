@@ -5,6 +5,8 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/result/ResultWindow.h"
 
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,7 +29,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "strobilo: no display found (DISPLAY is not set); start it from a desktop session.\n");
         return 1;
     }
-    strobilo::TApplication application(argc, argv);
+    strobilo::Application application(argc, argv);
 
     strobilo::MediaPlayer player;
     strobilo::Document document(player);
@@ -39,5 +41,9 @@ int main(int argc, char *argv[])
     strobilo::MainWindow mainWindow(document, layoutDialog, resultWindow);
 
     mainWindow.show();
+    // Films named on the command line open as if dropped on the window.
+    const QStringList films = application.arguments().mid(1);
+    if (!films.isEmpty())
+        QTimer::singleShot(0, &mainWindow, [&] { mainWindow.openDroppedFiles(films); });
     return application.exec();
 }

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QCoreApplication>
 
 // Qt's file dialogs restore and save their last folder through QSettings.
 // A stored folder that blocks when read (/proc holds such files) froze the
@@ -28,11 +29,19 @@ private slots:
         delete new QFileDialog;
         QCOMPARE(QFileInfo(userFile).lastModified(), before);
     }
+
+    // The program is German; Qt's own dialogs must not answer in English.
+    void qtsOwnDialogsSpeakGerman()
+    {
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Suchen in:"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Drucken"));
+    }
 };
 
 int main(int argc, char *argv[])
 {
-    strobilo::TApplication application(argc, argv);
+    strobilo::Application application(argc, argv);
     ApplicationSettingsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -245,7 +245,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     MessageBoxesTest test;
     return QTest::qExec(&test, argc, argv);
 }
