@@ -333,9 +333,12 @@ void MainWindow::showFilm()
 {
     const FilmFacts film = document_.film();
     const QString &fileName = document_.filmFileName();
-    videoPanel_->move((ClientWidth - film.width) / 2, (VideoAreaHeight - film.height) / 2);
-    videoPanel_->resize(film.width, film.height);
-    frozenPicture_->setGeometry(videoPanel_->geometry());
+    fit_ = PictureFit(film.size(), QSize(ClientWidth, VideoAreaHeight));
+    videoPanel_->setGeometry(fit_.shownRect());
+    frozenPicture_->setGeometry(fit_.shownRect());
+    videoPanel_->setFrame(document_.player().currentFrame());
+    if (fit_.isScaled())
+        document_.setExcerpt(fit_.initialBand());
     frozenPicture_->hide();
     videoPanel_->show();
     setWindowTitle(filmCaption(fileName, film));
@@ -501,7 +504,7 @@ void MainWindow::redrawSelectionFrame()
     if (!selecting_)
         return;
     drawSelectionFrame(drawnFrame_);
-    drawnFrame_ = document_.excerpt();
+    drawnFrame_ = fit_.toShown(document_.excerpt());
     drawSelectionFrame(drawnFrame_);
 }
 
@@ -509,9 +512,10 @@ void MainWindow::pressOnPicture(Qt::MouseButton, QPoint at)
 {
     excerptBeforePress_ = document_.excerpt();
     pressedAt_ = at;
+    const QPoint film = fit_.toFilm(at);
     IntRect excerpt = document_.excerpt();
-    excerpt.left = at.x();
-    excerpt.top = at.y();
+    excerpt.left = film.x();
+    excerpt.top = film.y();
     document_.setExcerpt(excerpt);
 }
 
@@ -520,9 +524,10 @@ void MainWindow::moveOnPicture(Qt::MouseButtons buttons, Qt::KeyboardModifiers k
     const Qt::KeyboardModifiers modifierKeys = Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
     if (buttons != Qt::LeftButton || (keys & modifierKeys))
         return;
+    const QPoint film = fit_.toFilm(at);
     IntRect excerpt = document_.excerpt();
-    excerpt.right = at.x();
-    excerpt.bottom = at.y();
+    excerpt.right = film.x();
+    excerpt.bottom = film.y();
     document_.setExcerpt(excerpt);
     redrawSelectionFrame();
 }
@@ -534,9 +539,12 @@ void MainWindow::releaseOnPicture(Qt::MouseButton button, QPoint at)
         document_.setExcerpt(excerptBeforePress_);
         return;
     }
+    // The smallest excerpt is measured on the screen, as the user sees it.
+    const QPoint released(awayFromPress(at.x(), pressedAt_.x()), awayFromPress(at.y(), pressedAt_.y()));
+    const QPoint film = fit_.toFilm(released);
     IntRect excerpt = document_.excerpt();
-    excerpt.right = awayFromPress(at.x(), excerpt.left);
-    excerpt.bottom = awayFromPress(at.y(), excerpt.top);
+    excerpt.right = film.x();
+    excerpt.bottom = film.y();
     document_.setExcerpt(ordered(excerpt));
     redrawSelectionFrame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PictureFit.h"
 #include "core/StripPlan.h"
 
 #include <QMainWindow>
@@ -118,12 +119,14 @@ private:
     QAction *excerptEndAction_ = nullptr;
     QAction *cancelAction_ = nullptr;
 
-    // The selection frame drawn on the frozen picture, and whether a freeze
-    // has made the picture ready for one.
+    // Where the film shows in the video area.
+    PictureFit fit_;
+    // The selection frame drawn on the frozen picture (in its pixels), and
+    // whether a freeze has made the picture ready for one.
     IntRect drawnFrame_;
     bool selecting_ = false;
     // The excerpt before a press on the picture, for a right click that
-    // only opens the context menu.
+    // only opens the context menu, and where the press was on the picture.
     IntRect excerptBeforePress_;
     QPoint pressedAt_;
     bool centred_ = false;

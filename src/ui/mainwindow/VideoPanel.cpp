@@ -26,7 +26,11 @@ void VideoPanel::setCaption(const QString &caption)
 
 void VideoPanel::setFrame(const QImage &frame)
 {
-    frame_ = frame;
+    // A film larger than the panel shows whole, scaled down once per frame
+    // rather than at every paint.
+    frame_ = frame.isNull() || frame.size() == size()
+                 ? frame
+                 : frame.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     update();
 }
 

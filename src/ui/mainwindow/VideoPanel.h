@@ -18,7 +18,8 @@ public:
     void setCaption(const QString &caption);
     QString caption() const { return caption_; }
 
-    // A null frame shows the caption.
+    // A null frame shows the caption; a frame of another size than the
+    // panel's shows scaled to fit it.
     void setFrame(const QImage &frame);
     const QImage &frame() const { return frame_; }
 

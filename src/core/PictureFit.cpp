@@ -1,0 +1,62 @@
+#include "core/PictureFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace strobilo {
+
+namespace {
+
+int scaledCoordinate(int value, int from, int to)
+{
+    return static_cast<int>(std::lround(double(value) * to / from));
+}
+
+}  // namespace
+
+PictureFit::PictureFit(QSize film, QSize area)
+    : film_(film)
+{
+    if (film.isEmpty())
+        return;
+    scaled_ = film.width() > area.width() || film.height() > area.height();
+    const QSize size = scaled_ ? film.scaled(area, Qt::KeepAspectRatio) : film;
+    // Natural size keeps the truncating centring films have always had.
+    shown_ = QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
+                   size.expandedTo(QSize(1, 1)));
+}
+
+QPoint PictureFit::toFilm(QPoint shown) const
+{
+    if (!scaled_)
+        return shown;
+    return QPoint(std::clamp(scaledCoordinate(shown.x(), shown_.width(), film_.width()), 0, film_.width()),
+                  std::clamp(scaledCoordinate(shown.y(), shown_.height(), film_.height()), 0, film_.height()));
+}
+
+QPoint PictureFit::toShown(QPoint film) const
+{
+    if (!scaled_)
+        return film;
+    return QPoint(scaledCoordinate(film.x(), film_.width(), shown_.width()),
+                  scaledCoordinate(film.y(), film_.height(), shown_.height()));
+}
+
+IntRect PictureFit::toShown(const IntRect &film) const
+{
+    const QPoint topLeft = toShown(QPoint(film.left, film.top));
+    const QPoint bottomRight = toShown(QPoint(film.right, film.bottom));
+    return IntRect{topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y()};
+}
+
+IntRect PictureFit::initialBand() const
+{
+    const IntRect natural = initialExcerptBand(film_.width(), film_.height());
+    if (!scaled_)
+        return natural;
+    const int middle = film_.height() / 2;
+    const int half = scaledCoordinate(12, shown_.height(), film_.height());
+    return IntRect{0, std::max(0, middle - half), film_.width(), std::min(film_.height(), middle + half)};
+}
+
+}  // namespace strobilo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/StripPlan.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace strobilo {
+
+// Where a film's picture shows in an area of the screen, and how points of
+// the shown picture and of the film map onto each other. A picture that
+// fits shows at its natural size, centred; a larger one is scaled down to
+// fit, its aspect kept, centred. Points map so that the picture's corners
+// meet exactly; on a scaled picture, film points never leave the film.
+class PictureFit {
+public:
+    PictureFit() = default;
+    PictureFit(QSize film, QSize area);
+
+    // In the area's coordinates.
+    QRect shownRect() const { return shown_; }
+    bool isScaled() const { return scaled_; }
+
+    // Points relative to the shown picture's top-left corner and film
+    // pixel coordinates (corners of pixels, so the far edge is the width).
+    QPoint toFilm(QPoint shown) const;
+    QPoint toShown(QPoint film) const;
+    IntRect toShown(const IntRect &film) const;
+
+    // The excerpt a freshly loaded film starts with: a band across the
+    // middle that looks 24 screen pixels high.
+    IntRect initialBand() const;
+
+private:
+    QSize film_;
+    QRect shown_;
+    bool scaled_ = false;
+};
+
+}  // namespace strobilo
