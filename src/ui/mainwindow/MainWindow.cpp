@@ -13,6 +13,7 @@
 #include "ui/mainwindow/FocusRect.h"
 #include "ui/mainwindow/FrozenPicture.h"
 #include "ui/mainwindow/RunInputGuard.h"
+#include "ui/mainwindow/RunProgress.h"
 #include "ui/mainwindow/StatusPanels.h"
 #include "ui/mainwindow/TrackBar.h"
 #include "ui/mainwindow/VideoPanel.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
@@ -92,6 +94,20 @@ QAction *menuBarItem(QMenuBar *bar, const QString &caption, MenuGlyph glyph, con
     item->setObjectName(QString::fromLatin1(name));
     item->setIcon(QIcon(QPixmap::fromImage(menuGlyph(glyph))));
     return item;
+}
+
+// Every kind of film the player opens; cameras often write upper-case endings.
+QString filmNameFilter()
+{
+    static const QStringList endings = {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                        QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("avi"),
+                                        QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("wmv"),
+                                        QStringLiteral("mts"), QStringLiteral("m2ts"), QStringLiteral("ts"),
+                                        QStringLiteral("3gp"), QStringLiteral("ogv"), QStringLiteral("flv")};
+    QStringList patterns;
+    for (const QString &ending : endings)
+        patterns << QStringLiteral("*.") + ending << QStringLiteral("*.") + ending.toUpper();
+    return QStringLiteral("Video-Dateien (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 QString filmCaption(const QString &fileName, const FilmFacts &film)
@@ -176,8 +192,13 @@ void MainWindow::createControls()
     openDialog_->setOption(QFileDialog::DontUseNativeDialog);
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
     openDialog_->setFileMode(QFileDialog::AnyFile);
-    openDialog_->setNameFilter(QStringLiteral("Video-Dateien (*.mpg *.mpeg *.avi)"));
+    openDialog_->setNameFilters({filmNameFilter(), QStringLiteral("Alle Dateien (*)")});
     openDialog_->setDefaultSuffix(QStringLiteral("AVI"));
+
+    runProgress_ = new RunProgress(client);
+    runProgress_->setObjectName(QStringLiteral("RunProgress"));
+    runProgress_->setGeometry(StatusPanelWidths[0] * 4, 507, ClientWidth - StatusPanelWidths[0] * 4, 19);
+    runProgress_->hide();
 
     positionTimer_ = new QTimer(this);
     positionTimer_->setObjectName(QStringLiteral("Timer1"));
@@ -239,6 +260,7 @@ void MainWindow::connectDocument()
     connect(&document_, &Document::excerptChanged, this, [this] { showExcerpt(); });
     connect(&document_, &Document::sceneChanged, this, [this] { showScene(); });
     connect(&document_, &Document::stateChanged, this, [this] { updateCommands(); });
+    connect(&document_, &Document::runProgressed, this, [this] { showRunProgress(); });
     connect(&document_.player(), &FilmPlayer::frameChanged, this, [this] {
         videoPanel_->setFrame(document_.player().currentFrame());
     });
@@ -270,6 +292,8 @@ QString MainWindow::helpText()
         QStringLiteral("modifiziert werden."),
         QStringLiteral("Mit Druck wird das gesamte Fenster mit dem aktuell angezeigten"),
         QStringLiteral("Videobild auf dem Standarddrucker ausgedruckt."),
+        QStringLiteral("Mit den Tasten \",\" und \".\" geht der angehaltene Film ein Bild"),
+        QStringLiteral("zurück oder vor; Esc bricht das Erzeugen der Streifen ab."),
     };
     return lines.join(QLatin1Char('\r'));
 }
@@ -289,6 +313,13 @@ void MainWindow::updateCommands()
     stopAction_->setEnabled(hasFilm && !running);
     sceneStartAction_->setEnabled(hasFilm && !running);
     sceneEndAction_->setEnabled(hasFilm && !running);
+    cancelAction_->setEnabled(running);
+    runProgress_->setVisible(running);
+}
+
+void MainWindow::showRunProgress()
+{
+    runProgress_->showProgress(document_.runDone(), document_.runTotal());
 }
 
 void MainWindow::followPosition()
@@ -342,6 +373,7 @@ void MainWindow::showFilm()
     frozenPicture_->hide();
     videoPanel_->show();
     setWindowTitle(filmCaption(fileName, film));
+    lastFilmFolder_ = QFileInfo(fileName).absolutePath();
     trackBar_->setMaximumPosition(film.frames);
     trackBar_->setFrequency(film.frames / 100);
     videoPanel_->setCaption(fileName);
@@ -362,7 +394,7 @@ void MainWindow::showNoFilm()
 
 void MainWindow::chooseAndOpenFilm()
 {
-    openDialog_->setDirectory(QCoreApplication::applicationDirPath());
+    openDialog_->setDirectory(lastFilmFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : lastFilmFolder_);
     if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty())
         return;
     openFilm(openDialog_->selectedFiles().first());
@@ -465,8 +497,13 @@ void MainWindow::makeStrip()
 
 void MainWindow::exportSeries()
 {
-    // Painted, but deaf to input until the last file is written.
-    document_.exportSeries(QString(), [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    // The files go beside the film, where the user finds them.
+    const QString folder = QFileInfo(document_.filmFileName()).absolutePath();
+    const SeriesOutcome outcome = document_.exportSeries(folder, [] { QCoreApplication::processEvents(); });
+    const QString written = QStringLiteral("%1 Bilder wurden in %2 gespeichert.")
+                                .arg(outcome.filesWritten)
+                                .arg(QDir::toNativeSeparators(outcome.folder));
+    ShowMessage(outcome.cancelled ? QStringLiteral("Export abgebrochen. ") + written : written);
 }
 
 void MainWindow::printWindow()
@@ -658,7 +695,31 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
+    const RunState state = document_.state();
+    if (event->key() == Qt::Key_Escape && (state == RunState::StripRun || state == RunState::SeriesExport)) {
+        document_.cancelRun();
+        return;
+    }
+    if (event->key() == Qt::Key_Comma || event->key() == Qt::Key_Period) {
+        runHandler([&] { stepFrozenOrStopped(event->key() == Qt::Key_Comma ? -1 : 1); });
+        return;
+    }
     QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::stepFrozenOrStopped(int frames)
+{
+    const RunState state = document_.state();
+    if (state != RunState::Stopped && state != RunState::Frozen)
+        return;
+    // A seek, not a step: at the end position a step would start over.
+    document_.seek(document_.position() + frames);
+    followPosition();
+    if (state == RunState::Frozen) {
+        frozenPicture_->setPicture(videoPanel_->frame().convertToFormat(QImage::Format_RGB32));
+        drawnFrame_ = IntRect{};
+        redrawSelectionFrame();
+    }
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -19,6 +19,7 @@ namespace strobilo {
 class Document;
 class FrozenPicture;
 class LayoutDialog;
+class RunProgress;
 class ResultWindow;
 class StatusPanels;
 class TrackBar;
@@ -76,6 +77,8 @@ private:
     void updateCommands();
     void followPosition();
     void seekToTrackBar();
+    void stepFrozenOrStopped(int frames);
+    void showRunProgress();
 
     void freezePicture();
     void copyShownPicture();
@@ -101,6 +104,7 @@ private:
     StatusPanels *statusPanels_ = nullptr;
     TrackBar *trackBar_ = nullptr;
     VideoPanel *videoPanel_ = nullptr;
+    RunProgress *runProgress_ = nullptr;
     QFileDialog *openDialog_ = nullptr;
     QTimer *positionTimer_ = nullptr;
     QMenu *contextMenu_ = nullptr;
@@ -130,6 +134,8 @@ private:
     IntRect excerptBeforePress_;
     QPoint pressedAt_;
     bool centred_ = false;
+    // Where the file dialogs start: the folder of the film loaded last.
+    QString lastFilmFolder_;
     // The control that holds the mouse while the left button is down
     // (MouseTarget::None: the window itself holds it).
     std::optional<MouseTarget> captured_;
