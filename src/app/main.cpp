@@ -1,4 +1,6 @@
 #include "core/Document.h"
+#include "core/LabelText.h"
+#include "core/UserSettings.h"
 #include "player/MediaPlayer.h"
 #include "ui/common/Application.h"
 #include "ui/layout/LayoutDialog.h"
@@ -40,10 +42,33 @@ int main(int argc, char *argv[])
     resultWindow.setAttribute(Qt::WA_QuitOnClose, false);
     strobilo::MainWindow mainWindow(document, layoutDialog, resultWindow);
 
+    const strobilo::UserSettingsFile settingsFile(strobilo::UserSettingsFile::standardPath());
+    strobilo::UserSettings kept = settingsFile.load();
+    if (kept == strobilo::UserSettings{}) {
+        // Until the layout dialog has measured it, the label band is the one
+        // strobilo-batch uses, so the first strips' labels fit their band.
+        const strobilo::LabelBand band = strobilo::measureLabelBand();
+        kept.layout.LabelWidth = band.width;
+        kept.layout.LabelHeight = band.height;
+    }
+    document.setLayoutSettings(kept.layout);
+    mainWindow.setLastFilmFolder(kept.lastFilmFolder);
+    if (kept.mainWindowPosition)
+        mainWindow.restorePosition(*kept.mainWindowPosition);
+    if (kept.layoutDialogPosition)
+        layoutDialog.restorePosition(*kept.layoutDialogPosition);
+
     mainWindow.show();
     // Films named on the command line open as if dropped on the window.
     const QStringList films = application.arguments().mid(1);
     if (!films.isEmpty())
         QTimer::singleShot(0, &mainWindow, [&] { mainWindow.openDroppedFiles(films); });
-    return application.exec();
+    const int status = application.exec();
+    kept.layout = document.layoutSettings();
+    kept.lastFilmFolder = mainWindow.lastFilmFolder();
+    kept.mainWindowPosition = mainWindow.pos();
+    if (const auto placed = layoutDialog.placedAt())
+        kept.layoutDialogPosition = placed;
+    settingsFile.save(kept);
+    return status;
 }

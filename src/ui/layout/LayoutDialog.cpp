@@ -231,6 +231,19 @@ void LayoutDialog::showOrRaise(const TLayoutSettings &committed)
     activateWindow();
 }
 
+std::optional<QPoint> LayoutDialog::placedAt() const
+{
+    return shownBefore_ ? std::optional<QPoint>(pos()) : std::nullopt;
+}
+
+void LayoutDialog::restorePosition(QPoint topLeft)
+{
+    if (!QGuiApplication::screenAt(topLeft + QPoint(width() / 2, 10)))
+        return;
+    move(topLeft);
+    shownBefore_ = true;
+}
+
 void LayoutDialog::centreOnScreen()
 {
     const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 class QColorDialog;
@@ -33,6 +34,11 @@ public:
     void showOrRaise(const TLayoutSettings &committed);
 
     const TLayoutSettings &workingCopy() const { return working_; }
+
+    // Where the user left the dialog, once it has been shown; a position
+    // kept from an earlier run replaces the centring of the first show.
+    std::optional<QPoint> placedAt() const;
+    void restorePosition(QPoint topLeft);
 
 signals:
     void settingsCommitted(const strobilo::TLayoutSettings &settings);

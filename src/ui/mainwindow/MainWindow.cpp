@@ -674,6 +674,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->setAccepted(canClose);
 }
 
+void MainWindow::restorePosition(QPoint topLeft)
+{
+    if (!QGuiApplication::screenAt(topLeft + QPoint(width() / 2, 10)))
+        return;
+    centred_ = true;
+    move(topLeft);
+}
+
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);

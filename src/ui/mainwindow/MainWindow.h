@@ -53,6 +53,12 @@ public:
     // Asks whether to quit; answers the user's choice.
     bool confirmQuit();
 
+    // Where the file dialogs start: the folder of the film loaded last.
+    QString lastFilmFolder() const { return lastFilmFolder_; }
+    void setLastFilmFolder(const QString &folder) { lastFilmFolder_ = folder; }
+    // Shows the window where it was left last time instead of centred.
+    void restorePosition(QPoint topLeft);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,82 @@
+// The program's settings file: a round trip of everything it keeps, and
+// files it must not trust.
+
+#include "core/UserSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace strobilo;
+
+namespace {
+
+UserSettings changedSettings()
+{
+    UserSettings settings;
+    settings.layout.Orientation = 1;
+    settings.layout.BackColor = 0x0000FFFF;
+    settings.layout.LineSpacing = 50;
+    settings.layout.TimeLapse = 7;
+    settings.layout.LabelWidth = 44;
+    settings.layout.LabelHeight = 19;
+    settings.lastFilmFolder = QStringLiteral("/home/lehrer/Filme mit Ümlaut");
+    settings.mainWindowPosition = QPoint(-20, 35);
+    return settings;
+}
+
+TEST(UserSettingsFile, KeepsEverythingItSaves)
+{
+    QTemporaryDir dir;
+    const UserSettingsFile file(dir.filePath(QStringLiteral("sub/settings.json")));
+    EXPECT_EQ(file.load(), UserSettings{});
+    ASSERT_TRUE(file.save(changedSettings()));
+    EXPECT_EQ(file.load(), changedSettings());
+}
+
+TEST(UserSettingsFile, DamagedOrForeignFilesGiveTheDefaults)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    const UserSettingsFile file(path);
+    ASSERT_TRUE(file.save(changedSettings()));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray good = written.readAll();
+    written.close();
+
+    QByteArray outOfRange = good;
+    outOfRange.replace("\"lineSpacing\": 50", "\"lineSpacing\": 500");
+    ASSERT_NE(outOfRange, good);
+    const QList<QByteArray> bad = {
+        good.left(good.size() / 2),                                   // cut short
+        QByteArray("\x00\xff\xfe garbage", 12),                      // not text
+        QByteArray("{\"format\": \"other-program\", \"layout\": {}}"),  // foreign
+        QByteArray("[1, 2, 3]"),
+        outOfRange,
+    };
+    for (const QByteArray &content : bad) {
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(content);
+        damaged.close();
+        EXPECT_EQ(file.load(), UserSettings{}) << content.left(40).toStdString();
+    }
+    // Saving replaces a damaged file with a good one.
+    ASSERT_TRUE(file.save(changedSettings()));
+    EXPECT_EQ(file.load(), changedSettings());
+}
+
+TEST(UserSettingsFile, AFolderInTheWayFailsToSaveWithoutHarm)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("settings.json")));
+    const UserSettingsFile file(path);
+    EXPECT_FALSE(file.save(changedSettings()));
+    EXPECT_EQ(file.load(), UserSettings{});
+}
+
+}  // namespace
