@@ -4,12 +4,10 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace strobilo::batch {
 
-// Opens a film in the player; on failure writes the reason to standard
-// error and answers nothing.
-std::optional<FilmFacts> openFilm(MediaPlayer &player, const QString &fileName);
+// Opens a film in the player; raises BadFilm with the reason, in English,
+// when it cannot be opened.
+void openFilm(TMediaPlayer &player, const QString &fileName);
 
 }  // namespace strobilo::batch

@@ -49,16 +49,6 @@ std::uint16_t readU16(const QByteArray &bytes, qsizetype at)
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-}  // namespace
-
-EFCreateError::EFCreateError(const QString &fileName)
-    : std::runtime_error(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(fileName).toStdString())
-    , fileName_(fileName)
-{
-}
-
-namespace {
-
 // Streams the file row by row, so saving needs no second copy of a large
 // picture in memory. False when the device refuses a write.
 bool writeBmp(const StripImage &image, QIODevice &device)
@@ -147,13 +137,14 @@ void saveBmpFile(const StripImage &image, const QString &fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(fileName);
+        throw EFCreateError(fileName, EFCreateError::Reason::CannotCreate, file.errorString());
     if (!writeBmp(image, file)) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        throw EFCreateError(fileName);
+        throw EFCreateError(fileName, EFCreateError::Reason::CannotCreate, reason);
     }
     if (!file.commit())
-        throw EFCreateError(fileName);
+        throw EFCreateError(fileName, EFCreateError::Reason::CannotCreate, file.errorString());
 }
 
 StripImage decodeBmp(const QByteArray &bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Errors.h"
 #include "core/StripImage.h"
 
 #include <QString>
@@ -7,17 +8,6 @@
 #include <stdexcept>
 
 namespace strobilo {
-
-// A file that could not be written. The message is the one the user sees:
-// "Datei <name> kann nicht erstellt werden".
-class EFCreateError : public std::runtime_error {
-public:
-    explicit EFCreateError(const QString &fileName);
-    const QString &fileName() const { return fileName_; }
-
-private:
-    QString fileName_;
-};
 
 // A file that is not a BMP file of the kinds written here.
 class EBmpReadError : public std::runtime_error {

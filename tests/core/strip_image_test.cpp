@@ -212,7 +212,7 @@ TEST(BmpFile, SaveReplacesAnExistingFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("serie.BMP")});
 }
 
-TEST(BmpFile, UncreatableFileRaisesTheMessageWithItsName)
+TEST(BmpFile, UncreatableFileRaisesItsNameAndTheSystemsReason)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/folder/serie.BMP"));
@@ -220,8 +220,9 @@ TEST(BmpFile, UncreatableFileRaisesTheMessageWithItsName)
         saveBmpFile(StripImage::fromRgb(distinctPixels(2, 2), 0), path);
         FAIL() << "no error raised";
     } catch (const EFCreateError &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
         EXPECT_EQ(e.fileName(), path);
+        EXPECT_EQ(e.reason(), EFCreateError::Reason::CannotCreate);
+        EXPECT_FALSE(e.systemReason().isEmpty());
     }
 }
 

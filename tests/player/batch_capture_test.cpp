@@ -2,13 +2,13 @@
 // 0 (done), 2 (bad arguments or film), 1 (a file could not be written), and
 // what lands on disk.
 
+#include "BatchRun.h"
 #include "FilmFixtures.h"
 
 #include "core/BmpFile.h"
 #include "fixtures/FrameCode.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,20 +17,6 @@ using namespace strobilo;
 using namespace strobilo::testing;
 
 namespace {
-
-struct BatchResult {
-    int status = -1;
-    QString errors;
-};
-
-BatchResult runBatch(const QStringList &arguments)
-{
-    QProcess batch;
-    batch.start(QStringLiteral(STROBILO_BATCH), arguments);
-    batch.waitForFinished(120000);
-    return {batch.exitStatus() == QProcess::NormalExit ? batch.exitCode() : -1,
-            QString::fromLocal8Bit(batch.readAllStandardError())};
-}
 
 struct StatusCase {
     const char *name;
@@ -52,10 +38,11 @@ TEST_P(BatchStatus, ExitsWithTheAgreedStatusAndSaysWhy)
     QStringList arguments = GetParam().arguments;
     arguments.replaceInStrings(QStringLiteral("FILM"), fixturePath("raw.avi"));
     arguments.replaceInStrings(QStringLiteral("OUT"), folder.path());
-    const BatchResult result = runBatch(arguments);
-    EXPECT_EQ(result.status, GetParam().status) << result.errors.toStdString();
+    const BatchRun result = runBatch(arguments);
+    EXPECT_EQ(result.exitCode, GetParam().status) << result.err.toStdString();
     if (GetParam().status != 0)
-        EXPECT_TRUE(result.errors.contains("strobilo-batch")) << result.errors.toStdString();
+        EXPECT_TRUE(result.err.contains("strobilo-batch")) << result.err.toStdString();
+    EXPECT_FALSE(soundsGerman(result.err)) << result.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,8 +69,8 @@ TEST(BatchStrip, DefaultsAreTheWholeFilmTheMiddleBandAndTheMeasuredLabelBand)
 {
     QTemporaryDir folder;
     const QString out = folder.filePath("strip.bmp");
-    const BatchResult result = runBatch({"strip", fixturePath("raw.avi"), "-o", out});
-    ASSERT_EQ(result.status, 0) << result.errors.toStdString();
+    const BatchRun result = runBatch({"strip", fixturePath("raw.avi"), "-o", out});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const StripImage image = loadBmpFile(out);
     // 20 frames: 20 strips of the 160 x 24 band with 3-pixel gaps, 8 bits.
     EXPECT_EQ(image.height(), 20 * 24 + 19 * 3);
@@ -95,10 +82,10 @@ TEST(BatchStrip, AnExcerptNotSuitingTheOrientationIsMadeWithAWarning)
 {
     QTemporaryDir folder;
     const QString out = folder.filePath("strip.bmp");
-    const BatchResult result = runBatch({"strip", fixturePath("raw.avi"), "-o", out, "--excerpt", "0,0,160,120",
+    const BatchRun result = runBatch({"strip", fixturePath("raw.avi"), "-o", out, "--excerpt", "0,0,160,120",
                                          "--orientation", "1", "--scene", "4:8", "--pixel-format", "1"});
-    ASSERT_EQ(result.status, 0);
-    EXPECT_TRUE(result.errors.contains("warning")) << result.errors.toStdString();
+    ASSERT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains("warning")) << result.err.toStdString();
     const StripImage image = loadBmpFile(out);
     EXPECT_EQ(image.width(), 5 * 160 + 4 * 3);
     EXPECT_EQ(image.bitsPerPixel(), 24);
@@ -109,9 +96,9 @@ TEST(BatchStrip, AnExcerptNotSuitingTheOrientationIsMadeWithAWarning)
 TEST(BatchSeries, WritesTheSceneIntoTheFolderNamedAfterTheFilm)
 {
     QTemporaryDir folder;
-    const BatchResult result =
+    const BatchRun result =
         runBatch({"series", fixturePath("raw.avi"), "--scene", "12:20", "--time-lapse", "3", "--dir", folder.path()});
-    ASSERT_EQ(result.status, 0) << result.errors.toStdString();
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(files, (QStringList{"raw-001.bmp", "raw-002.bmp", "raw-003.bmp"}));
     for (int i = 0; i < 3; ++i)
