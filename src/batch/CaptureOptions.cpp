@@ -76,6 +76,14 @@ IntRect parseExcerpt(const QString &text, int width, int height)
     return excerpt;
 }
 
+ImageFileFormat parseImageFileFormat(const QString &text)
+{
+    for (const ImageFileFormat format : {ImageFileFormat::Bmp, ImageFileFormat::Png})
+        if (text == imageFileSuffix(format))
+            return format;
+    throw BadArgument(QStringLiteral("--format: '%1' is neither bmp nor png").arg(text));
+}
+
 std::int32_t parseBackColor(const QString &text)
 {
     static const QRegularExpression rrggbb(QStringLiteral("^[0-9A-Fa-f]{6}$"));

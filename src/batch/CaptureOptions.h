@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ImageFile.h"
 #include "core/StripPlan.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ FrameRange parseScene(const QString &text, std::int32_t lengthFrames);
 // "LEFT,TOP,RIGHT,BOTTOM" inside a width x height picture, corners in any
 // order (reversed ones mirror the excerpt), with an area.
 IntRect parseExcerpt(const QString &text, int width, int height);
+
+// "bmp" or "png".
+ImageFileFormat parseImageFileFormat(const QString &text);
 
 // "RRGGBB" as a colour value 0x00BBGGRR.
 std::int32_t parseBackColor(const QString &text);

@@ -2,7 +2,7 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/BmpFile.h"
+#include "core/ImageFile.h"
 #include "core/StripImage.h"
 
 #include <limits>
@@ -16,7 +16,8 @@ int runFrame(const QStringList &arguments)
     line.addPositional(QStringLiteral("N"),
                        QStringLiteral("The frame to write, 0 up to the film's length in frames (the length "
                                       "itself shows the last frame, as the player does at the end)."));
-    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"), QStringLiteral("The image file to write (required)."));
+    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"), QStringLiteral("The image file to write (required): a name ending in .png "
+                                                                          "writes a PNG, any other a BMP."));
     return runCommand(line, arguments, [&] {
         const auto output = line.value(QStringLiteral("o"));
         if (!output)
@@ -31,7 +32,7 @@ int runFrame(const QStringList &arguments)
         const QImage picture = player.currentFrame();
         if (picture.isNull())
             throw BadFilm(QStringLiteral("frame %1 of %2 could not be decoded").arg(frame).arg(fileName));
-        saveBmpFile(StripImage::fromRgb(picture, 1), *output);
+        saveImageFile(StripImage::fromRgb(picture, 1), *output);
         return ExitOk;
     });
 }

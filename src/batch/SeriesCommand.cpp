@@ -17,16 +17,21 @@ int runSeries(const QStringList &arguments)
 {
     CommandLine line(QStringLiteral("series"), QString::fromLatin1(SeriesSummary));
     line.addPositional(QStringLiteral("FILM"),
-                       QStringLiteral("The film to read; the files are named after it: FILM-001.bmp, FILM-002.bmp, ..."));
+                       QStringLiteral("The film to read; the files are named after it: FILM-001.bmp, FILM-002.bmp, "
+                                      "..."));
     addFrameChoiceOptions(line);
     line.addOption(QStringLiteral("dir"), QStringLiteral("FOLDER"),
                    QStringLiteral("The folder to write into; it must exist. Default: the current folder."));
+    line.addOption(QStringLiteral("format"), QStringLiteral("bmp|png"),
+                   QStringLiteral("The kind of file: bmp = Windows bitmaps, png = PNG files. Default bmp."));
     return runCommand(line, arguments, [&] {
         SeriesRequest request;
         if (const auto text = line.value(QStringLiteral("time-lapse")))
             request.timeLapse = parseInteger(QStringLiteral("--time-lapse"), *text, TimeLapseRange.min, TimeLapseRange.max);
         if (const auto text = line.value(QStringLiteral("pixel-format")))
             request.pixelFormat = parseInteger(QStringLiteral("--pixel-format"), *text, 0, 1);
+        if (const auto format = line.value(QStringLiteral("format")))
+            request.format = parseImageFileFormat(*format);
         if (const auto dir = line.value(QStringLiteral("dir"))) {
             if (!QFileInfo(*dir).isDir())
                 throw BadArgument(QStringLiteral("--dir %1 is not a folder").arg(*dir));
@@ -51,8 +56,8 @@ int runSeries(const QStringList &arguments)
         MediaPlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         const int written = SeriesExport(stepper, pictures).run(request);
-        std::printf("%d files %s to %s in %s\n", written, qPrintable(seriesFileName(request.base, 1)),
-                    qPrintable(seriesFileName(request.base, written)),
+        std::printf("%d files %s to %s in %s\n", written, qPrintable(seriesFileName(request.base, 1, request.format)),
+                    qPrintable(seriesFileName(request.base, written, request.format)),
                     qPrintable(request.folder.isEmpty() ? QStringLiteral(".") : request.folder));
         return ExitOk;
     });

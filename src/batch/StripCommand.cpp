@@ -2,7 +2,7 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/BmpFile.h"
+#include "core/ImageFile.h"
 #include "core/ImageLimits.h"
 #include "core/LabelText.h"
 #include "core/StripCapture.h"
@@ -17,7 +17,8 @@ namespace {
 void addStripOptions(CommandLine &line)
 {
     line.addPositional(QStringLiteral("FILM"), QStringLiteral("The film to read."));
-    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"), QStringLiteral("The image file to write (required)."));
+    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"), QStringLiteral("The image file to write (required): a name ending in .png "
+                                                                          "writes a PNG, any other a BMP."));
     addFrameChoiceOptions(line);
     line.addOption(QStringLiteral("excerpt"), QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
                    QStringLiteral("The part of each frame copied into its strip, in pixels of the picture; right "
@@ -124,7 +125,7 @@ int runStrip(const QStringList &arguments)
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         const std::optional<StripImage> image = capture.run(plan, settings, scene);
-        saveBmpFile(*image, *output);
+        saveImageFile(*image, *output);
         std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), image->width(),
                     image->height(), capture.stripsCaptured(), image->bitsPerPixel());
         return ExitOk;

@@ -1,6 +1,5 @@
 #include "core/SeriesExport.h"
 
-#include "core/BmpFile.h"
 #include "core/ImageLimits.h"
 #include "core/SeriesNames.h"
 
@@ -39,10 +38,10 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
     int shown = player_.position();
     int written = 0;
     for (;;) {
-        const QString name = seriesFileName(request.base, written + 1);
+        const QString name = seriesFileName(request.base, written + 1, request.format);
         const QString path = request.folder.isEmpty() ? name : QDir(request.folder).filePath(name);
         const StripImage frame = StripImage::fromRgb(wholePicture(pictures_, request.pictureRect), request.pixelFormat);
-        saveBmpFile(frame, path);
+        saveImageFile(frame, path);
         ++written;
         if (afterFile && !afterFile())
             break;

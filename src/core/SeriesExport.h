@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ImageFile.h"
 #include "core/StripCapture.h"
 
 #include <QString>
@@ -16,11 +17,12 @@ struct SeriesRequest {
     IntRect pictureRect;  // the whole picture, in client coordinates
     QString base;         // see seriesBase()
     QString folder;       // empty: the current working folder
+    ImageFileFormat format = ImageFileFormat::Bmp;
 };
 
 // Writes frame first, first + TimeLapse, ... up to and including the scene's
-// last frame, each whole, as base-001.bmp, base-002.bmp, ... Files of the
-// same names are replaced. A file that cannot be written ends the export
+// last frame, each whole, as base-001.bmp, base-002.bmp, ... (or .png in
+// that format). Files of the same names are replaced. A file that cannot be written ends the export
 // with EFCreateError naming the file as built; the files written before it
 // stay. Like a strip capture, it stops when a step does not move the player
 // forward and never steps past the last frame.

@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+
 #include "core/BmpFile.h"
 #include "core/HalftonePalette.h"
 #include "core/StripImage.h"
@@ -8,12 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdint>
 #include <set>
-#include <sys/resource.h>
 
 using namespace strobilo;
+using strobilo::testing::FileSizeLimit;
 
 namespace {
 
@@ -225,29 +226,6 @@ TEST(BmpFile, UncreatableFileRaisesItsNameAndTheSystemsReason)
         EXPECT_FALSE(e.systemReason().isEmpty());
     }
 }
-
-// A limit on the file size makes the write fail half-way even for root,
-// which permission bits cannot do.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(BmpFile, FailedWriteLeavesTheExistingFileUntouched)
 {

@@ -9,6 +9,7 @@
 #include "fixtures/FrameCode.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,16 +94,39 @@ TEST(BatchStrip, AnExcerptNotSuitingTheOrientationIsMadeWithAWarning)
         EXPECT_EQ(fixtures::readFrameCode(image.pixels().copy(k * 163, image.height() - 120, 160, 120)), 4 + k);
 }
 
-TEST(BatchSeries, WritesTheSceneIntoTheFolderNamedAfterTheFilm)
+TEST(BatchSeries, WritesTheSceneIntoTheFolderNamedAfterTheFilmInEitherFormat)
+{
+    for (const QString format : {"bmp", "png"}) {
+        QTemporaryDir folder;
+        const BatchRun result = runBatch({"series", fixturePath("raw.avi"), "--scene", "12:20", "--time-lapse", "3",
+                                          "--dir", folder.path(), "--format", format});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+        ASSERT_EQ(files, QStringList({"raw-001.", "raw-002.", "raw-003."}).replaceInStrings(".", "." + format));
+        for (int i = 0; i < 3; ++i) {
+            QImageReader reader(folder.filePath(files[i]));
+            EXPECT_EQ(reader.format(), format.toLatin1());
+            EXPECT_EQ(fixtures::readFrameCode(reader.read()), 12 + 3 * i);
+        }
+    }
+    EXPECT_EQ(runBatch({"series", fixturePath("raw.avi"), "--format", "gif"}).exitCode, 2);
+}
+
+TEST(BatchStrip, ANameEndingInPngWritesTheSamePixelsAsPng)
 {
     QTemporaryDir folder;
-    const BatchRun result =
-        runBatch({"series", fixturePath("raw.avi"), "--scene", "12:20", "--time-lapse", "3", "--dir", folder.path()});
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QStringList files = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(files, (QStringList{"raw-001.bmp", "raw-002.bmp", "raw-003.bmp"}));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(fixtures::readFrameCode(loadBmpFile(folder.filePath(files[i])).pixels()), 12 + 3 * i);
+    const QStringList layout = {"--scene", "3:9", "--time-lapse", "2", "--pixel-format"};
+    for (const QString pixelFormat : {"0", "1"}) {
+        const QString bmp = folder.filePath("strip.bmp"), png = folder.filePath("strip.Png");
+        ASSERT_EQ(runBatch(QStringList{"strip", fixturePath("raw.avi"), "-o", bmp} + layout + QStringList{pixelFormat}).exitCode, 0);
+        ASSERT_EQ(runBatch(QStringList{"strip", fixturePath("raw.avi"), "-o", png} + layout + QStringList{pixelFormat}).exitCode, 0);
+        QImageReader reader(png);
+        EXPECT_EQ(reader.format(), "png");
+        const QImage fromPng = reader.read();
+        const QImage fromBmp = loadBmpFile(bmp).pixels();
+        EXPECT_EQ(fromPng.format() == QImage::Format_Indexed8, pixelFormat == "0");
+        EXPECT_EQ(fromPng.convertToFormat(QImage::Format_RGB32), fromBmp.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 }  // namespace
