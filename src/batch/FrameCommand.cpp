@@ -3,6 +3,7 @@
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
 #include "core/ImageFile.h"
+#include "core/OutputFile.h"
 #include "core/StripImage.h"
 
 #include <limits>
@@ -24,6 +25,7 @@ int runFrame(const QStringList &arguments)
             throw BadArgument(QStringLiteral("-o FILE is required"));
         const QString fileName = line.positional(0);
         const int frame = parseInteger(QStringLiteral("N"), line.positional(1), 0, std::numeric_limits<int>::max());
+        ensureOutputCanBeCreated(*output, fileName);
         TMediaPlayer player;
         openFilm(player, fileName);
         if (frame > player.Length())
@@ -32,7 +34,7 @@ int runFrame(const QStringList &arguments)
         const QImage picture = player.currentFrame();
         if (picture.isNull())
             throw BadFilm(QStringLiteral("frame %1 of %2 could not be decoded").arg(frame).arg(fileName));
-        saveImageFile(StripImage::fromRgb(picture, 1), *output);
+        saveImageFile(StripImage::fromRgb(picture, 1), *output, fileName);
         return ExitOk;
     });
 }

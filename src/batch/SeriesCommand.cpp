@@ -3,10 +3,12 @@
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
 #include "core/ImageLimits.h"
+#include "core/OutputFile.h"
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
 #include "player/PlayerCapture.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -39,6 +41,10 @@ int runSeries(const QStringList &arguments)
         }
 
         const QString film = line.positional(0);
+        request.base = seriesBase(film);
+        request.film = film;
+        // As early as a strip's output: before the film is opened.
+        ensureOutputCanBeCreated(QDir(request.folder).filePath(seriesFileName(request.base, 1, request.format)), film);
         TMediaPlayer player;
         openFilm(player, film);
         const int lengthFrames = player.Length();
@@ -51,7 +57,6 @@ int runSeries(const QStringList &arguments)
 
         request.scene = captureScene(range.start, range.end, lengthFrames);
         request.pictureRect = IntRect{0, 0, picture.width(), picture.height()};
-        request.base = seriesBase(film);
 
         MediaPlayerStepper stepper(player);
         CurrentFramePicture pictures(player);

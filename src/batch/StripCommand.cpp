@@ -5,6 +5,7 @@
 #include "core/ImageFile.h"
 #include "core/ImageLimits.h"
 #include "core/LabelText.h"
+#include "core/OutputFile.h"
 #include "core/StripCapture.h"
 #include "player/PlayerCapture.h"
 
@@ -95,6 +96,7 @@ int runStrip(const QStringList &arguments)
             throw BadArgument(QStringLiteral("-o FILE is required"));
         const TLayoutSettings settings = stripSettings(line);
         const QString film = line.positional(0);
+        ensureOutputCanBeCreated(*output, film);
 
         TMediaPlayer player;
         openFilm(player, film);
@@ -125,7 +127,7 @@ int runStrip(const QStringList &arguments)
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         const std::optional<StripImage> image = capture.run(plan, settings, scene);
-        saveImageFile(*image, *output);
+        saveImageFile(*image, *output, film);
         std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), image->width(),
                     image->height(), capture.stripsCaptured(), image->bitsPerPixel());
         return ExitOk;

@@ -1,8 +1,9 @@
 #include "core/BmpFile.h"
 
+#include "core/OutputFile.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <cstring>
@@ -133,18 +134,9 @@ QByteArray encodeBmp(const StripImage &image)
     return bytes;
 }
 
-void saveBmpFile(const StripImage &image, const QString &fileName)
+void saveBmpFile(const StripImage &image, const QString &fileName, const QString &input)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(fileName, EFCreateError::Reason::CannotCreate, file.errorString());
-    if (!writeBmp(image, file)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EFCreateError(fileName, EFCreateError::Reason::CannotCreate, reason);
-    }
-    if (!file.commit())
-        throw EFCreateError(fileName, EFCreateError::Reason::CannotCreate, file.errorString());
+    saveFileSafely(fileName, input, [&](QIODevice &file) { return writeBmp(image, file); });
 }
 
 StripImage decodeBmp(const QByteArray &bytes)

@@ -18,10 +18,10 @@ public:
 // Writes image as an uncompressed Windows BMP file (file header,
 // BITMAPINFOHEADER, bottom-up rows padded to four bytes; 8 bits per pixel
 // with its 256-entry colour table, or 24 bits per pixel without one).
-// The bytes go to a temporary file beside the target, which replaces the
-// target only once complete: on any failure EFCreateError is raised and an
-// existing file of that name is left as it was.
-void saveBmpFile(const StripImage &image, const QString &fileName);
+// Written as saveFileSafely writes (never over input, a device, a pipe or a
+// folder; through symbolic links; atomically): on any failure EFCreateError
+// is raised and an existing file of that name is left as it was.
+void saveBmpFile(const StripImage &image, const QString &fileName, const QString &input = {});
 
 // The file's bytes, as saveBmpFile writes them.
 QByteArray encodeBmp(const StripImage &image);

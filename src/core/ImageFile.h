@@ -23,10 +23,10 @@ QString imageFileSuffix(ImageFileFormat format);
 // Filters for a save dialog, one per format: "Bitmap (*.bmp)", "PNG (*.png)".
 QStringList imageFileFilters();
 
-// Writes image in the format its name asks for. The bytes go to a temporary
-// file beside the target, which replaces the target only once complete: on
-// any failure EFCreateError is raised and an existing file of that name is
-// left as it was.
-void saveImageFile(const StripImage &image, const QString &fileName);
+// Writes image in the format its name asks for, as saveFileSafely writes
+// (never over input, a device, a pipe or a folder; through symbolic links;
+// atomically): on any failure EFCreateError is raised and an existing file
+// of that name is left as it was.
+void saveImageFile(const StripImage &image, const QString &fileName, const QString &input = {});
 
 }  // namespace strobilo

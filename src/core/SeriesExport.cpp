@@ -1,6 +1,8 @@
 #include "core/SeriesExport.h"
 
+#include "core/ImageFile.h"
 #include "core/ImageLimits.h"
+#include "core/OutputFile.h"
 #include "core/SeriesNames.h"
 
 #include <QDir>
@@ -34,14 +36,18 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
 {
     ensureImageCanBeCreated(request.pictureRect.right - request.pictureRect.left,
                             request.pictureRect.bottom - request.pictureRect.top);
+    const auto pathOf = [&](int number) {
+        const QString name = seriesFileName(request.base, number, request.format);
+        return request.folder.isEmpty() ? name : QDir(request.folder).filePath(name);
+    };
+    ensureOutputCanBeCreated(pathOf(1), request.film);
     player_.seekTo(request.scene.first);
     int shown = player_.position();
     int written = 0;
     for (;;) {
-        const QString name = seriesFileName(request.base, written + 1, request.format);
-        const QString path = request.folder.isEmpty() ? name : QDir(request.folder).filePath(name);
+        const QString path = pathOf(written + 1);
         const StripImage frame = StripImage::fromRgb(wholePicture(pictures_, request.pictureRect), request.pixelFormat);
-        saveImageFile(frame, path);
+        saveImageFile(frame, path, request.film);
         ++written;
         if (afterFile && !afterFile())
             break;

@@ -18,13 +18,15 @@ struct SeriesRequest {
     QString base;         // see seriesBase()
     QString folder;       // empty: the current working folder
     ImageFileFormat format = ImageFileFormat::Bmp;
+    QString film;         // the film read, never written over; empty: not checked
 };
 
 // Writes frame first, first + TimeLapse, ... up to and including the scene's
 // last frame, each whole, as base-001.bmp, base-002.bmp, ... (or .png in
-// that format). Files of the same names are replaced. A file that cannot be written ends the export
-// with EFCreateError naming the file as built; the files written before it
-// stay. Like a strip capture, it stops when a step does not move the player
+// that format). Files of the same names are replaced. Whether the first file
+// can be made is checked before the first frame is sought. A file that
+// cannot be written ends the export with EFCreateError naming the file as
+// built; the files written before it stay. Like a strip capture, it stops when a step does not move the player
 // forward and never steps past the last frame.
 class SeriesExport {
 public:

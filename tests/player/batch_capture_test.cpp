@@ -12,6 +12,10 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace strobilo;
@@ -127,6 +131,92 @@ TEST(BatchStrip, ANameEndingInPngWritesTheSamePixelsAsPng)
         EXPECT_EQ(fromPng.format() == QImage::Format_Indexed8, pixelFormat == "0");
         EXPECT_EQ(fromPng.convertToFormat(QImage::Format_RGB32), fromBmp.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+}  // namespace
+
+namespace {
+
+mode_t fileType(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(BatchOutput, AnOutputThatWouldDestroySomethingFailsWithStatus1AndStaysAsItWas)
+{
+    QTemporaryDir folder;
+    const QString film = folder.filePath("film.avi");
+    ASSERT_TRUE(QFile::copy(fixturePath("raw.avi"), film));
+    const QByteArray filmBytes = fileBytes(film);
+    const QString hardLink = folder.filePath("film.bmp");
+    ASSERT_EQ(::link(QFile::encodeName(film).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString fifo = folder.filePath("pipe.bmp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    struct Target {
+        QString name;
+        const char *words;
+    };
+    std::vector<Target> targets = {{"/dev/null", "is not a regular file"},
+                                   {fifo, "is not a regular file"},
+                                   {folder.path(), "is not a regular file"},
+                                   {film, "is the film being read"},
+                                   {folder.path() + "/./film.avi", "is the film being read"},
+                                   {hardLink, "is the film being read"}};
+    const QString device = folder.filePath("device.bmp");
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0644, makedev(1, 3)) == 0)
+        targets.push_back({device, "is not a regular file"});
+
+    for (const Target &target : targets) {
+        const mode_t type = fileType(target.name);
+        for (const QStringList &arguments : {QStringList{"strip", film, "-o", target.name, "--scene", "0:2"},
+                                             QStringList{"frame", film, "1", "-o", target.name}}) {
+            const BatchRun run = runBatch(arguments);
+            EXPECT_EQ(run.exitCode, 1) << qPrintable(arguments.join(' '));
+            EXPECT_TRUE(run.err.contains(target.name + " " + target.words)) << qPrintable(run.err);
+        }
+        EXPECT_EQ(fileType(target.name), type) << qPrintable(target.name);
+    }
+    EXPECT_EQ(fileBytes(film), filmBytes);
+}
+
+TEST(BatchOutput, ASymbolicLinkIsWrittenThroughAndStaysALink)
+{
+    QTemporaryDir folder;
+    const QString link = folder.filePath("latest.png");
+    ASSERT_TRUE(QFile::link("strips/first.png", link));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("strips"));
+    const BatchRun run = runBatch({"strip", fixturePath("raw.avi"), "-o", link, "--scene", "0:2"});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_EQ(fileType(link), S_IFLNK);
+    EXPECT_EQ(QImageReader(folder.filePath("strips/first.png")).format(), "png");
+    EXPECT_EQ(QDir(folder.filePath("strips")).entryList(QDir::Files | QDir::Hidden), QStringList{"first.png"});
+}
+
+// A film that is none would be refused with status 2 once opened: status 1
+// shows the output was checked before the film was even opened.
+TEST(BatchOutput, AnOutputThatCannotBeCreatedIsFoundBeforeTheFilmIsRead)
+{
+    QTemporaryDir folder;
+    const QString notAFilm = fixturePath("sound.wav");
+    const QString out = folder.filePath("missing/a.bmp");
+    for (const QStringList &arguments : {QStringList{"strip", notAFilm, "-o", out},
+                                         QStringList{"frame", notAFilm, "0", "-o", out}}) {
+        const BatchRun run = runBatch(arguments);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(run.err.contains("cannot create " + out + ": ")) << qPrintable(run.err);
+    }
+    // The series' first file would go where a folder is.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sound-001.bmp"));
+    const BatchRun series = runBatch({"series", notAFilm, "--dir", folder.path()});
+    EXPECT_EQ(series.exitCode, 1) << qPrintable(series.err);
+    EXPECT_TRUE(series.err.contains("sound-001.bmp is not a regular file")) << qPrintable(series.err);
 }
 
 }  // namespace
