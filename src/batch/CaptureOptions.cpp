@@ -35,7 +35,7 @@ void addFrameChoiceOptions(CommandLine &line)
                    QStringLiteral("The frames to use, START to END, with 0 <= START <= END <= the film's length in "
                                   "frames (the length itself stands for the last frame). Default: the whole film."));
     line.addOption(QStringLiteral("time-lapse"), QStringLiteral("N"),
-                   QStringLiteral("Use every N-th frame from START on, N = 1 or more. Default 1."));
+                   QStringLiteral("Use every N-th frame from START on, N = 1 or more (any size). Default 1."));
     line.addOption(QStringLiteral("pixel-format"), QStringLiteral("0|1"),
                    QStringLiteral("0 = 8 bits per pixel (256-colour halftone palette), 1 = 24 bits per pixel. "
                                   "Default 0."));
@@ -50,6 +50,11 @@ std::int32_t parseInteger(const QString &option, const QString &text, std::int32
     if (number < min || number > max)
         throw BadArgument(QStringLiteral("%1: %2 is outside %3..%4").arg(option).arg(number).arg(min).arg(max));
     return static_cast<std::int32_t>(number);
+}
+
+std::int32_t parseTimeLapse(const QString &text)
+{
+    return parseInteger(QStringLiteral("--time-lapse"), text, TimeLapseRange.min, std::numeric_limits<std::int32_t>::max());
 }
 
 FrameRange parseScene(const QString &text, std::int32_t lengthFrames)

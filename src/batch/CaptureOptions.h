@@ -17,6 +17,10 @@ void addFrameChoiceOptions(CommandLine &line);
 // A whole number in min..max.
 std::int32_t parseInteger(const QString &option, const QString &text, std::int32_t min, std::int32_t max);
 
+// A time lapse: any whole number from 1 up. The window's field stops at 100
+// only because it is a field.
+std::int32_t parseTimeLapse(const QString &text);
+
 // "START:END" with 0 <= START <= END <= lengthFrames.
 struct FrameRange {
     std::int32_t start = 0;

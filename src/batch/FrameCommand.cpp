@@ -3,8 +3,10 @@
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
 #include "core/ImageFile.h"
+#include "core/ImageLimits.h"
 #include "core/OutputFile.h"
-#include "core/StripImage.h"
+#include "core/SeriesExport.h"
+#include "player/PlayerCapture.h"
 
 #include <limits>
 
@@ -30,11 +32,15 @@ int runFrame(const QStringList &arguments)
         openFilm(player, fileName);
         if (frame > player.Length())
             throw BadArgument(QStringLiteral("frame %1 is outside 0..%2 of %3").arg(frame).arg(player.Length()).arg(fileName));
+        const QRect picture = player.DisplayRect();
+        const IntRect whole{0, 0, picture.width(), picture.height()};
+        // The limit a series keeps for the same frames, before decoding.
+        ensureImageCanBeCreated(whole.right, whole.bottom);
         player.Seek(frame);
-        const QImage picture = player.currentFrame();
-        if (picture.isNull())
+        if (player.currentFrame().isNull())
             throw BadFilm(QStringLiteral("frame %1 of %2 could not be decoded").arg(frame).arg(fileName));
-        saveImageFile(StripImage::fromRgb(picture, 1), *output, fileName);
+        CurrentFramePicture pictures(player);
+        saveImageFile(captureWholeFrame(pictures, whole, 1), *output, fileName);
         return ExitOk;
     });
 }

@@ -2,7 +2,6 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/ImageLimits.h"
 #include "core/OutputFile.h"
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
@@ -29,7 +28,7 @@ int runSeries(const QStringList &arguments)
     return runCommand(line, arguments, [&] {
         SeriesRequest request;
         if (const auto text = line.value(QStringLiteral("time-lapse")))
-            request.timeLapse = parseInteger(QStringLiteral("--time-lapse"), *text, TimeLapseRange.min, TimeLapseRange.max);
+            request.timeLapse = parseTimeLapse(*text);
         if (const auto text = line.value(QStringLiteral("pixel-format")))
             request.pixelFormat = parseInteger(QStringLiteral("--pixel-format"), *text, 0, 1);
         if (const auto format = line.value(QStringLiteral("format")))

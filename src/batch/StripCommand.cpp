@@ -3,7 +3,6 @@
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
 #include "core/ImageFile.h"
-#include "core/ImageLimits.h"
 #include "core/LabelText.h"
 #include "core/OutputFile.h"
 #include "core/StripCapture.h"
@@ -73,7 +72,8 @@ TLayoutSettings stripSettings(const CommandLine &line)
     setInteger(line, "pixel-format", settings.PixelFormat, 0, 1);
     setInteger(line, "line-spacing", settings.LineSpacing, LineSpacingRange.min, LineSpacingRange.max);
     setInteger(line, "gap", settings.StripGap, StripGapRange.min, StripGapRange.max);
-    setInteger(line, "time-lapse", settings.TimeLapse, TimeLapseRange.min, TimeLapseRange.max);
+    if (const auto text = line.value(QStringLiteral("time-lapse")))
+        settings.TimeLapse = parseTimeLapse(*text);
     if (const auto color = line.value(QStringLiteral("back-color")))
         settings.BackColor = parseBackColor(*color);
     if (const auto size = line.value(QStringLiteral("label-size"))) {

@@ -10,10 +10,9 @@
 
 namespace strobilo {
 
-namespace {
-
-QImage wholePicture(PictureSource &pictures, const IntRect &pictureRect)
+StripImage captureWholeFrame(PictureSource &pictures, const IntRect &pictureRect, std::int32_t pixelFormat)
 {
+    ensureImageCanBeCreated(pictureRect.right - pictureRect.left, pictureRect.bottom - pictureRect.top);
     const ShownRegion shown = pictures.shownRegion(pictureRect);
     const QRect wanted(pictureRect.left - shown.origin.x, pictureRect.top - shown.origin.y,
                        pictureRect.right - pictureRect.left, pictureRect.bottom - pictureRect.top);
@@ -21,10 +20,8 @@ QImage wholePicture(PictureSource &pictures, const IntRect &pictureRect)
                            ? shown.picture
                            : shown.picture.convertToFormat(QImage::Format_RGB32);
     // Whatever lies outside the shown picture comes out black.
-    return requireAllocated(rgb.copy(wanted), wanted.size());
+    return StripImage::fromRgb(requireAllocated(rgb.copy(wanted), wanted.size()), pixelFormat);
 }
-
-}  // namespace
 
 SeriesExport::SeriesExport(FrameStepper &player, PictureSource &pictures)
     : player_(player)
@@ -46,8 +43,7 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
     int written = 0;
     for (;;) {
         const QString path = pathOf(written + 1);
-        const StripImage frame = StripImage::fromRgb(wholePicture(pictures_, request.pictureRect), request.pixelFormat);
-        saveImageFile(frame, path, request.film);
+        saveImageFile(captureWholeFrame(pictures_, request.pictureRect, request.pixelFormat), path, request.film);
         ++written;
         if (afterFile && !afterFile())
             break;

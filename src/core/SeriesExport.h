@@ -10,6 +10,11 @@
 
 namespace strobilo {
 
+// The whole picture as pictures shows it now, as an output image in that
+// pixel format. The size is checked against the limit every output keeps
+// (EImageTooLarge) before any picture is asked for.
+StripImage captureWholeFrame(PictureSource &pictures, const IntRect &pictureRect, std::int32_t pixelFormat);
+
 struct SeriesRequest {
     CaptureScene scene;
     std::int32_t timeLapse = 1;

@@ -2,6 +2,8 @@
 // being read are refused and left as they were; symbolic links are written
 // through; a place that takes no file is found before any frame is sought.
 
+#include "CountingPlayer.h"
+
 #include "core/Errors.h"
 #include "core/ImageFile.h"
 #include "core/OutputFile.h"
@@ -158,37 +160,10 @@ TEST(OutputFile, APlaceThatTakesNoFileIsFoundBeforeWriting)
     EXPECT_TRUE(entries(dir.path()).isEmpty()) << "the check left something behind";
 }
 
-// Counts what a series asks of the player and its pictures.
-class CountingPlayer : public FrameStepper, public PictureSource {
-public:
-    void seekTo(int frame) override
-    {
-        ++requests;
-        position_ = frame;
-    }
-    void stepBy(int frames) override
-    {
-        ++requests;
-        position_ += frames;
-    }
-    int position() const override { return position_; }
-    ShownRegion shownRegion(const IntRect &) override
-    {
-        ++requests;
-        QImage picture(8, 8, QImage::Format_RGB32);
-        picture.fill(Qt::gray);
-        return ShownRegion{picture, IntPoint{}};
-    }
-    int requests = 0;
-
-private:
-    int position_ = 0;
-};
-
 TEST(OutputFile, ASeriesIntoAFolderThatTakesNoFileStopsBeforeTheFirstFrame)
 {
     QTemporaryDir dir;
-    CountingPlayer player;
+    strobilo::testing::CountingPlayer player;
     SeriesRequest request;
     request.scene = CaptureScene{0, 5};
     request.pictureRect = IntRect{0, 0, 8, 8};
