@@ -3,6 +3,7 @@
 #include "batch/CommandLine.h"
 
 #include <QList>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <limits>
@@ -39,6 +40,20 @@ void addFrameChoiceOptions(CommandLine &line)
     line.addOption(QStringLiteral("pixel-format"), QStringLiteral("0|1"),
                    QStringLiteral("0 = 8 bits per pixel (256-colour halftone palette), 1 = 24 bits per pixel. "
                                   "Default 0."));
+    line.addOption(QStringLiteral("capture-fps"), QStringLiteral("R"),
+                   QStringLiteral("The frames per second the scene was recorded at, for slow-motion films that "
+                                  "play slower than shot: times are counted at this rate. Default: the film's "
+                                  "frame rate (strobilo-batch info shows it as capture_fps)."));
+}
+
+double parseCaptureFps(const QString &text)
+{
+    bool isNumber = false;
+    const double rate = QLocale::c().toDouble(text.trimmed(), &isNumber);
+    if (!isNumber || !(rate > 0.0 && rate <= MaxCaptureFps))
+        throw BadArgument(
+            QStringLiteral("--capture-fps: '%1' is not a frame rate above 0 and up to %2").arg(text).arg(MaxCaptureFps));
+    return rate;
 }
 
 std::int32_t parseInteger(const QString &option, const QString &text, std::int32_t min, std::int32_t max)

@@ -11,8 +11,13 @@ namespace strobilo::batch {
 
 class CommandLine;
 
-// The options strip and series share: --scene, --time-lapse, --pixel-format.
+// The options strip and series share: --scene, --time-lapse, --pixel-format,
+// --capture-fps.
 void addFrameChoiceOptions(CommandLine &line);
+
+// A recording rate in frames per second, a decimal number with a point.
+inline constexpr double MaxCaptureFps = 1'000'000.0;
+double parseCaptureFps(const QString &text);
 
 // A whole number in min..max.
 std::int32_t parseInteger(const QString &option, const QString &text, std::int32_t min, std::int32_t max);

@@ -36,4 +36,9 @@ void openFilm(TMediaPlayer &player, const QString &fileName)
     }
 }
 
+double filmCaptureFps(const TMediaPlayer &player)
+{
+    return player.framesPerSecond();
+}
+
 }  // namespace strobilo::batch

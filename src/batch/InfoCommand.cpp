@@ -17,9 +17,9 @@ int runInfo(const QStringList &arguments)
         const int lengthMs = player.Length();
         player.setTimeFormat(TimeFormat::Frames);
         const QRect picture = player.DisplayRect();
-        std::printf("frames: %d\nlength_ms: %d\nfps: %s\nwidth: %d\nheight: %d\n", player.Length(), lengthMs,
-                    qPrintable(QString::number(player.framesPerSecond(), 'g', 10)), picture.width(),
-                    picture.height());
+        std::printf("frames: %d\nlength_ms: %d\nfps: %s\nwidth: %d\nheight: %d\ncapture_fps: %s\n", player.Length(),
+                    lengthMs, qPrintable(QString::number(player.framesPerSecond(), 'g', 10)), picture.width(),
+                    picture.height(), qPrintable(QString::number(filmCaptureFps(player), 'g', 10)));
         return ExitOk;
     });
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace strobilo::batch {
 
@@ -31,6 +32,9 @@ int runSeries(const QStringList &arguments)
             request.timeLapse = parseTimeLapse(*text);
         if (const auto text = line.value(QStringLiteral("pixel-format")))
             request.pixelFormat = parseInteger(QStringLiteral("--pixel-format"), *text, 0, 1);
+        std::optional<double> captureFps;
+        if (const auto text = line.value(QStringLiteral("capture-fps")))
+            captureFps = parseCaptureFps(*text);
         if (const auto format = line.value(QStringLiteral("format")))
             request.format = parseImageFileFormat(*format);
         if (const auto dir = line.value(QStringLiteral("dir"))) {
@@ -60,9 +64,12 @@ int runSeries(const QStringList &arguments)
         MediaPlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         const int written = SeriesExport(stepper, pictures).run(request);
-        std::printf("%d files %s to %s in %s\n", written, qPrintable(seriesFileName(request.base, 1, request.format)),
+        const double rate = captureFps ? *captureFps : filmCaptureFps(player);
+        std::printf("%d files %s to %s in %s, %s s apart\n", written,
+                    qPrintable(seriesFileName(request.base, 1, request.format)),
                     qPrintable(seriesFileName(request.base, written, request.format)),
-                    qPrintable(request.folder.isEmpty() ? QStringLiteral(".") : request.folder));
+                    qPrintable(request.folder.isEmpty() ? QStringLiteral(".") : request.folder),
+                    qPrintable(QString::number(request.timeLapse / rate, 'g', 6)));
         return ExitOk;
     });
 }

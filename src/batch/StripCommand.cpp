@@ -116,7 +116,9 @@ int runStrip(const QStringList &arguments)
             excerpt = parseExcerpt(*text, picture.width(), picture.height());
 
         const CaptureScene scene = captureScene(range.start, range.end, lengthFrames);
-        const StripPlanInput input{settings, scene.first, scene.last, excerpt, IntPoint{}, lengthMs, lengthFrames};
+        StripPlanInput input{settings, scene.first, scene.last, excerpt, IntPoint{}, lengthMs, lengthFrames};
+        if (const auto rate = line.value(QStringLiteral("capture-fps")))
+            input.captureFps = parseCaptureFps(*rate);
         ensureStripCanBeCreated(input);
         const TStripPlan plan = computeStripPlan(input);
         if (plan.OrientationMismatch)

@@ -101,6 +101,47 @@ TEST(BatchStrip, AnExcerptNotSuitingTheOrientationIsMadeWithAWarning)
         EXPECT_EQ(fixtures::readFrameCode(image.pixels().copy(k * 163, image.height() - 120, 160, 120)), 4 + k);
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The label band: everything left of the excerpt, which spans the film's
+// 160 pixels at the right.
+QImage labelBand(const QString &path)
+{
+    const QImage image = loadBmpFile(path).pixels().convertToFormat(QImage::Format_RGB32);
+    return image.copy(0, 0, image.width() - 160, image.height());
+}
+
+TEST(BatchStrip, TheCaptureRateSetsTheLabelsTimeStep)
+{
+    // raw.avi plays at 10 frames per second. Recorded at 5, every frame is
+    // 0.2 s apart: the labels of every second frame at the film's own rate.
+    QTemporaryDir folder;
+    const QString slow = folder.filePath("slow.bmp"), everySecond = folder.filePath("second.bmp"),
+                  filmRate = folder.filePath("film.bmp"), stated = folder.filePath("stated.bmp");
+    const QString film = fixturePath("raw.avi");
+    ASSERT_EQ(runBatch({"strip", film, "-o", slow, "--scene", "0:4", "--capture-fps", "5"}).exitCode, 0);
+    ASSERT_EQ(runBatch({"strip", film, "-o", everySecond, "--scene", "0:8", "--time-lapse", "2"}).exitCode, 0);
+    ASSERT_EQ(runBatch({"strip", film, "-o", filmRate, "--scene", "0:4"}).exitCode, 0);
+    ASSERT_EQ(runBatch({"strip", film, "-o", stated, "--scene", "0:4", "--capture-fps", "10.0"}).exitCode, 0);
+
+    EXPECT_EQ(labelBand(slow), labelBand(everySecond));
+    EXPECT_NE(labelBand(slow), labelBand(filmRate));
+    EXPECT_EQ(fileBytes(stated), fileBytes(filmRate));
+    for (const QString rate : {"0", "-5", "fast", "1e9"})
+        EXPECT_EQ(runBatch({"strip", film, "-o", stated, "--capture-fps", rate}).exitCode, 2) << qPrintable(rate);
+
+    // A series has no labels; its summary tells the recorded time between files.
+    const BatchRun series = runBatch({"series", film, "--scene", "0:6", "--time-lapse", "3", "--capture-fps", "5",
+                                      "--dir", folder.path()});
+    EXPECT_EQ(series.exitCode, 0);
+    EXPECT_TRUE(series.out.contains("3 files raw-001.bmp to raw-003.bmp in " + folder.path() + ", 0.6 s apart"))
+        << qPrintable(series.out);
+}
+
 TEST(BatchSeries, WritesTheSceneIntoTheFolderNamedAfterTheFilmInEitherFormat)
 {
     for (const QString format : {"bmp", "png"}) {
@@ -144,12 +185,6 @@ mode_t fileType(const QString &path)
 {
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(BatchOutput, AnOutputThatWouldDestroySomethingFailsWithStatus1AndStaysAsItWas)

@@ -66,11 +66,14 @@ TEST(BatchTool, FilmsThatCannotBeOpenedAreNamedWithTheReason)
 TEST(BatchTool, InfoPrintsTheFilmsMeasurementsAsItsMakerStatesThem)
 {
     for (const QString name : {"mpeg2.mpg", "h264_rotated.mp4", "dropped.avi"}) {
+        const FilmFixture film = filmFixture(name);
         QFile info(fixturePath(QFileInfo(name).completeBaseName() + ".info"));
         ASSERT_TRUE(info.open(QIODevice::ReadOnly | QIODevice::Text));
         const BatchRun run = runBatch({"info", fixturePath(name)});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out, QString::fromUtf8(info.readAll())) << qPrintable(name);
+        // The test films carry no recording rate of their own: it is the frame rate.
+        EXPECT_EQ(run.out, QString::fromUtf8(info.readAll()) + "capture_fps: " + film.info["fps"] + "\n")
+            << qPrintable(name);
     }
 }
 
