@@ -2,7 +2,7 @@
 
 #include "batch/ErrorMessages.h"
 #include "core/Errors.h"
-#include "player/MediaPlayer.h"
+#include "core/FilmError.h"
 
 #include <cstdio>
 
@@ -97,9 +97,9 @@ int runCommand(CommandLine &line, const QStringList &arguments, const std::funct
         return fail(describe(error), ExitBadInput);
     } catch (const EFCreateError &error) {
         return fail(describe(error), ExitWriteFailed);
-    } catch (const EMCIDeviceError &) {
-        // The film opened but then failed to deliver a frame.
-        return fail(QStringLiteral("the film could not be read to the end"), ExitBadInput);
+    } catch (const FilmError &error) {
+        // The film opened but then failed the player.
+        return fail(QString::fromUtf8(error.what()), ExitBadInput);
     }
 }
 

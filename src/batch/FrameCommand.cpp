@@ -5,8 +5,8 @@
 #include "core/ImageFile.h"
 #include "core/ImageLimits.h"
 #include "core/OutputFile.h"
+#include "core/PlayerCapture.h"
 #include "core/SeriesExport.h"
-#include "player/PlayerCapture.h"
 
 #include <limits>
 
@@ -28,15 +28,14 @@ int runFrame(const QStringList &arguments)
         const QString fileName = line.positional(0);
         const int frame = parseInteger(QStringLiteral("N"), line.positional(1), 0, std::numeric_limits<int>::max());
         ensureOutputCanBeCreated(*output, fileName);
-        TMediaPlayer player;
-        openFilm(player, fileName);
-        if (frame > player.Length())
-            throw BadArgument(QStringLiteral("frame %1 is outside 0..%2 of %3").arg(frame).arg(player.Length()).arg(fileName));
-        const QRect picture = player.DisplayRect();
-        const IntRect whole{0, 0, picture.width(), picture.height()};
+        MediaPlayer player;
+        const FilmFacts film = openFilm(player, fileName);
+        if (frame > film.frames)
+            throw BadArgument(QStringLiteral("frame %1 is outside 0..%2 of %3").arg(frame).arg(film.frames).arg(fileName));
+        const IntRect whole{0, 0, film.width, film.height};
         // The limit a series keeps for the same frames, before decoding.
         ensureImageCanBeCreated(whole.right, whole.bottom);
-        player.Seek(frame);
+        player.seek(frame);
         if (player.currentFrame().isNull())
             throw BadFilm(QStringLiteral("frame %1 of %2 could not be decoded").arg(frame).arg(fileName));
         CurrentFramePicture pictures(player);

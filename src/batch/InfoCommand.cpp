@@ -11,15 +11,11 @@ int runInfo(const QStringList &arguments)
     CommandLine line(QStringLiteral("info"), QString::fromLatin1(InfoSummary));
     line.addPositional(QStringLiteral("FILM"), QStringLiteral("The film to measure."));
     return runCommand(line, arguments, [&] {
-        TMediaPlayer player;
-        openFilm(player, line.positional(0));
-        player.setTimeFormat(TimeFormat::Milliseconds);
-        const int lengthMs = player.Length();
-        player.setTimeFormat(TimeFormat::Frames);
-        const QRect picture = player.DisplayRect();
-        std::printf("frames: %d\nlength_ms: %d\nfps: %s\nwidth: %d\nheight: %d\ncapture_fps: %s\n", player.Length(),
-                    lengthMs, qPrintable(QString::number(player.framesPerSecond(), 'g', 10)), picture.width(),
-                    picture.height(), qPrintable(QString::number(filmCaptureFps(player), 'g', 10)));
+        MediaPlayer player;
+        const FilmFacts film = openFilm(player, line.positional(0));
+        std::printf("frames: %d\nlength_ms: %d\nfps: %s\nwidth: %d\nheight: %d\ncapture_fps: %s\n", film.frames,
+                    film.lengthMs, qPrintable(QString::number(film.framesPerSecond, 'g', 10)), film.width, film.height,
+                    qPrintable(QString::number(filmCaptureFps(film), 'g', 10)));
         return ExitOk;
     });
 }

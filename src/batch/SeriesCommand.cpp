@@ -3,9 +3,9 @@
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
 #include "core/OutputFile.h"
+#include "core/PlayerCapture.h"
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
-#include "player/PlayerCapture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,10 +48,10 @@ int runSeries(const QStringList &arguments)
         request.film = film;
         // As early as a strip's output: before the film is opened.
         ensureOutputCanBeCreated(QDir(request.folder).filePath(seriesFileName(request.base, 1, request.format)), film);
-        TMediaPlayer player;
-        openFilm(player, film);
-        const int lengthFrames = player.Length();
-        const QRect picture = player.DisplayRect();
+        MediaPlayer player;
+        const FilmFacts facts = openFilm(player, film);
+        const int lengthFrames = facts.frames;
+        const QRect picture(QPoint(0, 0), facts.size());
         if (lengthFrames <= 0 || picture.isEmpty())
             throw BadFilm(QStringLiteral("%1 has no video frames").arg(film));
         FrameRange range{0, lengthFrames};
@@ -61,10 +61,10 @@ int runSeries(const QStringList &arguments)
         request.scene = captureScene(range.start, range.end, lengthFrames);
         request.pictureRect = IntRect{0, 0, picture.width(), picture.height()};
 
-        MediaPlayerStepper stepper(player);
+        PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         const int written = SeriesExport(stepper, pictures).run(request);
-        const double rate = captureFps ? *captureFps : filmCaptureFps(player);
+        const double rate = captureFps ? *captureFps : filmCaptureFps(facts);
         std::printf("%d files %s to %s in %s, %s s apart\n", written,
                     qPrintable(seriesFileName(request.base, 1, request.format)),
                     qPrintable(seriesFileName(request.base, written, request.format)),

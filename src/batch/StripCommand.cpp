@@ -5,8 +5,8 @@
 #include "core/ImageFile.h"
 #include "core/LabelText.h"
 #include "core/OutputFile.h"
+#include "core/PlayerCapture.h"
 #include "core/StripCapture.h"
-#include "player/PlayerCapture.h"
 
 #include <cstdio>
 
@@ -98,13 +98,11 @@ int runStrip(const QStringList &arguments)
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
 
-        TMediaPlayer player;
-        openFilm(player, film);
-        player.setTimeFormat(TimeFormat::Milliseconds);
-        const int lengthMs = player.Length();
-        player.setTimeFormat(TimeFormat::Frames);
-        const int lengthFrames = player.Length();
-        const QRect picture = player.DisplayRect();
+        MediaPlayer player;
+        const FilmFacts facts = openFilm(player, film);
+        const int lengthMs = facts.lengthMs;
+        const int lengthFrames = facts.frames;
+        const QRect picture(QPoint(0, 0), facts.size());
         if (lengthFrames <= 0 || lengthMs <= 0 || picture.isEmpty())
             throw BadFilm(QStringLiteral("%1 has no video frames").arg(film));
 
@@ -125,7 +123,7 @@ int runStrip(const QStringList &arguments)
             std::fprintf(stderr, "strobilo-batch strip: warning: the excerpt does not suit the %s strips; going on\n",
                          settings.Orientation == 0 ? "horizontal" : "vertical");
 
-        MediaPlayerStepper stepper(player);
+        PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         const std::optional<StripImage> image = capture.run(plan, settings, scene);

@@ -52,9 +52,9 @@ TEST(BatchTool, FilmsThatCannotBeOpenedAreNamedWithTheReason)
         QString film;
         const char *reason;
     } cases[] = {
-        {dir.filePath("missing.avi"), "no such file"},
-        {dir.path(), "it is a folder"},
-        {fixturePath("sound.wav"), "not a film"},
+        {dir.filePath("missing.avi"), "the file does not exist"},
+        {dir.path(), "the file cannot be read"},
+        {fixturePath("sound.wav"), "the file has no video track"},
     };
     for (const auto &c : cases) {
         const BatchRun run = runBatch({"info", c.film});
