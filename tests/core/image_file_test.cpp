@@ -92,8 +92,9 @@ TEST(ImageFile, PngHoldsTheBmpsPixelsAsPaletteOrRgb)
             for (int x = 0; x < fromPng.width(); ++x) {
                 ASSERT_EQ(fromPng.pixel(x, y), fromBmp.pixels().pixel(x, y))
                     << "format " << pixelFormat << " at " << x << "," << y;
-                if (pixelFormat == 0)
+                if (pixelFormat == 0) {
                     ASSERT_EQ(fromPng.pixelIndex(x, y), fromBmp.pixels().pixelIndex(x, y));
+                }
             }
     }
 }

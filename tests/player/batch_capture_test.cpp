@@ -45,8 +45,9 @@ TEST_P(BatchStatus, ExitsWithTheAgreedStatusAndSaysWhy)
     arguments.replaceInStrings(QStringLiteral("OUT"), folder.path());
     const BatchRun result = runBatch(arguments);
     EXPECT_EQ(result.exitCode, GetParam().status) << result.err.toStdString();
-    if (GetParam().status != 0)
+    if (GetParam().status != 0) {
         EXPECT_TRUE(result.err.contains("strobilo-batch")) << result.err.toStdString();
+    }
     EXPECT_FALSE(soundsGerman(result.err)) << result.err.toStdString();
 }
 
