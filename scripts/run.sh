@@ -9,10 +9,11 @@ if [[ -n "${QT_QPA_PLATFORM:-}" || -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}
   exec build/bin/strobilo "$@"
 fi
 film=build/bin/freier_fall.avi
-strip=build/freier_fall-streifen.bmp
+strip=build/freier_fall-streifen.png
 rm -f "$strip"
 echo "No display found: making a strip image of the sample film $film instead."
-build/bin/strobilo-batch strip "$film" -o "$strip" --time-lapse 5 2>&1 | grep -v '^QStandardPaths:' || true
+mapfile -t layout < <(grep -v '^#' scripts/demo-strip.args)
+build/bin/strobilo-batch strip "$film" -o "$strip" "${layout[@]}" || true
 if [[ ! -s "$strip" ]]; then
   echo "The strip image could not be made." >&2
   exit 1

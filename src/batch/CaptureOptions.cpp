@@ -1,12 +1,11 @@
 #include "batch/CaptureOptions.h"
 
-#include "batch/Subcommands.h"
-#include "core/BmpFile.h"
-#include "core/ImageLimits.h"
+#include "batch/CommandLine.h"
 
+#include <QList>
+#include <QLocale>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <limits>
 
 namespace strobilo::batch {
@@ -31,32 +30,30 @@ QList<std::int32_t> parseNumberList(const QString &option, const QString &text, 
 
 }  // namespace
 
-OptionList::OptionList(const QStringList &arguments, int positionalCount, const QStringList &knownOptions)
+void addFrameChoiceOptions(CommandLine &line)
 {
-    if (arguments.size() < positionalCount)
-        throw BadArgument(QStringLiteral("missing arguments"));
-    positional_ = arguments.mid(0, positionalCount);
-    for (const QString &name : positional_)
-        if (name.startsWith(QLatin1Char('-')))
-            throw BadArgument(QStringLiteral("expected a file name, not the option %1").arg(name));
-    for (qsizetype i = positionalCount; i < arguments.size(); i += 2) {
-        const QString &option = arguments[i];
-        if (!knownOptions.contains(option))
-            throw BadArgument(QStringLiteral("unknown option '%1'").arg(option));
-        if (values_.contains(option))
-            throw BadArgument(QStringLiteral("%1 given twice").arg(option));
-        if (i + 1 >= arguments.size())
-            throw BadArgument(QStringLiteral("%1 needs a value").arg(option));
-        values_.insert(option, arguments[i + 1]);
-    }
+    line.addOption(QStringLiteral("scene"), QStringLiteral("START:END"),
+                   QStringLiteral("The frames to use, START to END, with 0 <= START <= END <= the film's length in "
+                                  "frames (the length itself stands for the last frame). Default: the whole film."));
+    line.addOption(QStringLiteral("time-lapse"), QStringLiteral("N"),
+                   QStringLiteral("Use every N-th frame from START on, N = 1 or more (any size). Default 1."));
+    line.addOption(QStringLiteral("pixel-format"), QStringLiteral("0|1"),
+                   QStringLiteral("0 = 8 bits per pixel (256-colour halftone palette), 1 = 24 bits per pixel. "
+                                  "Default 0."));
+    line.addOption(QStringLiteral("capture-fps"), QStringLiteral("R"),
+                   QStringLiteral("The frames per second the scene was recorded at, for slow-motion films that "
+                                  "play slower than shot: times are counted at this rate. Default: the film's "
+                                  "frame rate (strobilo-batch info shows it as capture_fps)."));
 }
 
-std::optional<QString> OptionList::value(const QString &option) const
+double parseCaptureFps(const QString &text)
 {
-    const auto found = values_.constFind(option);
-    if (found == values_.constEnd())
-        return std::nullopt;
-    return *found;
+    bool isNumber = false;
+    const double rate = QLocale::c().toDouble(text.trimmed(), &isNumber);
+    if (!isNumber || !(rate > 0.0 && rate <= MaxCaptureFps))
+        throw BadArgument(
+            QStringLiteral("--capture-fps: '%1' is not a frame rate above 0 and up to %2").arg(text).arg(MaxCaptureFps));
+    return rate;
 }
 
 std::int32_t parseInteger(const QString &option, const QString &text, std::int32_t min, std::int32_t max)
@@ -68,6 +65,11 @@ std::int32_t parseInteger(const QString &option, const QString &text, std::int32
     if (number < min || number > max)
         throw BadArgument(QStringLiteral("%1: %2 is outside %3..%4").arg(option).arg(number).arg(min).arg(max));
     return static_cast<std::int32_t>(number);
+}
+
+std::int32_t parseTimeLapse(const QString &text)
+{
+    return parseInteger(QStringLiteral("--time-lapse"), text, TimeLapseRange.min, std::numeric_limits<std::int32_t>::max());
 }
 
 FrameRange parseScene(const QString &text, std::int32_t lengthFrames)
@@ -94,6 +96,14 @@ IntRect parseExcerpt(const QString &text, int width, int height)
     return excerpt;
 }
 
+ImageFileFormat parseImageFileFormat(const QString &text)
+{
+    for (const ImageFileFormat format : {ImageFileFormat::Bmp, ImageFileFormat::Png})
+        if (text == imageFileSuffix(format))
+            return format;
+    throw BadArgument(QStringLiteral("--format: '%1' is neither bmp nor png").arg(text));
+}
+
 std::int32_t parseBackColor(const QString &text)
 {
     static const QRegularExpression rrggbb(QStringLiteral("^[0-9A-Fa-f]{6}$"));
@@ -110,23 +120,6 @@ IntPoint parseLabelSize(const QString &text)
     if (size[0] < 0 || size[1] < 0 || size[0] > 10000 || size[1] > 10000)
         throw BadArgument(QStringLiteral("--label-size %1: each side must be within 0..10000").arg(text));
     return IntPoint{size[0], size[1]};
-}
-
-int runCaptureCommand(const char *name, void (*printUsage)(), const std::function<int()> &body)
-{
-    try {
-        return body();
-    } catch (const BadArgument &error) {
-        std::fprintf(stderr, "strobilo-batch %s: %s\n", name, error.what());
-        printUsage();
-        return ExitBadInput;
-    } catch (const EImageTooLarge &error) {
-        std::fprintf(stderr, "strobilo-batch %s: %s\n", name, error.what());
-        return ExitBadInput;
-    } catch (const EFCreateError &error) {
-        std::fprintf(stderr, "strobilo-batch %s: %s\n", name, error.what());
-        return ExitWriteFailed;
-    }
 }
 
 }  // namespace strobilo::batch

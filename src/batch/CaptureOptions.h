@@ -1,41 +1,30 @@
 #pragma once
 
+#include "core/ImageFile.h"
 #include "core/StripPlan.h"
 
-#include <QMap>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <stdexcept>
 
 namespace strobilo::batch {
 
-// An argument the command cannot use; the message says which and why.
-class BadArgument : public std::runtime_error {
-public:
-    explicit BadArgument(const QString &message) : std::runtime_error(message.toStdString()) {}
-};
+class CommandLine;
 
-// A command line of positional arguments followed by "-x VALUE" options.
-class OptionList {
-public:
-    // Raises BadArgument for a missing positional argument, an unknown or
-    // repeated option or an option without its value.
-    OptionList(const QStringList &arguments, int positionalCount, const QStringList &knownOptions);
+// The options strip and series share: --scene, --time-lapse, --pixel-format,
+// --capture-fps.
+void addFrameChoiceOptions(CommandLine &line);
 
-    const QString &positional(int index) const { return positional_.at(index); }
-    std::optional<QString> value(const QString &option) const;
-
-private:
-    QStringList positional_;
-    QMap<QString, QString> values_;
-};
+// A recording rate in frames per second, a decimal number with a point.
+inline constexpr double MaxCaptureFps = 1'000'000.0;
+double parseCaptureFps(const QString &text);
 
 // A whole number in min..max.
 std::int32_t parseInteger(const QString &option, const QString &text, std::int32_t min, std::int32_t max);
+
+// A time lapse: any whole number from 1 up. The window's field stops at 100
+// only because it is a field.
+std::int32_t parseTimeLapse(const QString &text);
 
 // "START:END" with 0 <= START <= END <= lengthFrames.
 struct FrameRange {
@@ -48,15 +37,13 @@ FrameRange parseScene(const QString &text, std::int32_t lengthFrames);
 // order (reversed ones mirror the excerpt), with an area.
 IntRect parseExcerpt(const QString &text, int width, int height);
 
+// "bmp" or "png".
+ImageFileFormat parseImageFileFormat(const QString &text);
+
 // "RRGGBB" as a colour value 0x00BBGGRR.
 std::int32_t parseBackColor(const QString &text);
 
 // "WIDTH,HEIGHT", each 0 or more.
 IntPoint parseLabelSize(const QString &text);
-
-// Runs the body of a picture-making command and turns its errors into
-// messages and exit statuses: bad arguments (with the usage) and images
-// too large are the caller's to fix, files that cannot be written are not.
-int runCaptureCommand(const char *name, void (*printUsage)(), const std::function<int()> &body);
 
 }  // namespace strobilo::batch

@@ -1,17 +1,22 @@
 #include "batch/FilmOpening.h"
 
-#include <cstdio>
+#include "batch/CommandLine.h"
+#include "core/FilmError.h"
 
 namespace strobilo::batch {
 
-std::optional<FilmFacts> openFilm(MediaPlayer &player, const QString &fileName)
+FilmFacts openFilm(MediaPlayer &player, const QString &fileName)
 {
     try {
         return player.open(fileName);
     } catch (const FilmError &error) {
-        std::fprintf(stderr, "strobilo-batch: cannot open %s: %s\n", qPrintable(fileName), error.what());
-        return std::nullopt;
+        throw BadFilm(QStringLiteral("cannot open %1: %2").arg(fileName, QString::fromUtf8(error.what())));
     }
+}
+
+double filmCaptureFps(const FilmFacts &film)
+{
+    return film.framesPerSecond;
 }
 
 }  // namespace strobilo::batch

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/FilmFacts.h"
 #include "player/MediaPlayer.h"
 
 #include <QString>
 
-#include <optional>
-
 namespace strobilo::batch {
 
-// Opens a film in the player; on failure writes the reason to standard
-// error and answers nothing.
-std::optional<FilmFacts> openFilm(MediaPlayer &player, const QString &fileName);
+// Opens a film in the player and answers its facts; raises BadFilm with the
+// player's reason, in English, when it cannot be opened.
+FilmFacts openFilm(MediaPlayer &player, const QString &fileName);
+
+// The frames per second a film was recorded at: its frame rate, as nothing
+// read from the film says otherwise.
+double filmCaptureFps(const FilmFacts &film);
 
 }  // namespace strobilo::batch

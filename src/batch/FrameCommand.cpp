@@ -1,58 +1,47 @@
 #include "batch/Subcommands.h"
 
+#include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/BmpFile.h"
-#include "core/StripImage.h"
+#include "core/ImageFile.h"
+#include "core/ImageLimits.h"
+#include "core/OutputFile.h"
+#include "core/PlayerCapture.h"
+#include "core/SeriesExport.h"
 
-#include <cstdio>
+#include <limits>
 
 namespace strobilo::batch {
 
-namespace {
-
-void printFrameUsage()
-{
-    std::fputs("usage: strobilo-batch frame FILM N -o OUT.bmp\n", stderr);
-}
-
-}  // namespace
-
 int runFrame(const QStringList &arguments)
 {
-    if (arguments.size() != 4 || arguments[2] != "-o") {
-        printFrameUsage();
-        return ExitBadInput;
-    }
-    const QString &fileName = arguments[0];
-    const QString &output = arguments[3];
-    bool isNumber = false;
-    const int frame = arguments[1].toInt(&isNumber);
-    if (!isNumber) {
-        std::fprintf(stderr, "strobilo-batch: frame number '%s' is not a whole number\n", qPrintable(arguments[1]));
-        return ExitBadInput;
-    }
-    MediaPlayer player;
-    const std::optional<FilmFacts> film = openFilm(player, fileName);
-    if (!film)
-        return ExitBadInput;
-    if (frame < 0 || frame > film->frames) {
-        std::fprintf(stderr, "strobilo-batch: frame %d is outside 0..%d of %s\n", frame, film->frames,
-                     qPrintable(fileName));
-        return ExitBadInput;
-    }
-    player.seek(frame);
-    const QImage picture = player.currentFrame();
-    if (picture.isNull()) {
-        std::fprintf(stderr, "strobilo-batch: frame %d of %s could not be decoded\n", frame, qPrintable(fileName));
-        return ExitBadInput;
-    }
-    try {
-        saveBmpFile(StripImage::fromRgb(picture, 1), output);
-    } catch (const EFCreateError &error) {
-        std::fprintf(stderr, "strobilo-batch: %s\n", error.what());
-        return ExitWriteFailed;
-    }
-    return ExitOk;
+    CommandLine line(QStringLiteral("frame"), QString::fromLatin1(FrameSummary));
+    line.addPositional(QStringLiteral("FILM"), QStringLiteral("The film to read."));
+    line.addPositional(QStringLiteral("N"),
+                       QStringLiteral("The frame to write, 0 up to the film's length in frames (the length "
+                                      "itself shows the last frame, as the player does at the end)."));
+    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"), QStringLiteral("The image file to write (required): a name ending in .png "
+                                                                          "writes a PNG, any other a BMP."));
+    return runCommand(line, arguments, [&] {
+        const auto output = line.value(QStringLiteral("o"));
+        if (!output)
+            throw BadArgument(QStringLiteral("-o FILE is required"));
+        const QString fileName = line.positional(0);
+        const int frame = parseInteger(QStringLiteral("N"), line.positional(1), 0, std::numeric_limits<int>::max());
+        ensureOutputCanBeCreated(*output, fileName);
+        MediaPlayer player;
+        const FilmFacts film = openFilm(player, fileName);
+        if (frame > film.frames)
+            throw BadArgument(QStringLiteral("frame %1 is outside 0..%2 of %3").arg(frame).arg(film.frames).arg(fileName));
+        const IntRect whole{0, 0, film.width, film.height};
+        // The limit a series keeps for the same frames, before decoding.
+        ensureImageCanBeCreated(whole.right, whole.bottom);
+        player.seek(frame);
+        if (player.currentFrame().isNull())
+            throw BadFilm(QStringLiteral("frame %1 of %2 could not be decoded").arg(frame).arg(fileName));
+        CurrentFramePicture pictures(player);
+        saveImageFile(captureWholeFrame(pictures, whole, 1), *output, fileName);
+        return ExitOk;
+    });
 }
 
 }  // namespace strobilo::batch

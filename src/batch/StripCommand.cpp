@@ -2,12 +2,11 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/BmpFile.h"
-#include "core/ImageLimits.h"
+#include "core/ImageFile.h"
 #include "core/LabelText.h"
-#include "core/StripCapture.h"
+#include "core/OutputFile.h"
 #include "core/PlayerCapture.h"
-#include "player/MediaPlayer.h"
+#include "core/StripCapture.h"
 
 #include <cstdio>
 
@@ -15,44 +14,69 @@ namespace strobilo::batch {
 
 namespace {
 
-const QStringList StripOptions = {"-o",           "--scene", "--excerpt",      "--orientation", "--sequence",
-                                  "--stamp-side", "--pattern", "--pixel-format", "--back-color",  "--line-spacing",
-                                  "--gap",        "--time-lapse", "--label-size"};
-
-void printStripUsage()
+void addStripOptions(CommandLine &line)
 {
-    std::fputs("usage: strobilo-batch strip FILM -o OUT.bmp [--scene START:END]\n"
-               "         [--excerpt LEFT,TOP,RIGHT,BOTTOM] [--orientation 0|1] [--sequence 0|1]\n"
-               "         [--stamp-side 0|1] [--pattern 0-3] [--pixel-format 0|1] [--back-color RRGGBB]\n"
-               "         [--line-spacing N] [--gap N] [--time-lapse N] [--label-size WIDTH,HEIGHT]\n",
-               stderr);
+    line.addPositional(QStringLiteral("FILM"), QStringLiteral("The film to read."));
+    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"), QStringLiteral("The image file to write (required): a name ending in .png "
+                                                                          "writes a PNG, any other a BMP."));
+    addFrameChoiceOptions(line);
+    line.addOption(QStringLiteral("excerpt"), QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
+                   QStringLiteral("The part of each frame copied into its strip, in pixels of the picture; right "
+                                  "and bottom are excluded; swapped corners mirror the excerpt. Default: a band 24 "
+                                  "pixels high across the middle of the picture."));
+    line.addOption(QStringLiteral("orientation"), QStringLiteral("0|1"),
+                   QStringLiteral("0 = horizontal strips, one below the other; 1 = vertical strips, side by side. "
+                                  "Default 0."));
+    line.addOption(QStringLiteral("sequence"), QStringLiteral("0|1"),
+                   QStringLiteral("0 = the first frame at the top (or left), 1 = at the bottom (or right). Default 0."));
+    line.addOption(QStringLiteral("stamp-side"), QStringLiteral("0|1"),
+                   QStringLiteral("0 = the time labels left of (or above) the strips, 1 = right of (or below). "
+                                  "Default 0."));
+    line.addOption(QStringLiteral("pattern"), QStringLiteral("0-3"),
+                   QStringLiteral("Grid lines on the background: 0 = none, 1 = horizontal, 2 = vertical, 3 = both. "
+                                  "Default 3."));
+    line.addOption(QStringLiteral("back-color"), QStringLiteral("RRGGBB"),
+                   QStringLiteral("The background colour, six hexadecimal digits red, green, blue. Default FFFFFF "
+                                  "(white)."));
+    line.addOption(QStringLiteral("line-spacing"), QStringLiteral("N"),
+                   QStringLiteral("Distance of the grid lines in pixels, %1..%2. Default 10.")
+                       .arg(LineSpacingRange.min)
+                       .arg(LineSpacingRange.max));
+    line.addOption(QStringLiteral("gap"), QStringLiteral("N"),
+                   QStringLiteral("Space between two strips in pixels, %1..%2. Default 3.")
+                       .arg(StripGapRange.min)
+                       .arg(StripGapRange.max));
+    line.addOption(QStringLiteral("label-size"), QStringLiteral("WIDTH,HEIGHT"),
+                   QStringLiteral("Thickness of the label band and each label's extent along its strip, in pixels, "
+                                  "0..10000 each. Default: measured from the label font."));
 }
 
-void setInteger(const OptionList &options, const char *option, std::int32_t &field, std::int32_t min, std::int32_t max)
+void setInteger(const CommandLine &line, const char *option, std::int32_t &field, std::int32_t min, std::int32_t max)
 {
-    if (const auto text = options.value(QString::fromLatin1(option)))
-        field = parseInteger(QString::fromLatin1(option), *text, min, max);
+    if (const auto text = line.value(QString::fromLatin1(option)))
+        field = parseInteger(QStringLiteral("--") + QString::fromLatin1(option), *text, min, max);
 }
 
 // The layout defaults, the label band as the layout preview measures it,
 // and whatever the options change.
-TLayoutSettings stripSettings(const OptionList &options)
+TLayoutSettings stripSettings(const CommandLine &line)
 {
     TLayoutSettings settings = defaultLayoutSettings();
     const LabelBand band = measureLabelBand();
     settings.LabelWidth = band.width;
     settings.LabelHeight = band.height;
-    setInteger(options, "--orientation", settings.Orientation, 0, 1);
-    setInteger(options, "--sequence", settings.Sequence, 0, 1);
-    setInteger(options, "--stamp-side", settings.StampSide, 0, 1);
-    setInteger(options, "--pattern", settings.Pattern, 0, 3);
-    setInteger(options, "--pixel-format", settings.PixelFormat, 0, 1);
-    setInteger(options, "--line-spacing", settings.LineSpacing, LineSpacingRange.min, LineSpacingRange.max);
-    setInteger(options, "--gap", settings.StripGap, StripGapRange.min, StripGapRange.max);
-    setInteger(options, "--time-lapse", settings.TimeLapse, TimeLapseRange.min, TimeLapseRange.max);
-    if (const auto color = options.value(QStringLiteral("--back-color")))
+    setInteger(line, "orientation", settings.Orientation, 0, 1);
+    setInteger(line, "sequence", settings.Sequence, 0, 1);
+    setInteger(line, "stamp-side", settings.StampSide, 0, 1);
+    setInteger(line, "pattern", settings.Pattern, 0, 3);
+    setInteger(line, "pixel-format", settings.PixelFormat, 0, 1);
+    setInteger(line, "line-spacing", settings.LineSpacing, LineSpacingRange.min, LineSpacingRange.max);
+    setInteger(line, "gap", settings.StripGap, StripGapRange.min, StripGapRange.max);
+    if (const auto text = line.value(QStringLiteral("time-lapse")))
+        settings.TimeLapse = parseTimeLapse(*text);
+    if (const auto color = line.value(QStringLiteral("back-color")))
         settings.BackColor = parseBackColor(*color);
-    if (const auto size = options.value(QStringLiteral("--label-size"))) {
+    if (const auto size = line.value(QStringLiteral("label-size"))) {
         const IntPoint labelSize = parseLabelSize(*size);
         settings.LabelWidth = labelSize.x;
         settings.LabelHeight = labelSize.y;
@@ -64,43 +88,46 @@ TLayoutSettings stripSettings(const OptionList &options)
 
 int runStrip(const QStringList &arguments)
 {
-    return runCaptureCommand("strip", printStripUsage, [&] {
-        const OptionList options(arguments, 1, StripOptions);
-        const auto output = options.value(QStringLiteral("-o"));
+    CommandLine line(QStringLiteral("strip"), QString::fromLatin1(StripSummary));
+    addStripOptions(line);
+    return runCommand(line, arguments, [&] {
+        const auto output = line.value(QStringLiteral("o"));
         if (!output)
-            throw BadArgument(QStringLiteral("-o OUT.bmp is required"));
-        TLayoutSettings settings = stripSettings(options);
+            throw BadArgument(QStringLiteral("-o FILE is required"));
+        const TLayoutSettings settings = stripSettings(line);
+        const QString film = line.positional(0);
+        ensureOutputCanBeCreated(*output, film);
 
         MediaPlayer player;
-        const std::optional<FilmFacts> film = openFilm(player, options.positional(0));
-        if (!film)
-            return ExitBadInput;
-        const int lengthMs = film->lengthMs;
-        const int lengthFrames = film->frames;
-        const QRect picture(QPoint(0, 0), film->size());
+        const FilmFacts facts = openFilm(player, film);
+        const int lengthMs = facts.lengthMs;
+        const int lengthFrames = facts.frames;
+        const QRect picture(QPoint(0, 0), facts.size());
         if (lengthFrames <= 0 || lengthMs <= 0 || picture.isEmpty())
-            throw BadArgument(QStringLiteral("%1 has no video frames").arg(options.positional(0)));
+            throw BadFilm(QStringLiteral("%1 has no video frames").arg(film));
 
         FrameRange range{0, lengthFrames};
-        if (const auto scene = options.value(QStringLiteral("--scene")))
+        if (const auto scene = line.value(QStringLiteral("scene")))
             range = parseScene(*scene, lengthFrames);
         IntRect excerpt = initialExcerptBand(picture.width(), picture.height());
-        if (const auto text = options.value(QStringLiteral("--excerpt")))
+        if (const auto text = line.value(QStringLiteral("excerpt")))
             excerpt = parseExcerpt(*text, picture.width(), picture.height());
 
         const CaptureScene scene = captureScene(range.start, range.end, lengthFrames);
-        const StripPlanInput input{settings, scene.first, scene.last, excerpt, IntPoint{}, lengthMs, lengthFrames};
+        StripPlanInput input{settings, scene.first, scene.last, excerpt, IntPoint{}, lengthMs, lengthFrames};
+        if (const auto rate = line.value(QStringLiteral("capture-fps")))
+            input.captureFps = parseCaptureFps(*rate);
         ensureStripCanBeCreated(input);
         const TStripPlan plan = computeStripPlan(input);
         if (plan.OrientationMismatch)
-            std::fprintf(stderr, "strobilo-batch: warning: the excerpt does not suit the %s strips; going on\n",
+            std::fprintf(stderr, "strobilo-batch strip: warning: the excerpt does not suit the %s strips; going on\n",
                          settings.Orientation == 0 ? "horizontal" : "vertical");
 
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         const std::optional<StripImage> image = capture.run(plan, settings, scene);
-        saveBmpFile(*image, *output);
+        saveImageFile(*image, *output, film);
         std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), image->width(),
                     image->height(), capture.stripsCaptured(), image->bitsPerPixel());
         return ExitOk;

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "batch/CommandLine.h"
+
 #include <QStringList>
 
 namespace strobilo::batch {
 
-// Exit statuses shared by all subcommands: bad arguments and films that
-// cannot be opened are the caller's to fix (2); a file that cannot be
-// written is the machine's (1).
-enum ExitStatus : int { ExitOk = 0, ExitWriteFailed = 1, ExitBadInput = 2 };
+// What each command does, in one line, for its help and the tool's.
+inline constexpr const char *InfoSummary = "Prints a film's frames, length, frame rate, picture size and recording rate.";
+inline constexpr const char *FrameSummary = "Writes one frame of a film, whole, as an image file.";
+inline constexpr const char *StripSummary =
+    "Makes a strip image: the excerpt of every n-th frame, stacked, labelled with its time.";
+inline constexpr const char *SeriesSummary = "Writes every n-th frame, whole, as numbered image files.";
 
-// Each subcommand takes the arguments after its own name.
+// Each command takes the arguments after its own name.
 int runInfo(const QStringList &arguments);
 int runFrame(const QStringList &arguments);
 int runStrip(const QStringList &arguments);

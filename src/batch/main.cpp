@@ -1,35 +1,39 @@
 #include "batch/Subcommands.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
-#include <functional>
-#include <map>
 
 namespace {
 
-using Subcommand = std::function<int(const QStringList &)>;
+struct Subcommand {
+    const char *name;
+    const char *summary;
+    int (*run)(const QStringList &arguments);
+};
 
-const std::map<QString, Subcommand> &subcommands()
-{
-    static const std::map<QString, Subcommand> table{
-        {"info", strobilo::batch::runInfo},
-        {"frame", strobilo::batch::runFrame},
-        {"strip", strobilo::batch::runStrip},
-        {"series", strobilo::batch::runSeries},
-    };
-    return table;
-}
+constexpr Subcommand Subcommands[] = {
+    {"info", strobilo::batch::InfoSummary, strobilo::batch::runInfo},
+    {"frame", strobilo::batch::FrameSummary, strobilo::batch::runFrame},
+    {"strip", strobilo::batch::StripSummary, strobilo::batch::runStrip},
+    {"series", strobilo::batch::SeriesSummary, strobilo::batch::runSeries},
+};
 
-void printUsage()
+QString toolHelp(const QCommandLineParser &parser)
 {
-    std::fputs("usage: strobilo-batch info FILM\n"
-               "       strobilo-batch frame FILM N -o OUT.bmp\n"
-               "       strobilo-batch strip FILM -o OUT.bmp [options]\n"
-               "       strobilo-batch series FILM [options]\n"
-               "A command given without its arguments lists its options.\n",
-               stderr);
+    QString text = QStringLiteral("Usage: strobilo-batch COMMAND [options] ARGUMENTS\n"
+                                  "Makes strip images and image series from films, without a window.\n\nCommands:\n");
+    for (const Subcommand &command : Subcommands)
+        text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -6).arg(QLatin1String(command.summary));
+    // Qt's text after its description: the tool's own options.
+    const QString qtText = parser.helpText();
+    text += qtText.mid(qtText.indexOf(QStringLiteral("\nOptions:")));
+    text += QStringLiteral("\n'strobilo-batch COMMAND --help' lists a command's options.\n"
+                           "Exit status: 0 done, 2 bad arguments or a film that cannot be used,\n"
+                           "1 a file that could not be written.\n");
+    return text;
 }
 
 // The tool speaks for itself on standard error; Qt's own notes about the
@@ -49,15 +53,31 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(keepOnlyQtFailures);
     QGuiApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty()) {
-        printUsage();
-        return strobilo::batch::ExitBadInput;
+    QCoreApplication::setApplicationName(QStringLiteral("strobilo-batch"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(STROBILO_VERSION));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        for (const Subcommand &command : Subcommands)
+            if (arguments[1] == QLatin1String(command.name))
+                return command.run(arguments.mid(2));
+
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help.")));
+    parser.addOption(
+        QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Shows the version.")));
+    if (parser.parse(arguments) && arguments.size() == 2) {
+        if (parser.isSet(QStringLiteral("help"))) {
+            std::fputs(qPrintable(toolHelp(parser)), stdout);
+            return strobilo::batch::ExitOk;
+        }
+        if (parser.isSet(QStringLiteral("version"))) {
+            std::printf("strobilo-batch %s\n", STROBILO_VERSION);
+            return strobilo::batch::ExitOk;
+        }
     }
-    const auto found = subcommands().find(arguments.takeFirst());
-    if (found == subcommands().end()) {
-        printUsage();
-        return strobilo::batch::ExitBadInput;
-    }
-    return found->second(arguments);
+    if (arguments.size() > 1)
+        std::fprintf(stderr, "strobilo-batch: unknown command '%s'\n", qPrintable(arguments[1]));
+    std::fputs(qPrintable(toolHelp(parser)), stderr);
+    return strobilo::batch::ExitBadInput;
 }

@@ -1,8 +1,9 @@
 #include "core/BmpFile.h"
 
+#include "core/OutputFile.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <cstring>
@@ -48,16 +49,6 @@ std::uint16_t readU16(const QByteArray &bytes, qsizetype at)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData()) + at;
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
-
-}  // namespace
-
-EFCreateError::EFCreateError(const QString &fileName)
-    : std::runtime_error(QStringLiteral("Datei %1 kann nicht erstellt werden").arg(fileName).toStdString())
-    , fileName_(fileName)
-{
-}
-
-namespace {
 
 // Streams the file row by row, so saving needs no second copy of a large
 // picture in memory. False when the device refuses a write.
@@ -143,17 +134,9 @@ QByteArray encodeBmp(const StripImage &image)
     return bytes;
 }
 
-void saveBmpFile(const StripImage &image, const QString &fileName)
+void saveBmpFile(const StripImage &image, const QString &fileName, const QString &input)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(fileName);
-    if (!writeBmp(image, file)) {
-        file.cancelWriting();
-        throw EFCreateError(fileName);
-    }
-    if (!file.commit())
-        throw EFCreateError(fileName);
+    saveFileSafely(fileName, input, [&](QIODevice &file) { return writeBmp(image, file); });
 }
 
 StripImage decodeBmp(const QByteArray &bytes)

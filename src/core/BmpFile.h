@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Errors.h"
 #include "core/StripImage.h"
 
 #include <QString>
@@ -7,17 +8,6 @@
 #include <stdexcept>
 
 namespace strobilo {
-
-// A file that could not be written. The message is the one the user sees:
-// "Datei <name> kann nicht erstellt werden".
-class EFCreateError : public std::runtime_error {
-public:
-    explicit EFCreateError(const QString &fileName);
-    const QString &fileName() const { return fileName_; }
-
-private:
-    QString fileName_;
-};
 
 // A file that is not a BMP file of the kinds written here.
 class EBmpReadError : public std::runtime_error {
@@ -28,10 +18,10 @@ public:
 // Writes image as an uncompressed Windows BMP file (file header,
 // BITMAPINFOHEADER, bottom-up rows padded to four bytes; 8 bits per pixel
 // with its 256-entry colour table, or 24 bits per pixel without one).
-// The bytes go to a temporary file beside the target, which replaces the
-// target only once complete: on any failure EFCreateError is raised and an
-// existing file of that name is left as it was.
-void saveBmpFile(const StripImage &image, const QString &fileName);
+// Written as saveFileSafely writes (never over input, a device, a pipe or a
+// folder; through symbolic links; atomically): on any failure EFCreateError
+// is raised and an existing file of that name is left as it was.
+void saveBmpFile(const StripImage &image, const QString &fileName, const QString &input = {});
 
 // The file's bytes, as saveBmpFile writes them.
 QByteArray encodeBmp(const StripImage &image);

@@ -204,6 +204,7 @@ SeriesOutcome Document::exportSeries(const QString &folder, const BetweenFrames 
     request.pictureRect = IntRect{0, 0, facts.width, facts.height};
     request.base = seriesBase(fileName_);
     request.folder = folder;
+    request.film = fileName_;
 
     beginRun(RunState::SeriesExport, (request.scene.last - request.scene.first) / request.timeLapse + 1);
     const auto ended = qScopeGuard([this] { endRun(); });

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/Errors.h"
+
 #include <QImage>
 
 #include <cstdint>
-#include <stdexcept>
 
 namespace strobilo {
-
-// A picture that cannot be made: refused before any memory is taken for
-// it, or refused by the memory. The message is meant for the user.
-class EImageTooLarge : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The most pixels a strip image may have: 2^27, which keeps the working
 // picture (4 bytes a pixel) at 512 MiB and every file below the 4 GiB a

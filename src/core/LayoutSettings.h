@@ -18,7 +18,7 @@ struct TLayoutSettings {
     std::int32_t BackColor;     // 0x00BBGGRR
     std::int32_t LineSpacing;   // pixels, 3..50
     std::int32_t StripGap;      // pixels, 1..25
-    std::int32_t TimeLapse;     // frames, 1..100
+    std::int32_t TimeLapse;     // frames, 1 or more (the layout dialog offers 1..100)
     std::int32_t LabelWidth;    // thickness of the label band, measured by the preview
     std::int32_t LabelHeight;   // label extent across its strip, measured by the preview
 
@@ -40,7 +40,8 @@ static_assert(offsetof(TLayoutSettings, TimeLapse) == 8 * 4);
 static_assert(offsetof(TLayoutSettings, LabelWidth) == 9 * 4);
 static_assert(offsetof(TLayoutSettings, LabelHeight) == 10 * 4);
 
-// Ranges the layout dialog enforces; every reader may rely on them.
+// Ranges the layout dialog enforces; every reader may rely on them, except
+// on the time lapse's upper end: strobilo-batch takes any time lapse.
 struct SettingRange {
     std::int32_t min;
     std::int32_t max;

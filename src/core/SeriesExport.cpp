@@ -1,7 +1,8 @@
 #include "core/SeriesExport.h"
 
-#include "core/BmpFile.h"
+#include "core/ImageFile.h"
 #include "core/ImageLimits.h"
+#include "core/OutputFile.h"
 #include "core/SeriesNames.h"
 
 #include <QDir>
@@ -9,10 +10,9 @@
 
 namespace strobilo {
 
-namespace {
-
-QImage wholePicture(PictureSource &pictures, const IntRect &pictureRect)
+StripImage captureWholeFrame(PictureSource &pictures, const IntRect &pictureRect, std::int32_t pixelFormat)
 {
+    ensureImageCanBeCreated(pictureRect.right - pictureRect.left, pictureRect.bottom - pictureRect.top);
     const ShownRegion shown = pictures.shownRegion(pictureRect);
     const QRect wanted(pictureRect.left - shown.origin.x, pictureRect.top - shown.origin.y,
                        pictureRect.right - pictureRect.left, pictureRect.bottom - pictureRect.top);
@@ -20,10 +20,8 @@ QImage wholePicture(PictureSource &pictures, const IntRect &pictureRect)
                            ? shown.picture
                            : shown.picture.convertToFormat(QImage::Format_RGB32);
     // Whatever lies outside the shown picture comes out black.
-    return requireAllocated(rgb.copy(wanted), wanted.size());
+    return StripImage::fromRgb(requireAllocated(rgb.copy(wanted), wanted.size()), pixelFormat);
 }
-
-}  // namespace
 
 SeriesExport::SeriesExport(FrameStepper &player, PictureSource &pictures)
     : player_(player)
@@ -35,14 +33,17 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
 {
     ensureImageCanBeCreated(request.pictureRect.right - request.pictureRect.left,
                             request.pictureRect.bottom - request.pictureRect.top);
+    const auto pathOf = [&](int number) {
+        const QString name = seriesFileName(request.base, number, request.format);
+        return request.folder.isEmpty() ? name : QDir(request.folder).filePath(name);
+    };
+    ensureOutputCanBeCreated(pathOf(1), request.film);
     player_.seekTo(request.scene.first);
     int shown = player_.position();
     int written = 0;
     for (;;) {
-        const QString name = seriesFileName(request.base, written + 1);
-        const QString path = request.folder.isEmpty() ? name : QDir(request.folder).filePath(name);
-        const StripImage frame = StripImage::fromRgb(wholePicture(pictures_, request.pictureRect), request.pixelFormat);
-        saveBmpFile(frame, path);
+        const QString path = pathOf(written + 1);
+        saveImageFile(captureWholeFrame(pictures_, request.pictureRect, request.pixelFormat), path, request.film);
         ++written;
         if (afterFile && !afterFile())
             break;

@@ -13,9 +13,9 @@ QString seriesBase(const QString &filmFileName)
     return dot < 0 ? name : name.left(dot);
 }
 
-QString seriesFileName(const QString &base, int number)
+QString seriesFileName(const QString &base, int number, ImageFileFormat format)
 {
-    return base + QLatin1Char('-') + QString::asprintf("%3.3d", number) + QStringLiteral(".bmp");
+    return base + QLatin1Char('-') + QString::asprintf("%3.3d", number) + QLatin1Char('.') + imageFileSuffix(format);
 }
 
 }  // namespace strobilo

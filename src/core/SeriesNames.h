@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ImageFile.h"
+
 #include <QString>
 
 namespace strobilo {
@@ -9,7 +11,8 @@ namespace strobilo {
 // a name without "." is used whole.
 QString seriesBase(const QString &filmFileName);
 
-// base + "-" + number with at least three digits + ".bmp", no folder.
-QString seriesFileName(const QString &base, int number);
+// base + "-" + number with at least three digits + ".bmp" (or ".png"), no
+// folder.
+QString seriesFileName(const QString &base, int number, ImageFileFormat format = ImageFileFormat::Bmp);
 
 }  // namespace strobilo

@@ -60,8 +60,12 @@ TStripPlan computeStripPlan(const StripPlanInput &in)
 
     p.LabelAngle = s.Orientation * 90;
 
-    const double msPerFrame = static_cast<double>(in.lengthMs) / static_cast<double>(in.lengthFrames);
-    p.StampStep = msPerFrame * static_cast<double>(s.TimeLapse) / 1000.0;
+    if (in.captureFps > 0.0) {
+        p.StampStep = static_cast<double>(s.TimeLapse) / in.captureFps;
+    } else {
+        const double msPerFrame = static_cast<double>(in.lengthMs) / static_cast<double>(in.lengthFrames);
+        p.StampStep = msPerFrame * static_cast<double>(s.TimeLapse) / 1000.0;
+    }
     return p;
 }
 

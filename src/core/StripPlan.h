@@ -34,6 +34,10 @@ struct StripPlanInput {
     IntPoint imageTopLeft;      // Image1's position in the main window's client area
     std::int32_t lengthMs = 0;
     std::int32_t lengthFrames = 0;
+    // Frames per second at which the scene was recorded, for slow-motion
+    // films played slower than shot: the labels' time step follows it. 0
+    // takes the film's own rate, lengthFrames per lengthMs.
+    double captureFps = 0.0;
 };
 
 // The geometry of one strip image (Orientation 0 or 1).

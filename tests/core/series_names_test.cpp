@@ -30,4 +30,5 @@ TEST(SeriesNames, NumberHasAtLeastThreeDigits)
     EXPECT_EQ(seriesFileName(QStringLiteral("sprung"), 42), QStringLiteral("sprung-042.bmp"));
     EXPECT_EQ(seriesFileName(QStringLiteral("my.clip"), 999), QStringLiteral("my.clip-999.bmp"));
     EXPECT_EQ(seriesFileName(QStringLiteral("sprung"), 1000), QStringLiteral("sprung-1000.bmp"));
+    EXPECT_EQ(seriesFileName(QStringLiteral("sprung"), 7, ImageFileFormat::Png), QStringLiteral("sprung-007.png"));
 }

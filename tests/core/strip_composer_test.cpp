@@ -179,24 +179,27 @@ TEST(StripComposer, FinishGivesThePixelFormatOfTheSettings)
     }
 }
 
-TEST(StripComposer, RefusesImagesTooLargeOrEmptyWithAMessage)
+TEST(StripComposer, RefusesImagesTooLargeOrEmptyWithTheirSize)
 {
+    using Reason = EImageTooLarge::Reason;
     const struct {
         int width, height;
-        const char *words;
+        Reason reason;
     } cases[] = {
-        {100000, 100000, "zu groß"},
-        {1, 200000000, "zu groß"},
-        {40000, 3356, "zu groß"},  // 134 240 000 pixels, just above the bound
-        {0, 50, "keine Fläche"},
-        {50, -3, "keine Fläche"},
+        {100000, 100000, Reason::OverLimit},
+        {1, 200000000, Reason::OverLimit},
+        {40000, 3356, Reason::OverLimit},  // 134 240 000 pixels, just above the bound
+        {0, 50, Reason::NoArea},
+        {50, -3, Reason::NoArea},
     };
     for (const auto &c : cases) {
         try {
             StripComposer composer(canvasOf(c.width, c.height), settingsWith(3));
             ADD_FAILURE() << c.width << " x " << c.height << " accepted";
         } catch (const EImageTooLarge &e) {
-            EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+            EXPECT_EQ(e.reason(), c.reason) << e.what();
+            EXPECT_EQ(e.width(), c.width);
+            EXPECT_EQ(e.height(), c.height);
         }
     }
     EXPECT_NO_THROW(ensureImageCanBeCreated(8192, 16384));  // exactly the bound

@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+
 #include "core/BmpFile.h"
 #include "core/HalftonePalette.h"
 #include "core/StripImage.h"
@@ -8,12 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdint>
 #include <set>
-#include <sys/resource.h>
 
 using namespace strobilo;
+using strobilo::testing::FileSizeLimit;
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST(BmpFile, SaveReplacesAnExistingFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("serie.BMP")});
 }
 
-TEST(BmpFile, UncreatableFileRaisesTheMessageWithItsName)
+TEST(BmpFile, UncreatableFileRaisesItsNameAndTheSystemsReason)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/folder/serie.BMP"));
@@ -220,33 +221,11 @@ TEST(BmpFile, UncreatableFileRaisesTheMessageWithItsName)
         saveBmpFile(StripImage::fromRgb(distinctPixels(2, 2), 0), path);
         FAIL() << "no error raised";
     } catch (const EFCreateError &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
         EXPECT_EQ(e.fileName(), path);
+        EXPECT_EQ(e.reason(), EFCreateError::Reason::CannotCreate);
+        EXPECT_FALSE(e.systemReason().isEmpty());
     }
 }
-
-// A limit on the file size makes the write fail half-way even for root,
-// which permission bits cannot do.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(BmpFile, FailedWriteLeavesTheExistingFileUntouched)
 {

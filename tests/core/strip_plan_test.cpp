@@ -151,6 +151,11 @@ TEST(StripPlan, StampStepAndLabelsAddUp)
     in.lengthFrames = 30;
     in.settings.TimeLapse = 7;
     EXPECT_EQ(computeStripPlan(in).StampStep, 1001.0 / 30.0 * 7.0 / 1000.0);
+
+    // A slow-motion film recorded at 240 frames per second: the step is the
+    // recorded time, whatever rate the film plays at.
+    in.captureFps = 240.0;
+    EXPECT_EQ(computeStripPlan(in).StampStep, 7.0 / 240.0);
 }
 
 TEST(StripPlan, StampFormatPadsToFiveCharacters)

@@ -1,12 +1,13 @@
 // strobilo-batch info and frame, run as a user runs them.
 
+#include "BatchRun.h"
 #include "FilmFixtures.h"
 
 #include "fixtures/FrameCode.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,29 +16,64 @@ using namespace strobilo::testing;
 
 namespace {
 
-struct BatchRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-BatchRun runBatch(const QStringList &arguments)
+TEST(BatchTool, HelpForTheToolAndEachCommandGoesToStandardOutput)
 {
-    QProcess process;
-    process.start(STROBILO_BATCH, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    const struct {
+        QStringList arguments;
+        QStringList lines;  // each must appear in the help, however it is wrapped
+    } cases[] = {
+        {{"--help"}, {"Usage: strobilo-batch COMMAND", "info Prints", "frame Writes", "strip Makes", "series Writes", "--version"}},
+        {{"info", "--help"}, {"Usage: strobilo-batch info [options] FILM"}},
+        {{"frame", "-h"}, {"Usage: strobilo-batch frame [options] FILM N", "-o <FILE>"}},
+        {{"strip", "--help"},
+         {"Usage: strobilo-batch strip [options] FILM", "--scene <START:END>", "--time-lapse <N>",
+          "--excerpt <LEFT,TOP,RIGHT,BOTTOM>", "0 = horizontal strips, one below the other",
+          "--sequence <0|1>", "--stamp-side <0|1>", "--pattern <0-3>", "--pixel-format <0|1>",
+          "--back-color <RRGGBB>", "--line-spacing <N>", "--gap <N>", "--label-size <WIDTH,HEIGHT>"}},
+        {{"series", "--help"}, {"Usage: strobilo-batch series [options] FILM", "--dir <FOLDER>", "--scene"}},
+    };
+    for (const auto &c : cases) {
+        const BatchRun run = runBatch(c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(c.arguments.join(' '));
+        EXPECT_TRUE(run.err.isEmpty()) << qPrintable(run.err);
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(run.out.simplified().contains(line)) << qPrintable(line) << " missing in\n" << qPrintable(run.out);
+        EXPECT_FALSE(soundsGerman(run.out)) << qPrintable(run.out);
+    }
+    const BatchRun version = runBatch({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QRegularExpression("^strobilo-batch \\d+\\.\\d+").match(version.out).hasMatch()) << qPrintable(version.out);
+}
+
+TEST(BatchTool, FilmsThatCannotBeOpenedAreNamedWithTheReason)
+{
+    QTemporaryDir dir;
+    const struct {
+        QString film;
+        const char *reason;
+    } cases[] = {
+        {dir.filePath("missing.avi"), "the file does not exist"},
+        {dir.path(), "the file cannot be read"},
+        {fixturePath("sound.wav"), "the file has no video track"},
+    };
+    for (const auto &c : cases) {
+        const BatchRun run = runBatch({"info", c.film});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains("cannot open " + c.film + ": " + c.reason)) << qPrintable(run.err);
+    }
 }
 
 TEST(BatchTool, InfoPrintsTheFilmsMeasurementsAsItsMakerStatesThem)
 {
     for (const QString name : {"mpeg2.mpg", "h264_rotated.mp4", "dropped.avi"}) {
+        const FilmFixture film = filmFixture(name);
         QFile info(fixturePath(QFileInfo(name).completeBaseName() + ".info"));
         ASSERT_TRUE(info.open(QIODevice::ReadOnly | QIODevice::Text));
         const BatchRun run = runBatch({"info", fixturePath(name)});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out, QString::fromUtf8(info.readAll())) << qPrintable(name);
+        // The test films carry no recording rate of their own: it is the frame rate.
+        EXPECT_EQ(run.out, QString::fromUtf8(info.readAll()) + "capture_fps: " + film.info["fps"] + "\n")
+            << qPrintable(name);
     }
 }
 
@@ -72,6 +108,8 @@ TEST(BatchTool, BadFramesAndFilmsGetAReasonAndExitStatus2)
         {"frame", film, "zwei", "-o", out},
         {"frame", dir.filePath("missing.avi"), "0", "-o", out},
         {"frame", film, "0"},
+        {"frame", film, "0", "-o", out, "-o", out},
+        {"frame", film, "0", "1", "-o", out},
         {"info", fixturePath("sound.wav")},
         {"info", dir.filePath("missing.avi")},
         {"info"},
@@ -82,6 +120,7 @@ TEST(BatchTool, BadFramesAndFilmsGetAReasonAndExitStatus2)
         const BatchRun run = runBatch(arguments);
         EXPECT_EQ(run.exitCode, 2) << qPrintable(arguments.join(' '));
         EXPECT_FALSE(run.err.trimmed().isEmpty());
+        EXPECT_FALSE(soundsGerman(run.err)) << qPrintable(run.err);
         EXPECT_TRUE(run.out.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(out));
@@ -93,7 +132,7 @@ TEST(BatchTool, AFrameThatCannotBeWrittenExitsWithStatus1)
     const QString out = dir.filePath("missing-folder/x.bmp");
     const BatchRun run = runBatch({"frame", fixturePath("mjpeg.avi"), "3", "-o", out});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("kann nicht erstellt werden")) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("cannot create " + out)) << qPrintable(run.err);
     EXPECT_FALSE(QFile::exists(out));
 }
 

@@ -379,7 +379,7 @@ TEST_F(SeriesExportTest, AWriteErrorNamesTheFileAndKeepsTheFilesWrittenBefore)
         FAIL() << "the export went on past a file it could not write";
     } catch (const EFCreateError &error) {
         EXPECT_EQ(error.fileName(), QDir(out.path()).filePath("sprung-003.bmp"));
-        EXPECT_STREQ(error.what(), ("Datei " + error.fileName() + " kann nicht erstellt werden").toUtf8().constData());
+        EXPECT_EQ(error.reason(), EFCreateError::Reason::NotARegularFile);
     }
     EXPECT_EQ(fixtures::readFrameCode(loadBmpFile(out.filePath("sprung-001.bmp")).pixels()), 0);
     EXPECT_EQ(fixtures::readFrameCode(loadBmpFile(out.filePath("sprung-002.bmp")).pixels()), 10);

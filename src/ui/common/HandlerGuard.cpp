@@ -1,5 +1,6 @@
 #include "ui/common/HandlerGuard.h"
 
+#include "ui/common/ErrorTexts.h"
 #include "ui/common/FilmErrorText.h"
 #include "ui/common/MessageBoxes.h"
 
@@ -16,7 +17,7 @@ void showEscapedError(std::exception_ptr error)
     } catch (const FilmError &e) {
         ShowErrorBox(germanReason(e));
     } catch (const std::exception &e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
+        ShowErrorBox(errorText(e));
     } catch (...) {
         ShowErrorBox(QStringLiteral("Unbekannter Fehler"));
     }

@@ -1,8 +1,9 @@
 #include "core/BmpFile.h"
 #include "core/StripImage.h"
+#include "ui/common/ErrorTexts.h"
+#include "ui/common/MessageBoxes.h"
 #include "ui/result/StripPictureView.h"
 #include "ui/result/ResultWindow.h"
-#include "ui/common/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -280,7 +281,7 @@ void ResultWindowTest::failedSaveRaisesItsMessageAndHides()
         form.presentAndOfferSave(testImage(20, 20));
         QFAIL("the failed save raised nothing");
     } catch (const EFCreateError &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
+        QCOMPARE(errorText(e), QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
     }
     QVERIFY(!form.isVisible());
 }
