@@ -108,7 +108,7 @@ bool FilmDecoder::seekToPacket(int decodeIndex)
                 return false;
             if (lastReadPacket_ == decodeIndex) {
                 packetStashed_ = true;
-                lastDecodedIndex_ = index_.timesFromPts() ? index_.pictureAtTime(key.pts) - 1 : decodeIndex - 1;
+                lastDecodedIndex_ = index_.timesFromPts() ? index_.pictureAtTime(key.time) - 1 : decodeIndex - 1;
                 return true;
             }
         }
@@ -191,6 +191,14 @@ bool FilmDecoder::decodeFresh(AVFrame *frame, int &index)
         }
         packetStashed_ = false;
         lastSentPacket_ = lastReadPacket_;
+        // The decoded picture then carries its time on the film's time line,
+        // also behind a jump of the stream's clock.
+        if (const int64_t shift = index_.packet(lastReadPacket_).shift) {
+            if (packet_->pts != AV_NOPTS_VALUE)
+                packet_->pts += shift;
+            if (packet_->dts != AV_NOPTS_VALUE)
+                packet_->dts += shift;
+        }
         // A damaged packet is passed over; the pictures after it still come.
         if (avcodec_send_packet(codec_.get(), packet_.get()) < 0 && ++errors >= maxDecodeErrorsInARow)
             exhausted_ = true;
@@ -205,7 +213,7 @@ void FilmDecoder::noteLeadingPictures(int keyPacket, int firstDecoded)
     // keyframe, which cannot be decoded from it. Seeks for such pictures
     // start one keyframe earlier once the film has shown how many there are.
     const IndexedPacket &key = index_.packet(keyPacket);
-    const int keySlot = index_.timesFromPts() ? index_.pictureAtTime(key.pts) : index_.pictureAtTime(key.time);
+    const int keySlot = index_.pictureAtTime(key.time);
     if (keySlot >= 0)
         leadingPictures_ = std::clamp(firstDecoded - keySlot, leadingPictures_, maxLeadingPictures);
 }

@@ -22,6 +22,10 @@ constexpr int64_t maxGridFrames = INT_MAX / 2;
 
 constexpr int64_t aviChunkHeaderSize = 8;
 
+// A step of the decode clock longer than this, or one back, in a container
+// whose clock may jump is a jump, not a pause.
+constexpr int64_t longestPauseSeconds = 10;
+
 bool plausible(int64_t time)
 {
     return time != AV_NOPTS_VALUE && time > -maxPlausibleTime && time < maxPlausibleTime;
@@ -88,6 +92,26 @@ std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIn
     return packets;
 }
 
+// Behind each jump of the clock, the packets get the shift that makes them
+// follow the packet before the jump by one picture.
+void closeClockJumps(std::vector<IndexedPacket> &packets, AVRational timeBase, int64_t slot)
+{
+    const int64_t longestPause = av_rescale_q(longestPauseSeconds, AVRational{1, 1}, timeBase);
+    int64_t shift = 0;
+    int64_t previous = AV_NOPTS_VALUE;
+    int64_t previousDuration = slot;
+    for (IndexedPacket &packet : packets) {
+        const int64_t clock = plausible(packet.dts) ? packet.dts : packet.pts;
+        if (plausible(clock)) {
+            if (previous != AV_NOPTS_VALUE && (clock < previous || clock - previous > longestPause))
+                shift += previous + previousDuration - clock;
+            previous = clock;
+            previousDuration = packet.duration > 0 ? packet.duration : slot;
+        }
+        packet.shift = shift;
+    }
+}
+
 }  // namespace
 
 FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex)
@@ -97,11 +121,11 @@ FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex)
     if (packets.empty())
         packets = packetsFromScan(format, streamIndex);
     FilmIndex index;
-    index.buildFromPackets(std::move(packets), stream);
+    index.buildFromPackets(std::move(packets), stream, format->iformat->flags & AVFMT_TS_DISCONT);
     return index;
 }
 
-void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream)
+void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream, bool clockMayJump)
 {
     timeBase_ = stream->time_base;
     rate_ = gridRate(stream);
@@ -126,12 +150,14 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
     int64_t lastDuration = slot;
     times_.reserve(packets_.size());
     if (timesFromPts_) {
+        if (clockMayJump)
+            closeClockJumps(packets_, timeBase_, slot);
         for (IndexedPacket &packet : packets_) {
-            packet.time = packet.pts;
-            times_.push_back(packet.pts);
+            packet.time = packet.pts + packet.shift;
+            times_.push_back(packet.time);
         }
         const auto last = std::max_element(packets_.begin(), packets_.end(),
-                                           [](const IndexedPacket &a, const IndexedPacket &b) { return a.pts < b.pts; });
+                                           [](const IndexedPacket &a, const IndexedPacket &b) { return a.time < b.time; });
         if (last->duration > 0)
             lastDuration = last->duration;
         std::sort(times_.begin(), times_.end());

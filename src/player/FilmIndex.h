@@ -16,6 +16,9 @@ struct IndexedPacket {
     // Where the picture stands on the film's time line: its presentation
     // time, or for films placed by decode times its repaired decode time.
     int64_t time = AV_NOPTS_VALUE;
+    // Added to the packet's own timestamps to bring them onto the time
+    // line; not 0 behind a jump of the stream's clock.
+    int64_t shift = 0;
     int size = 0;
     bool key = false;
 };
@@ -28,7 +31,9 @@ struct IndexedPacket {
 // Pictures are counted in presentation order. Where every packet carries a
 // presentation time those times place the pictures; where some do not (AVI,
 // program streams) the decode times, which such containers step once per
-// picture slot, place them.
+// picture slot, place them. Where the clock of a transport stream jumps
+// (clips joined, a camera restarting its clock), the pictures behind the
+// jump go on from the last one before it.
 class FilmIndex {
 public:
     // Reads the packet table of the stream: from the container's own index
@@ -58,7 +63,7 @@ public:
     int keyPacketForPicture(int picture, int stepsBack) const;
 
 private:
-    void buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream);
+    void buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream, bool clockMayJump);
 
     std::vector<IndexedPacket> packets_;
     std::vector<int> packetsByPos_;
