@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <iterator>
 
 namespace strobilo {
@@ -39,6 +40,10 @@ FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmInd
     if (const int error = avcodec_parameters_to_context(codec_.get(), parameters); error < 0)
         throw FilmError(FilmProblem::UnreadableVideoTrack, ffmpegReason(error));
     codec_->pkt_timebase = format->streams[streamIndex]->time_base;
+    // MPEG program and transport streams find their packets again from a
+    // byte position exactly; their own search by time reads far from the
+    // target and fails where the clock jumps.
+    seeksByByte_ = std::strcmp(format->iformat->name, "mpeg") == 0 || std::strcmp(format->iformat->name, "mpegts") == 0;
     codec_->thread_count = 0;
     // Films placed by decode times count pictures by the packet that brings
     // them out, which frame threads would make depend on scheduling.
@@ -115,8 +120,12 @@ bool FilmDecoder::seekToPacket(int decodeIndex)
         return false;
     };
 
-    // Demuxers without an index of their own (program streams) land near
-    // rather than on a keyframe; once that is seen, seeks start earlier.
+    if (seeksByByte_ && av_seek_frame(format_, -1, index_.placeToReadFrom(decodeIndex), AVSEEK_FLAG_BYTE) >= 0
+        && searchFrom())
+        return true;
+
+    // Demuxers without an index of their own land near rather than on a
+    // keyframe; once that is seen, seeks start earlier.
     const int tries = static_cast<int>(std::size(retryMilliseconds));
     for (int attempt = seekLead_; attempt < tries; ++attempt) {
         const int64_t target = keyTime - av_rescale_q(retryMilliseconds[attempt], AVRational{1, 1000}, timeBase);

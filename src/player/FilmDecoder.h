@@ -77,6 +77,7 @@ private:
     // Learnt from the film: how early seeks must start, and how many
     // pictures before a keyframe its groups of pictures show.
     int seekLead_ = 0;
+    bool seeksByByte_ = false;
     int leadingPictures_ = 0;
 
     // While runAhead_ is set, the worker owns the decoder state and feeds

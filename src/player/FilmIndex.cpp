@@ -241,6 +241,21 @@ int FilmIndex::packetAt(int64_t pos, int size, int expected) const
     return -1;
 }
 
+int64_t FilmIndex::placeToReadFrom(int decodeIndex) const
+{
+    // The first packet after a jump may come cut otherwise than in a pass;
+    // the packets behind the next known place come as in a pass.
+    bool passedOne = false;
+    for (int i = decodeIndex - 1; i >= 0; --i) {
+        if (packets_[i].pos < 0)
+            continue;
+        if (passedOne)
+            return packets_[i].pos;
+        passedOne = true;
+    }
+    return 0;
+}
+
 int FilmIndex::keyPacketForPicture(int picture, int stepsBack) const
 {
     const int64_t due = times_[std::clamp(picture, 0, pictureCount() - 1)];

@@ -58,6 +58,10 @@ public:
     // The decode index of the packet read from pos with size bytes, looked
     // for first at expected; -1 when the index has no such packet.
     int packetAt(int64_t pos, int size, int expected) const;
+    // A byte position to read from so that the packet comes as in a pass
+    // from the start: that of the last but one packet before it with a
+    // known place.
+    int64_t placeToReadFrom(int decodeIndex) const;
     // The keyframe to start decoding from for a picture: the last one due
     // no later than the picture, then `stepsBack` keyframes earlier still.
     int keyPacketForPicture(int picture, int stepsBack) const;

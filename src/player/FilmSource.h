@@ -28,6 +28,8 @@ public:
     double framesPerSecond() const { return av_q2d(index_.rate()); }
     // The upright picture size.
     QSize size() const { return converter_.uprightSize(); }
+    // Bytes read from the file since it was opened, opening included.
+    int64_t bytesRead() const { return format_->pb ? format_->pb->bytes_read : 0; }
 
     // The presentation index shown at a grid frame.
     int pictureForFrame(int frame) const { return index_.pictureForFrame(frame); }
