@@ -70,13 +70,26 @@ std::vector<IndexedPacket> packetsFromAviIndex(AVFormatContext *format, AVStream
     return packets;
 }
 
-std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIndex)
+std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIndex, const OpeningProgress &progress)
 {
     // Reading on from the stream probe starts at the first packet: the
     // probe's packets are handed out again before any new one is read.
     std::vector<IndexedPacket> packets;
     PacketPtr packet = allocPacket();
+    const int64_t fileSize = format->pb ? avio_size(format->pb) : -1;
+    // Told at most every thousandth of the file, so telling costs nothing.
+    const int64_t tellingStep = std::max<int64_t>(1, fileSize / 1000);
+    int64_t toldAt = 0;
+    const auto tell = [&](double fraction) {
+        if (progress && !progress(fraction))
+            throw FilmError(FilmProblem::OpeningCancelled);
+    };
+    tell(0);
     while (av_read_frame(format, packet.get()) >= 0) {
+        if (fileSize > 0 && packet->pos >= toldAt + tellingStep) {
+            toldAt = packet->pos;
+            tell(std::min(1.0, double(packet->pos) / fileSize));
+        }
         if (packet->stream_index == streamIndex && packet->size > 0) {
             IndexedPacket entry;
             entry.pos = packet->pos;
@@ -89,6 +102,7 @@ std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIn
         }
         av_packet_unref(packet.get());
     }
+    tell(1);
     return packets;
 }
 
@@ -114,12 +128,12 @@ void closeClockJumps(std::vector<IndexedPacket> &packets, AVRational timeBase, i
 
 }  // namespace
 
-FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex)
+FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex, const OpeningProgress &progress)
 {
     AVStream *stream = format->streams[streamIndex];
     std::vector<IndexedPacket> packets = packetsFromAviIndex(format, stream);
     if (packets.empty())
-        packets = packetsFromScan(format, streamIndex);
+        packets = packetsFromScan(format, streamIndex, progress);
     FilmIndex index;
     index.buildFromPackets(std::move(packets), stream, format->iformat->flags & AVFMT_TS_DISCONT);
     return index;

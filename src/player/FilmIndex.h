@@ -3,9 +3,14 @@
 #include "player/FfmpegHandles.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace strobilo {
+
+// Told how far a pass over the film has come (0..1); answers false to
+// cancel the opening (FilmError with FilmProblem::OpeningCancelled).
+using OpeningProgress = std::function<bool(double fraction)>;
 
 // One compressed picture of the video stream, in decode order.
 struct IndexedPacket {
@@ -38,9 +43,10 @@ class FilmIndex {
 public:
     // Reads the packet table of the stream: from the container's own index
     // when that is complete (AVI), else with one pass over the packets.
-    // Leaves the demuxer at an unspecified place. Throws FilmError
-    // when the stream holds no picture.
-    static FilmIndex build(AVFormatContext *format, int streamIndex);
+    // Leaves the demuxer at an unspecified place. Throws FilmError when
+    // the stream holds no picture, with OpeningCancelled when progress
+    // answers false; progress is told only during a pass.
+    static FilmIndex build(AVFormatContext *format, int streamIndex, const OpeningProgress &progress = {});
 
     int lengthFrames() const { return lengthFrames_; }
     AVRational rate() const { return rate_; }

@@ -61,10 +61,10 @@ FormatContextPtr FilmSource::openFormat(const QString &fileName)
     return format;
 }
 
-FilmSource::FilmSource(const QString &fileName)
+FilmSource::FilmSource(const QString &fileName, const OpeningProgress &progress)
     : format_(openFormat(fileName)),
       streamIndex_(videoStreamOf(format_.get())),
-      index_(FilmIndex::build(format_.get(), streamIndex_)),
+      index_(FilmIndex::build(format_.get(), streamIndex_, progress)),
       decoder_(format_.get(), streamIndex_, index_),
       converter_(format_->streams[streamIndex_]->codecpar->width, format_->streams[streamIndex_]->codecpar->height,
                  uprightRotation(format_->streams[streamIndex_]))

@@ -19,8 +19,10 @@ namespace strobilo {
 class FilmSource {
 public:
     // Throws FilmError with the reason when the file is not a film
-    // this player can show; nothing stays open then.
-    explicit FilmSource(const QString &fileName);
+    // this player can show; nothing stays open then. Where opening takes a
+    // pass over the film, progress is told how far it has come and may
+    // cancel it (FilmProblem::OpeningCancelled).
+    explicit FilmSource(const QString &fileName, const OpeningProgress &progress = {});
 
     int lengthFrames() const { return index_.lengthFrames(); }
     int64_t lengthMs() const { return index_.lengthMs(); }
