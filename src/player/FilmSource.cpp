@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 #include <mutex>
 
@@ -69,6 +70,22 @@ FilmSource::FilmSource(const QString &fileName, const OpeningProgress &progress)
       converter_(format_->streams[streamIndex_]->codecpar->width, format_->streams[streamIndex_]->codecpar->height,
                  uprightRotation(format_->streams[streamIndex_]))
 {
+}
+
+std::optional<double> FilmSource::captureFramesPerSecond() const
+{
+    // Android's tag, kept by the demuxer among the file's or the stream's tags.
+    constexpr const char *tagName = "com.android.capture.fps";
+    const AVDictionaryEntry *tag = av_dict_get(format_->metadata, tagName, nullptr, 0);
+    if (!tag)
+        tag = av_dict_get(format_->streams[streamIndex_]->metadata, tagName, nullptr, 0);
+    if (!tag)
+        return std::nullopt;
+    bool ok = false;
+    const double rate = QString::fromUtf8(tag->value).toDouble(&ok);
+    if (!ok || !std::isfinite(rate) || rate <= 0)
+        return std::nullopt;
+    return rate;
 }
 
 QImage FilmSource::frame(int frame)

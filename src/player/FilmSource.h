@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace strobilo {
 
@@ -28,6 +29,9 @@ public:
     int64_t lengthMs() const { return index_.lengthMs(); }
     AVRational rate() const { return index_.rate(); }
     double framesPerSecond() const { return av_q2d(index_.rate()); }
+    // The rate the film was recorded at where it notes one apart from the
+    // rate it plays at, as phones do for slow motion; frames per second.
+    std::optional<double> captureFramesPerSecond() const;
     // The upright picture size.
     QSize size() const { return converter_.uprightSize(); }
     // Bytes read from the file since it was opened, opening included.
