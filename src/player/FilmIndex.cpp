@@ -1,10 +1,13 @@
 #include "player/FilmIndex.h"
 
 #include "core/FilmError.h"
+#include "player/MovSampleTable.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace strobilo {
 
@@ -70,6 +73,100 @@ std::vector<IndexedPacket> packetsFromAviIndex(AVFormatContext *format, AVStream
     return packets;
 }
 
+// Packets read from the demuxer must be those the table says, where both
+// know them; a table that differs is not used.
+bool agreesWithPackets(AVFormatContext *format, int streamIndex, const std::vector<IndexedPacket> &packets,
+                       const std::unordered_map<int64_t, int> &byPos, int count)
+{
+    PacketPtr packet = allocPacket();
+    for (int read = 0; read < count && av_read_frame(format, packet.get()) >= 0; av_packet_unref(packet.get())) {
+        if (packet->stream_index != streamIndex)
+            continue;
+        ++read;
+        const auto found = byPos.find(packet->pos);
+        if (found == byPos.end())
+            return false;
+        const IndexedPacket &expected = packets[found->second];
+        if (packet->size != expected.size || packet->dts != expected.dts || packet->pts != expected.pts
+            || bool(packet->flags & AV_PKT_FLAG_KEY) != expected.key)
+            return false;
+    }
+    return true;
+}
+
+// MP4 and QuickTime files list every sample with its place, size, decode
+// time and keyframe mark, which the demuxer keeps as its index; the
+// presentation times come from the sample table's composition offsets. The
+// demuxer's timestamps may stand apart from the table's by a constant,
+// learnt from the first packets; the first and the last group of pictures
+// are read to check the table against the demuxer.
+std::vector<IndexedPacket> movIndexPackets(AVFormatContext *format, int streamIndex)
+{
+    AVStream *stream = format->streams[streamIndex];
+    const int count = avformat_index_get_entries_count(stream);
+    if (count <= 0)
+        return {};
+    const std::optional<MovSampleTiming> timing = readMovSampleTiming(format->pb, stream->id);
+    if (!timing || (!timing->compositionOffsets.empty() && int(timing->compositionOffsets.size()) != count))
+        return {};
+
+    std::vector<IndexedPacket> packets(count);
+    std::unordered_map<int64_t, int> byPos;
+    byPos.reserve(count);
+    int lastKey = 0;
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry *entry = avformat_index_get_entry(stream, i);
+        // Samples an edit list leaves out are read but not shown.
+        if (entry->size <= 0 || (entry->flags & AVINDEX_DISCARD_FRAME))
+            return {};
+        IndexedPacket &packet = packets[i];
+        packet.pos = entry->pos;
+        packet.dts = entry->timestamp;
+        packet.pts = entry->timestamp + (timing->compositionOffsets.empty() ? 0 : timing->compositionOffsets[i]);
+        packet.size = entry->size;
+        packet.key = entry->flags & AVINDEX_KEYFRAME;
+        if (packet.key)
+            lastKey = i;
+        if (i > 0)
+            packets[i - 1].duration = packet.dts - packets[i - 1].dts;
+        byPos.emplace(packet.pos, i);
+    }
+    packets.back().duration = timing->lastDuration;
+
+    // The constant from the first packet the demuxer gives.
+    if (av_seek_frame(format, streamIndex, packets.front().dts, AVSEEK_FLAG_BACKWARD) < 0)
+        return {};
+    PacketPtr first = allocPacket();
+    while (av_read_frame(format, first.get()) >= 0 && first->stream_index != streamIndex)
+        av_packet_unref(first.get());
+    const auto found = byPos.find(first->pos);
+    if (found == byPos.end() || first->pts == AV_NOPTS_VALUE)
+        return {};
+    const int64_t shift = first->pts - packets[found->second].pts;
+    for (IndexedPacket &packet : packets)
+        packet.pts += shift;
+
+    constexpr int checkedPackets = 64;
+    if (av_seek_frame(format, streamIndex, packets.front().dts, AVSEEK_FLAG_BACKWARD) < 0
+        || !agreesWithPackets(format, streamIndex, packets, byPos, checkedPackets)
+        || av_seek_frame(format, streamIndex, packets[lastKey].dts, AVSEEK_FLAG_BACKWARD) < 0
+        || !agreesWithPackets(format, streamIndex, packets, byPos, count))
+        return {};
+    return packets;
+}
+
+std::vector<IndexedPacket> packetsFromMovIndex(AVFormatContext *format, int streamIndex)
+{
+    if (!std::strstr(format->iformat->name, "mp4") || !format->pb)
+        return {};
+    std::vector<IndexedPacket> packets = movIndexPackets(format, streamIndex);
+    // The checks have moved the demuxer; a pass starts at the first packet.
+    AVStream *stream = format->streams[streamIndex];
+    if (packets.empty() && avformat_index_get_entries_count(stream) > 0)
+        av_seek_frame(format, streamIndex, avformat_index_get_entry(stream, 0)->timestamp, AVSEEK_FLAG_BACKWARD);
+    return packets;
+}
+
 std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIndex, const OpeningProgress &progress)
 {
     // Reading on from the stream probe starts at the first packet: the
@@ -132,6 +229,8 @@ FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex, const Openi
 {
     AVStream *stream = format->streams[streamIndex];
     std::vector<IndexedPacket> packets = packetsFromAviIndex(format, stream);
+    if (packets.empty())
+        packets = packetsFromMovIndex(format, streamIndex);
     if (packets.empty())
         packets = packetsFromScan(format, streamIndex, progress);
     FilmIndex index;

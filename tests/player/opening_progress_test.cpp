@@ -15,7 +15,7 @@ namespace {
 
 TEST(OpeningProgress, APassTellsRisingFractionsUpToTheWhole)
 {
-    for (const char *name : {"mpeg2.mpg", "h264.mp4", "joined.ts"}) {
+    for (const char *name : {"mpeg2.mpg", "mpeg1.mpg", "joined.ts"}) {
         SCOPED_TRACE(name);
         std::vector<double> told;
         const FilmSource film(fixturePath(name), [&](double fraction) {
@@ -27,6 +27,16 @@ TEST(OpeningProgress, APassTellsRisingFractionsUpToTheWhole)
         EXPECT_EQ(told.back(), 1.0);
         EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
         EXPECT_EQ(QString::number(film.lengthFrames()), filmFixture(name).info["frames"]);
+    }
+}
+
+TEST(OpeningProgress, FilmsOpenedFromTheContainersIndexTakeNoPass)
+{
+    for (const char *name : {"h264.mp4", "vfr.mp4", "mjpeg.avi"}) {
+        SCOPED_TRACE(name);
+        int told = 0;
+        const FilmSource film(fixturePath(name), [&](double) { return ++told > 0; });
+        EXPECT_EQ(told, 0);
     }
 }
 
