@@ -68,7 +68,13 @@ std::vector<IndexedPacket> packetsFromAviIndex(AVFormatContext *format, AVStream
         packet.key = entry->flags & AVINDEX_KEYFRAME;
         packets.push_back(packet);
     }
-    if (packets.empty() || stream->nb_frames <= 0 || packets.back().dts + 1 < stream->nb_frames)
+    if (packets.empty() || stream->nb_frames <= 0)
+        return {};
+    // A picture may take several ticks (H.264 with B-frames is written in
+    // ticks of half a picture); the last chunk lasts as long as the one
+    // before it.
+    const int64_t step = packets.size() > 1 ? packets.back().dts - packets[packets.size() - 2].dts : 1;
+    if (packets.back().dts + std::max<int64_t>(1, step) < stream->nb_frames)
         packets.clear();
     return packets;
 }
