@@ -222,7 +222,7 @@ OpeningCost openingCost(const QString &path)
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
         timer.start();
-        const FilmSource film(path);
+        FilmSource film(path);
         cost.seconds = std::min(cost.seconds, seconds(timer));
         cost.bytes = double(film.bytesRead());
     }

@@ -88,6 +88,12 @@ std::optional<double> FilmSource::captureFramesPerSecond() const
     return rate;
 }
 
+int64_t FilmSource::bytesRead()
+{
+    decoder_.stopRunAhead();
+    return format_->pb ? format_->pb->bytes_read : 0;
+}
+
 QImage FilmSource::frame(int frame)
 {
     const int picture = index_.pictureForFrame(frame);

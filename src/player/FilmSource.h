@@ -34,8 +34,9 @@ public:
     std::optional<double> captureFramesPerSecond() const;
     // The upright picture size.
     QSize size() const { return converter_.uprightSize(); }
-    // Bytes read from the file since it was opened, opening included.
-    int64_t bytesRead() const { return format_->pb ? format_->pb->bytes_read : 0; }
+    // Bytes read from the file since it was opened, opening included. Stops
+    // the decoder running ahead first, so the figure stands still.
+    int64_t bytesRead();
 
     // The presentation index shown at a grid frame.
     int pictureForFrame(int frame) const { return index_.pictureForFrame(frame); }
