@@ -8,12 +8,16 @@
 //    per-picture decode time ffmpeg took for the same film;
 //  - opening, with the bytes read, against reading the file once;
 //  - resident memory before, during and after stepping through the film.
+//  - with --containers: opening 1 GB films of the same H.264 stream in MP4
+//    and Matroska against AVI (whose index the player has long used), bytes
+//    read and time as ratios.
 // The films are made with the ffmpeg program under a scratch folder. With
 // --large the opening and memory figures are taken on 1 GB copies as well.
 
 #include "BenchFilms.h"
 
 #include "player/FilmDecoder.h"
+#include "player/FilmSource.h"
 #include "player/FilmIndex.h"
 #include "player/FrameConverter.h"
 #include "player/MediaPlayer.h"
@@ -205,6 +209,50 @@ void benchOpening(const QString &path)
                 size / 1e6, player.facts().frames, opening, read / 1e6, double(read) / size, readOnce, opening / readOnce);
 }
 
+struct OpeningCost {
+    double seconds = 1e9;
+    double bytes = 0;
+};
+
+// Best of three openings (the file is in the page cache after the first);
+// the bytes are those the film's reader asked for.
+OpeningCost openingCost(const QString &path)
+{
+    OpeningCost cost;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        FilmSource film(path);
+        cost.seconds = std::min(cost.seconds, seconds(timer));
+        cost.bytes = double(film.bytesRead());
+    }
+    return cost;
+}
+
+bool benchOpeningByContainer(const QString &folder)
+{
+    const BenchFilm source{"H.264, B-frames", "h264_source_720x576.mp4",
+                           {"-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "250", "-pix_fmt", "yuv420p"}};
+    const QString sourcePath = makeBenchFilm(folder, source, 30);
+    if (sourcePath.isEmpty())
+        return false;
+    std::printf("Opening 1 GB of the same H.264 stream (720x576, B-frames) in three containers\n");
+    OpeningCost avi;
+    for (const QString container : {"avi", "mp4", "mkv"}) {
+        const QString big = makeLargeCopy(sourcePath, folder + "/large_h264." + container, qint64(1) << 30);
+        if (big.isEmpty())
+            return false;
+        const OpeningCost cost = openingCost(big);
+        if (container == "avi")
+            avi = cost;
+        std::printf("  %s %.0f MB: open %.3f s, read %.2f MB (%.4f of the file); against AVI: time %.2f, bytes %.2f\n",
+                    qPrintable(container.toUpper()), QFileInfo(big).size() / 1e6, cost.seconds, cost.bytes / 1e6,
+                    cost.bytes / QFileInfo(big).size(), cost.seconds / avi.seconds, cost.bytes / avi.bytes);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 void benchLongStepMemory(const QString &path, int steps)
 {
     MediaPlayer player;
@@ -232,6 +280,8 @@ int main(int argc, char *argv[])
     const bool large = arguments.contains("--large");
     const QString folder = QDir::tempPath() + "/strobilo-bench-player";
     QDir().mkpath(folder);
+    if (arguments.contains("--containers"))
+        return benchOpeningByContainer(folder) ? 0 : 1;
 
     const std::vector<BenchFilm> films = {
         {"MS-MPEG-4 AVI", "msmpeg4_720x576.avi", {"-c:v", "msmpeg4", "-b:v", "6M", "-g", "250"}},

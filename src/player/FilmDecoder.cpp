@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <iterator>
 
 namespace strobilo {
@@ -39,6 +40,10 @@ FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmInd
     if (const int error = avcodec_parameters_to_context(codec_.get(), parameters); error < 0)
         throw FilmError(FilmProblem::UnreadableVideoTrack, ffmpegReason(error));
     codec_->pkt_timebase = format->streams[streamIndex]->time_base;
+    // MPEG program and transport streams find their packets again from a
+    // byte position exactly; their own search by time reads far from the
+    // target and fails where the clock jumps.
+    seeksByByte_ = std::strcmp(format->iformat->name, "mpeg") == 0 || std::strcmp(format->iformat->name, "mpegts") == 0;
     codec_->thread_count = 0;
     // Films placed by decode times count pictures by the packet that brings
     // them out, which frame threads would make depend on scheduling.
@@ -108,15 +113,19 @@ bool FilmDecoder::seekToPacket(int decodeIndex)
                 return false;
             if (lastReadPacket_ == decodeIndex) {
                 packetStashed_ = true;
-                lastDecodedIndex_ = index_.timesFromPts() ? index_.pictureAtTime(key.pts) - 1 : decodeIndex - 1;
+                lastDecodedIndex_ = index_.timesFromPts() ? index_.pictureAtTime(key.time) - 1 : decodeIndex - 1;
                 return true;
             }
         }
         return false;
     };
 
-    // Demuxers without an index of their own (program streams) land near
-    // rather than on a keyframe; once that is seen, seeks start earlier.
+    if (seeksByByte_ && av_seek_frame(format_, -1, index_.placeToReadFrom(decodeIndex), AVSEEK_FLAG_BYTE) >= 0
+        && searchFrom())
+        return true;
+
+    // Demuxers without an index of their own land near rather than on a
+    // keyframe; once that is seen, seeks start earlier.
     const int tries = static_cast<int>(std::size(retryMilliseconds));
     for (int attempt = seekLead_; attempt < tries; ++attempt) {
         const int64_t target = keyTime - av_rescale_q(retryMilliseconds[attempt], AVRational{1, 1000}, timeBase);
@@ -191,6 +200,14 @@ bool FilmDecoder::decodeFresh(AVFrame *frame, int &index)
         }
         packetStashed_ = false;
         lastSentPacket_ = lastReadPacket_;
+        // The decoded picture then carries its time on the film's time line,
+        // also behind a jump of the stream's clock.
+        if (const int64_t shift = index_.packet(lastReadPacket_).shift) {
+            if (packet_->pts != AV_NOPTS_VALUE)
+                packet_->pts += shift;
+            if (packet_->dts != AV_NOPTS_VALUE)
+                packet_->dts += shift;
+        }
         // A damaged packet is passed over; the pictures after it still come.
         if (avcodec_send_packet(codec_.get(), packet_.get()) < 0 && ++errors >= maxDecodeErrorsInARow)
             exhausted_ = true;
@@ -205,7 +222,7 @@ void FilmDecoder::noteLeadingPictures(int keyPacket, int firstDecoded)
     // keyframe, which cannot be decoded from it. Seeks for such pictures
     // start one keyframe earlier once the film has shown how many there are.
     const IndexedPacket &key = index_.packet(keyPacket);
-    const int keySlot = index_.timesFromPts() ? index_.pictureAtTime(key.pts) : index_.pictureAtTime(key.time);
+    const int keySlot = index_.pictureAtTime(key.time);
     if (keySlot >= 0)
         leadingPictures_ = std::clamp(firstDecoded - keySlot, leadingPictures_, maxLeadingPictures);
 }

@@ -30,6 +30,9 @@ public:
     const AVFrame *picture(int index);
     // The presentation index of the picture last handed out; -1 before.
     int pictureIndex() const { return currentIndex_; }
+    // Lets the worker finish the picture it is on and rest until the next
+    // picture() call; the demuxer is the caller's then.
+    void stopRunAhead();
 
 private:
     // Pictures to decode ahead of the one handed out.
@@ -51,7 +54,6 @@ private:
     const AVFrame *findPicture(int index);
     FramePtr spareFrame();
     void startRunAhead();
-    void stopRunAhead();
     // Hands out the picture decoded ahead when it is the one asked for.
     bool takeRunAhead(int index);
     void runAheadLoop();
@@ -77,6 +79,7 @@ private:
     // Learnt from the film: how early seeks must start, and how many
     // pictures before a keyframe its groups of pictures show.
     int seekLead_ = 0;
+    bool seeksByByte_ = false;
     int leadingPictures_ = 0;
 
     // While runAhead_ is set, the worker owns the decoder state and feeds

@@ -1,10 +1,13 @@
 #include "player/FilmIndex.h"
 
 #include "core/FilmError.h"
+#include "player/MovSampleTable.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace strobilo {
 
@@ -21,6 +24,10 @@ constexpr int64_t maxPlausibleTime = int64_t(1) << 52;
 constexpr int64_t maxGridFrames = INT_MAX / 2;
 
 constexpr int64_t aviChunkHeaderSize = 8;
+
+// A step of the decode clock longer than this, or one back, in a container
+// whose clock may jump is a jump, not a pause.
+constexpr int64_t longestPauseSeconds = 10;
 
 bool plausible(int64_t time)
 {
@@ -61,18 +68,131 @@ std::vector<IndexedPacket> packetsFromAviIndex(AVFormatContext *format, AVStream
         packet.key = entry->flags & AVINDEX_KEYFRAME;
         packets.push_back(packet);
     }
-    if (packets.empty() || stream->nb_frames <= 0 || packets.back().dts + 1 < stream->nb_frames)
+    if (packets.empty() || stream->nb_frames <= 0)
+        return {};
+    // A picture may take several ticks (H.264 with B-frames is written in
+    // ticks of half a picture); the last chunk lasts as long as the one
+    // before it.
+    const int64_t step = packets.size() > 1 ? packets.back().dts - packets[packets.size() - 2].dts : 1;
+    if (packets.back().dts + std::max<int64_t>(1, step) < stream->nb_frames)
         packets.clear();
     return packets;
 }
 
-std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIndex)
+// Packets read from the demuxer must be those the table says, where both
+// know them; a table that differs is not used.
+bool agreesWithPackets(AVFormatContext *format, int streamIndex, const std::vector<IndexedPacket> &packets,
+                       const std::unordered_map<int64_t, int> &byPos, int count)
+{
+    PacketPtr packet = allocPacket();
+    for (int read = 0; read < count && av_read_frame(format, packet.get()) >= 0; av_packet_unref(packet.get())) {
+        if (packet->stream_index != streamIndex)
+            continue;
+        ++read;
+        const auto found = byPos.find(packet->pos);
+        if (found == byPos.end())
+            return false;
+        const IndexedPacket &expected = packets[found->second];
+        if (packet->size != expected.size || packet->dts != expected.dts || packet->pts != expected.pts
+            || bool(packet->flags & AV_PKT_FLAG_KEY) != expected.key)
+            return false;
+    }
+    return true;
+}
+
+// MP4 and QuickTime files list every sample with its place, size, decode
+// time and keyframe mark, which the demuxer keeps as its index; the
+// presentation times come from the sample table's composition offsets. The
+// demuxer's timestamps may stand apart from the table's by a constant,
+// learnt from the first packets; the first and the last group of pictures
+// are read to check the table against the demuxer.
+std::vector<IndexedPacket> movIndexPackets(AVFormatContext *format, int streamIndex)
+{
+    AVStream *stream = format->streams[streamIndex];
+    const int count = avformat_index_get_entries_count(stream);
+    if (count <= 0)
+        return {};
+    const std::optional<MovSampleTiming> timing = readMovSampleTiming(format->pb, stream->id);
+    if (!timing || (!timing->compositionOffsets.empty() && int(timing->compositionOffsets.size()) != count))
+        return {};
+
+    std::vector<IndexedPacket> packets(count);
+    std::unordered_map<int64_t, int> byPos;
+    byPos.reserve(count);
+    int lastKey = 0;
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry *entry = avformat_index_get_entry(stream, i);
+        // Samples an edit list leaves out are read but not shown.
+        if (entry->size <= 0 || (entry->flags & AVINDEX_DISCARD_FRAME))
+            return {};
+        IndexedPacket &packet = packets[i];
+        packet.pos = entry->pos;
+        packet.dts = entry->timestamp;
+        packet.pts = entry->timestamp + (timing->compositionOffsets.empty() ? 0 : timing->compositionOffsets[i]);
+        packet.size = entry->size;
+        packet.key = entry->flags & AVINDEX_KEYFRAME;
+        if (packet.key)
+            lastKey = i;
+        if (i > 0)
+            packets[i - 1].duration = packet.dts - packets[i - 1].dts;
+        byPos.emplace(packet.pos, i);
+    }
+    packets.back().duration = timing->lastDuration;
+
+    // The constant from the first packet the demuxer gives.
+    if (av_seek_frame(format, streamIndex, packets.front().dts, AVSEEK_FLAG_BACKWARD) < 0)
+        return {};
+    PacketPtr first = allocPacket();
+    while (av_read_frame(format, first.get()) >= 0 && first->stream_index != streamIndex)
+        av_packet_unref(first.get());
+    const auto found = byPos.find(first->pos);
+    if (found == byPos.end() || first->pts == AV_NOPTS_VALUE)
+        return {};
+    const int64_t shift = first->pts - packets[found->second].pts;
+    for (IndexedPacket &packet : packets)
+        packet.pts += shift;
+
+    constexpr int checkedPackets = 64;
+    if (av_seek_frame(format, streamIndex, packets.front().dts, AVSEEK_FLAG_BACKWARD) < 0
+        || !agreesWithPackets(format, streamIndex, packets, byPos, checkedPackets)
+        || av_seek_frame(format, streamIndex, packets[lastKey].dts, AVSEEK_FLAG_BACKWARD) < 0
+        || !agreesWithPackets(format, streamIndex, packets, byPos, count))
+        return {};
+    return packets;
+}
+
+std::vector<IndexedPacket> packetsFromMovIndex(AVFormatContext *format, int streamIndex)
+{
+    if (!std::strstr(format->iformat->name, "mp4") || !format->pb)
+        return {};
+    std::vector<IndexedPacket> packets = movIndexPackets(format, streamIndex);
+    // The checks have moved the demuxer; a pass starts at the first packet.
+    AVStream *stream = format->streams[streamIndex];
+    if (packets.empty() && avformat_index_get_entries_count(stream) > 0)
+        av_seek_frame(format, streamIndex, avformat_index_get_entry(stream, 0)->timestamp, AVSEEK_FLAG_BACKWARD);
+    return packets;
+}
+
+std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIndex, const OpeningProgress &progress)
 {
     // Reading on from the stream probe starts at the first packet: the
     // probe's packets are handed out again before any new one is read.
     std::vector<IndexedPacket> packets;
     PacketPtr packet = allocPacket();
+    const int64_t fileSize = format->pb ? avio_size(format->pb) : -1;
+    // Told at most every thousandth of the file, so telling costs nothing.
+    const int64_t tellingStep = std::max<int64_t>(1, fileSize / 1000);
+    int64_t toldAt = 0;
+    const auto tell = [&](double fraction) {
+        if (progress && !progress(fraction))
+            throw FilmError(FilmProblem::OpeningCancelled);
+    };
+    tell(0);
     while (av_read_frame(format, packet.get()) >= 0) {
+        if (fileSize > 0 && packet->pos >= toldAt + tellingStep) {
+            toldAt = packet->pos;
+            tell(std::min(1.0, double(packet->pos) / fileSize));
+        }
         if (packet->stream_index == streamIndex && packet->size > 0) {
             IndexedPacket entry;
             entry.pos = packet->pos;
@@ -85,23 +205,46 @@ std::vector<IndexedPacket> packetsFromScan(AVFormatContext *format, int streamIn
         }
         av_packet_unref(packet.get());
     }
+    tell(1);
     return packets;
+}
+
+// Behind each jump of the clock, the packets get the shift that makes them
+// follow the packet before the jump by one picture.
+void closeClockJumps(std::vector<IndexedPacket> &packets, AVRational timeBase, int64_t slot)
+{
+    const int64_t longestPause = av_rescale_q(longestPauseSeconds, AVRational{1, 1}, timeBase);
+    int64_t shift = 0;
+    int64_t previous = AV_NOPTS_VALUE;
+    int64_t previousDuration = slot;
+    for (IndexedPacket &packet : packets) {
+        const int64_t clock = plausible(packet.dts) ? packet.dts : packet.pts;
+        if (plausible(clock)) {
+            if (previous != AV_NOPTS_VALUE && (clock < previous || clock - previous > longestPause))
+                shift += previous + previousDuration - clock;
+            previous = clock;
+            previousDuration = packet.duration > 0 ? packet.duration : slot;
+        }
+        packet.shift = shift;
+    }
 }
 
 }  // namespace
 
-FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex)
+FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex, const OpeningProgress &progress)
 {
     AVStream *stream = format->streams[streamIndex];
     std::vector<IndexedPacket> packets = packetsFromAviIndex(format, stream);
     if (packets.empty())
-        packets = packetsFromScan(format, streamIndex);
+        packets = packetsFromMovIndex(format, streamIndex);
+    if (packets.empty())
+        packets = packetsFromScan(format, streamIndex, progress);
     FilmIndex index;
-    index.buildFromPackets(std::move(packets), stream);
+    index.buildFromPackets(std::move(packets), stream, format->iformat->flags & AVFMT_TS_DISCONT);
     return index;
 }
 
-void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream)
+void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream, bool clockMayJump)
 {
     timeBase_ = stream->time_base;
     rate_ = gridRate(stream);
@@ -126,12 +269,14 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
     int64_t lastDuration = slot;
     times_.reserve(packets_.size());
     if (timesFromPts_) {
+        if (clockMayJump)
+            closeClockJumps(packets_, timeBase_, slot);
         for (IndexedPacket &packet : packets_) {
-            packet.time = packet.pts;
-            times_.push_back(packet.pts);
+            packet.time = packet.pts + packet.shift;
+            times_.push_back(packet.time);
         }
         const auto last = std::max_element(packets_.begin(), packets_.end(),
-                                           [](const IndexedPacket &a, const IndexedPacket &b) { return a.pts < b.pts; });
+                                           [](const IndexedPacket &a, const IndexedPacket &b) { return a.time < b.time; });
         if (last->duration > 0)
             lastDuration = last->duration;
         std::sort(times_.begin(), times_.end());
@@ -213,6 +358,21 @@ int FilmIndex::packetAt(int64_t pos, int size, int expected) const
         if (packets_[*it].size == size)
             return *it;
     return -1;
+}
+
+int64_t FilmIndex::placeToReadFrom(int decodeIndex) const
+{
+    // The first packet after a jump may come cut otherwise than in a pass;
+    // the packets behind the next known place come as in a pass.
+    bool passedOne = false;
+    for (int i = decodeIndex - 1; i >= 0; --i) {
+        if (packets_[i].pos < 0)
+            continue;
+        if (passedOne)
+            return packets_[i].pos;
+        passedOne = true;
+    }
+    return 0;
 }
 
 int FilmIndex::keyPacketForPicture(int picture, int stepsBack) const

@@ -3,9 +3,14 @@
 #include "player/FfmpegHandles.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace strobilo {
+
+// Told how far a pass over the film has come (0..1); answers false to
+// cancel the opening (FilmError with FilmProblem::OpeningCancelled).
+using OpeningProgress = std::function<bool(double fraction)>;
 
 // One compressed picture of the video stream, in decode order.
 struct IndexedPacket {
@@ -16,6 +21,9 @@ struct IndexedPacket {
     // Where the picture stands on the film's time line: its presentation
     // time, or for films placed by decode times its repaired decode time.
     int64_t time = AV_NOPTS_VALUE;
+    // Added to the packet's own timestamps to bring them onto the time
+    // line; not 0 behind a jump of the stream's clock.
+    int64_t shift = 0;
     int size = 0;
     bool key = false;
 };
@@ -28,14 +36,17 @@ struct IndexedPacket {
 // Pictures are counted in presentation order. Where every packet carries a
 // presentation time those times place the pictures; where some do not (AVI,
 // program streams) the decode times, which such containers step once per
-// picture slot, place them.
+// picture slot, place them. Where the clock of a transport stream jumps
+// (clips joined, a camera restarting its clock), the pictures behind the
+// jump go on from the last one before it.
 class FilmIndex {
 public:
     // Reads the packet table of the stream: from the container's own index
     // when that is complete (AVI), else with one pass over the packets.
-    // Leaves the demuxer at an unspecified place. Throws FilmError
-    // when the stream holds no picture.
-    static FilmIndex build(AVFormatContext *format, int streamIndex);
+    // Leaves the demuxer at an unspecified place. Throws FilmError when
+    // the stream holds no picture, with OpeningCancelled when progress
+    // answers false; progress is told only during a pass.
+    static FilmIndex build(AVFormatContext *format, int streamIndex, const OpeningProgress &progress = {});
 
     int lengthFrames() const { return lengthFrames_; }
     AVRational rate() const { return rate_; }
@@ -53,12 +64,16 @@ public:
     // The decode index of the packet read from pos with size bytes, looked
     // for first at expected; -1 when the index has no such packet.
     int packetAt(int64_t pos, int size, int expected) const;
+    // A byte position to read from so that the packet comes as in a pass
+    // from the start: that of the last but one packet before it with a
+    // known place.
+    int64_t placeToReadFrom(int decodeIndex) const;
     // The keyframe to start decoding from for a picture: the last one due
     // no later than the picture, then `stepsBack` keyframes earlier still.
     int keyPacketForPicture(int picture, int stepsBack) const;
 
 private:
-    void buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream);
+    void buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream, bool clockMayJump);
 
     std::vector<IndexedPacket> packets_;
     std::vector<int> packetsByPos_;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 #include <mutex>
 
@@ -61,14 +62,36 @@ FormatContextPtr FilmSource::openFormat(const QString &fileName)
     return format;
 }
 
-FilmSource::FilmSource(const QString &fileName)
+FilmSource::FilmSource(const QString &fileName, const OpeningProgress &progress)
     : format_(openFormat(fileName)),
       streamIndex_(videoStreamOf(format_.get())),
-      index_(FilmIndex::build(format_.get(), streamIndex_)),
+      index_(FilmIndex::build(format_.get(), streamIndex_, progress)),
       decoder_(format_.get(), streamIndex_, index_),
       converter_(format_->streams[streamIndex_]->codecpar->width, format_->streams[streamIndex_]->codecpar->height,
                  uprightRotation(format_->streams[streamIndex_]))
 {
+}
+
+std::optional<double> FilmSource::captureFramesPerSecond() const
+{
+    // Android's tag, kept by the demuxer among the file's or the stream's tags.
+    constexpr const char *tagName = "com.android.capture.fps";
+    const AVDictionaryEntry *tag = av_dict_get(format_->metadata, tagName, nullptr, 0);
+    if (!tag)
+        tag = av_dict_get(format_->streams[streamIndex_]->metadata, tagName, nullptr, 0);
+    if (!tag)
+        return std::nullopt;
+    bool ok = false;
+    const double rate = QString::fromUtf8(tag->value).toDouble(&ok);
+    if (!ok || !std::isfinite(rate) || rate <= 0)
+        return std::nullopt;
+    return rate;
+}
+
+int64_t FilmSource::bytesRead()
+{
+    decoder_.stopRunAhead();
+    return format_->pb ? format_->pb->bytes_read : 0;
 }
 
 QImage FilmSource::frame(int frame)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace strobilo {
 
@@ -19,15 +20,23 @@ namespace strobilo {
 class FilmSource {
 public:
     // Throws FilmError with the reason when the file is not a film
-    // this player can show; nothing stays open then.
-    explicit FilmSource(const QString &fileName);
+    // this player can show; nothing stays open then. Where opening takes a
+    // pass over the film, progress is told how far it has come and may
+    // cancel it (FilmProblem::OpeningCancelled).
+    explicit FilmSource(const QString &fileName, const OpeningProgress &progress = {});
 
     int lengthFrames() const { return index_.lengthFrames(); }
     int64_t lengthMs() const { return index_.lengthMs(); }
     AVRational rate() const { return index_.rate(); }
     double framesPerSecond() const { return av_q2d(index_.rate()); }
+    // The rate the film was recorded at where it notes one apart from the
+    // rate it plays at, as phones do for slow motion; frames per second.
+    std::optional<double> captureFramesPerSecond() const;
     // The upright picture size.
     QSize size() const { return converter_.uprightSize(); }
+    // Bytes read from the file since it was opened, opening included. Stops
+    // the decoder running ahead first, so the figure stands still.
+    int64_t bytesRead();
 
     // The presentation index shown at a grid frame.
     int pictureForFrame(int frame) const { return index_.pictureForFrame(frame); }

@@ -1,0 +1,70 @@
+// How much of a film the player reads: seeking and stepping near the end of
+// a longer MPEG program stream reads a few groups of pictures, not the film
+// again from its start, and still lands on the exact frame, also where the
+// stream's clock jumps.
+
+#include "fixtures/FilmWriter.h"
+#include "fixtures/FrameCode.h"
+#include "player/FilmSource.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace strobilo;
+
+namespace {
+
+constexpr int filmPictures = 1500;
+
+// One minute at 25 frames/s in groups of 12 pictures with B-frames: two
+// recordings of half a minute joined, the clock of the second starting
+// again, as recorders' program streams often come.
+QString writeProgramStream(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath("long.mpg");
+    const QString secondPath = folder.filePath("second.mpg");
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (const auto &[clip, first] : {std::pair{path, 0}, std::pair{secondPath, filmPictures / 2}}) {
+        fixtures::FilmWriter writer(clip, {.container = "vob", .encoder = "mpeg2video", .size = picture.size(),
+                                           .gopSize = 12, .maxBFrames = 2, .quantizer = 2,
+                                           .muxerOptions = {{"muxrate", "4000000"}}});
+        for (int n = first; n < first + filmPictures / 2; ++n) {
+            fixtures::drawFrameCode(picture, n);
+            writer.writePicture(picture, n - first);
+        }
+        writer.finish();
+    }
+    QFile film(path);
+    QFile second(secondPath);
+    EXPECT_TRUE(film.open(QIODevice::Append) && second.open(QIODevice::ReadOnly));
+    film.write(second.readAll());
+    return path;
+}
+
+TEST(ReadingCost, SeeksAndStepsNearTheEndOfAProgramStreamReadLittle)
+{
+    const QTemporaryDir folder;
+    const QString path = writeProgramStream(folder);
+    const int64_t fileSize = QFileInfo(path).size();
+    FilmSource film(path);
+    ASSERT_EQ(film.lengthFrames(), filmPictures);
+
+    const int64_t afterOpening = film.bytesRead();
+    // A strip of ten frames near the end, one at every tenth frame, then
+    // back to frames already passed.
+    const int firstFrame = filmPictures - 120;
+    for (int frame = firstFrame; frame < filmPictures; frame += 10)
+        ASSERT_EQ(fixtures::readFrameCode(film.frame(frame)), frame);
+    for (const int frame : {filmPictures - 1, filmPictures - 60, filmPictures - 200, filmPictures - 7})
+        ASSERT_EQ(fixtures::readFrameCode(film.frame(frame)), frame);
+    const int64_t read = film.bytesRead() - afterOpening;
+    // The frames asked for lie in the last 200 of 1500; reading from the
+    // film's start again, even once, takes more than half of it.
+    EXPECT_LT(read, fileSize / 4) << read << " bytes of " << fileSize;
+    EXPECT_GT(read, 0);
+}
+
+}  // namespace
