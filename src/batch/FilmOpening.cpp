@@ -16,7 +16,7 @@ FilmFacts openFilm(MediaPlayer &player, const QString &fileName)
 
 double filmCaptureFps(const FilmFacts &film)
 {
-    return film.framesPerSecond;
+    return film.recordingRate();
 }
 
 }  // namespace strobilo::batch

@@ -115,6 +115,9 @@ int runStrip(const QStringList &arguments)
 
         const CaptureScene scene = captureScene(range.start, range.end, lengthFrames);
         StripPlanInput input{settings, scene.first, scene.last, excerpt, IntPoint{}, lengthMs, lengthFrames};
+        // The rate given, else the one the film names; without either the
+        // labels follow the film's length.
+        input.captureFps = facts.captureFramesPerSecond;
         if (const auto rate = line.value(QStringLiteral("capture-fps")))
             input.captureFps = parseCaptureFps(*rate);
         ensureStripCanBeCreated(input);

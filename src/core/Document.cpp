@@ -50,13 +50,27 @@ void Document::closeFilm()
     film_.reset();
     fileName_.clear();
     frozen_ = false;
+    userRecordingRate_ = 0;
 }
 
-void Document::openFilm(const QString &fileName)
+double Document::recordingRate() const
+{
+    if (userRecordingRate_ > 0)
+        return userRecordingRate_;
+    return film().recordingRate();
+}
+
+void Document::setRecordingRate(double framesPerSecond)
+{
+    userRecordingRate_ = framesPerSecond > 0 ? framesPerSecond : 0;
+    emit recordingRateChanged();
+}
+
+void Document::openFilm(const QString &fileName, const std::function<bool(double)> &progress)
 {
     closeFilm();
     try {
-        film_ = player_.open(fileName);
+        film_ = player_.open(fileName, progress);
     } catch (const FilmError &) {
         emit filmChanged();
         emit stateChanged();
@@ -147,7 +161,8 @@ StripJob Document::planStrip() const
 {
     const FilmFacts facts = film();
     const CaptureScene scene = captureScene(scene_.start, scene_.end, facts.frames);
-    const StripPlanInput input{settings_, scene.first, scene.last, excerpt_, IntPoint{}, facts.lengthMs, facts.frames};
+    StripPlanInput input{settings_, scene.first, scene.last, excerpt_, IntPoint{}, facts.lengthMs, facts.frames};
+    input.captureFps = userRecordingRate_ > 0 ? userRecordingRate_ : facts.captureFramesPerSecond;
     ensureStripCanBeCreated(input);
     return StripJob{settings_, computeStripPlan(input), scene.first, scene.last};
 }

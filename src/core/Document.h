@@ -61,6 +61,12 @@ public:
     bool isFrozen() const { return frozen_; }
     const TLayoutSettings &layoutSettings() const { return settings_; }
     int position() const;
+    // The rate strip labels count time at: the one the user set for this
+    // film, else the one the film names, else its frame rate.
+    double recordingRate() const;
+    // Until another film is loaded; 0 goes back to the film's own.
+    void setRecordingRate(double framesPerSecond);
+
     // The frames done and all frames of the run under way.
     int runDone() const { return runDone_; }
     int runTotal() const { return runTotal_; }
@@ -68,8 +74,9 @@ public:
     const FilmPlayer &player() const { return player_; }
 
     // Closes the film shown, then opens fileName and starts playing it. On
-    // FilmError no film is open afterwards.
-    void openFilm(const QString &fileName);
+    // FilmError no film is open afterwards. progress hears of an opening that
+    // reads the whole film and may cancel it.
+    void openFilm(const QString &fileName, const std::function<bool(double)> &progress = {});
     void play();
     // Stops playback; when already stopped, goes back to the first frame.
     void stop();
@@ -101,6 +108,7 @@ signals:
     void sceneChanged();
     void excerptChanged();
     void layoutSettingsChanged();
+    void recordingRateChanged();
     void runProgressed();
 
 private:
@@ -116,6 +124,7 @@ private:
     SceneWindow scene_;
     IntRect excerpt_;
     bool frozen_ = false;
+    double userRecordingRate_ = 0;
     TLayoutSettings settings_ = defaultLayoutSettings();
     std::optional<RunState> run_;
     int runDone_ = 0;

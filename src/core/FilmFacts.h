@@ -13,8 +13,12 @@ struct FilmFacts {
     double framesPerSecond = 0;
     int width = 0;   // the upright picture's size
     int height = 0;
+    // The rate the film was recorded at, where it names one (slow motion
+    // plays recorded frames at a lower rate); 0 when it names none.
+    double captureFramesPerSecond = 0;
 
     QSize size() const { return QSize(width, height); }
+    double recordingRate() const { return captureFramesPerSecond > 0 ? captureFramesPerSecond : framesPerSecond; }
 
     friend bool operator==(const FilmFacts &, const FilmFacts &) = default;
 };

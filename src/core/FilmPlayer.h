@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 namespace strobilo {
 
 // One film at a time on one frame grid, as the document drives it. All
@@ -19,8 +21,13 @@ class FilmPlayer : public QObject {
 public:
     using QObject::QObject;
 
+    // Told how far an opening that reads the whole film is (0 to 1); answers
+    // false to cancel it.
+    using OpeningProgress = std::function<bool(double fraction)>;
+
     // Closes any open film first; on failure nothing is open.
-    virtual FilmFacts open(const QString &fileName) = 0;
+    virtual FilmFacts open(const QString &fileName, const OpeningProgress &progress) = 0;
+    FilmFacts open(const QString &fileName) { return open(fileName, OpeningProgress{}); }
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 

@@ -41,11 +41,11 @@ MediaPlayer::MediaPlayer(QObject *parent) : FilmPlayer(parent), d(std::make_uniq
 
 MediaPlayer::~MediaPlayer() = default;
 
-FilmFacts MediaPlayer::open(const QString &fileName)
+FilmFacts MediaPlayer::open(const QString &fileName, const OpeningProgress &progress)
 {
     close();
     try {
-        d->film = std::make_unique<FilmSource>(fileName);
+        d->film = std::make_unique<FilmSource>(fileName, progress);
     } catch (const std::bad_alloc &) {
         throw FilmError(FilmProblem::OutOfMemory);
     }
@@ -58,8 +58,12 @@ FilmFacts MediaPlayer::facts() const
     if (!d->film)
         return FilmFacts{};
     const QSize size = d->film->size();
-    return FilmFacts{d->film->lengthFrames(), static_cast<int>(std::min<int64_t>(d->film->lengthMs(), INT_MAX)),
-                     d->film->framesPerSecond(), size.width(), size.height()};
+    return FilmFacts{d->film->lengthFrames(),
+                     static_cast<int>(std::min<int64_t>(d->film->lengthMs(), INT_MAX)),
+                     d->film->framesPerSecond(),
+                     size.width(),
+                     size.height(),
+                     d->film->captureFramesPerSecond().value_or(0.0)};
 }
 
 void MediaPlayer::close()

@@ -15,7 +15,8 @@ public:
     explicit MediaPlayer(QObject *parent = nullptr);
     ~MediaPlayer() override;
 
-    FilmFacts open(const QString &fileName) override;
+    using FilmPlayer::open;
+    FilmFacts open(const QString &fileName, const OpeningProgress &progress) override;
     void close() override;
     bool isOpen() const override;
     // The open film's facts; all zero without one.

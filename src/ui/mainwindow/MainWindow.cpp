@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLocale>
@@ -37,6 +38,7 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <cmath>
 #include <utility>
 
 namespace strobilo {
@@ -110,13 +112,16 @@ QString filmNameFilter()
     return QStringLiteral("Video-Dateien (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QString filmCaption(const QString &fileName, const FilmFacts &film)
+QString filmCaption(const QString &fileName, const FilmFacts &film, double recordingRate)
 {
     // The rate shown is the one the length implies, as the film reports both.
     const double rate = film.lengthMs > 0 ? double(film.frames) / film.lengthMs * 1000 : 0.0;
-    return fileName + QString::asprintf("  Länge: %4d (", film.frames) + fixedPoint(film.lengthMs / 1000.0, 4)
-           + QStringLiteral(" s)  Bilder/sec: ") + fixedPoint(rate, 4)
-           + QString::asprintf("  Breite: %3d  Höhe: %3d", film.width, film.height);
+    QString caption = fileName + QString::asprintf("  Länge: %4d (", film.frames)
+                      + fixedPoint(film.lengthMs / 1000.0, 4) + QStringLiteral(" s)  Bilder/sec: ") + fixedPoint(rate, 4)
+                      + QString::asprintf("  Breite: %3d  Höhe: %3d", film.width, film.height);
+    if (std::abs(recordingRate - film.framesPerSecond) >= 0.05)
+        caption += QStringLiteral("  Aufnahme: ") + fixedPoint(recordingRate, 4) + QStringLiteral(" Bilder/sec");
+    return caption;
 }
 
 }  // namespace
@@ -249,6 +254,10 @@ void MainWindow::createContextMenu()
     excerptEndAction_->setObjectName(QStringLiteral("AusschnittEndesetzen1"));
     cancelAction_ = contextMenu_->addAction(QStringLiteral("Abbruch"));
     cancelAction_->setObjectName(QStringLiteral("Abbruch1"));
+    contextMenu_->addSeparator();
+    recordingRateAction_ = contextMenu_->addAction(QStringLiteral("Aufnahmerate …"));
+    recordingRateAction_->setObjectName(QStringLiteral("RecordingRate"));
+    connect(recordingRateAction_, &QAction::triggered, this, guarded([this] { askRecordingRate(); }));
     connect(excerptStartAction_, &QAction::triggered, this, guarded([this] { markSceneStart(); }));
     connect(excerptEndAction_, &QAction::triggered, this, guarded([this] { markSceneEnd(); }));
     connect(cancelAction_, &QAction::triggered, &document_, &Document::cancelRun);
@@ -261,6 +270,7 @@ void MainWindow::connectDocument()
     connect(&document_, &Document::sceneChanged, this, [this] { showScene(); });
     connect(&document_, &Document::stateChanged, this, [this] { updateCommands(); });
     connect(&document_, &Document::runProgressed, this, [this] { showRunProgress(); });
+    connect(&document_, &Document::recordingRateChanged, this, [this] { showCaption(); });
     connect(&document_.player(), &FilmPlayer::frameChanged, this, [this] {
         videoPanel_->setFrame(document_.player().currentFrame());
     });
@@ -314,6 +324,7 @@ void MainWindow::updateCommands()
     sceneStartAction_->setEnabled(hasFilm && !running);
     sceneEndAction_->setEnabled(hasFilm && !running);
     cancelAction_->setEnabled(running);
+    recordingRateAction_->setEnabled(hasFilm && !running);
     runProgress_->setVisible(running);
 }
 
@@ -372,13 +383,30 @@ void MainWindow::showFilm()
         document_.setExcerpt(fit_.initialBand());
     frozenPicture_->hide();
     videoPanel_->show();
-    setWindowTitle(filmCaption(fileName, film));
+    showCaption();
     lastFilmFolder_ = QFileInfo(fileName).absolutePath();
     trackBar_->setMaximumPosition(film.frames);
     trackBar_->setFrequency(film.frames / 100);
     videoPanel_->setCaption(fileName);
     selecting_ = false;
     positionTimer_->start();
+}
+
+void MainWindow::showCaption()
+{
+    setWindowTitle(filmCaption(document_.filmFileName(), document_.film(), document_.recordingRate()));
+}
+
+void MainWindow::askRecordingRate()
+{
+    if (!document_.hasFilm())
+        return;
+    bool accepted = false;
+    const double rate = QInputDialog::getDouble(this, QStringLiteral("Aufnahmerate"),
+                                                QStringLiteral("Bilder pro Sekunde bei der Aufnahme:"),
+                                                document_.recordingRate(), 0.1, 100000.0, 1, &accepted);
+    if (accepted)
+        document_.setRecordingRate(rate);
 }
 
 void MainWindow::showNoFilm()

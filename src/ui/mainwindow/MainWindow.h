@@ -50,6 +50,9 @@ public:
     void makeStrip();
     void printWindow();
     void showHelp();
+    // Asks for the rate the film was recorded at (slow motion, high-speed
+    // cameras), for the strips' time labels.
+    void askRecordingRate();
     // Asks whether to quit; answers the user's choice.
     bool confirmQuit();
 
@@ -77,6 +80,7 @@ private:
     void connectDocument();
 
     void showFilm();
+    void showCaption();
     void showNoFilm();
     void showExcerpt();
     void showScene();
@@ -128,6 +132,7 @@ private:
     QAction *excerptStartAction_ = nullptr;
     QAction *excerptEndAction_ = nullptr;
     QAction *cancelAction_ = nullptr;
+    QAction *recordingRateAction_ = nullptr;
 
     // Where the film shows in the video area.
     PictureFit fit_;
