@@ -39,6 +39,7 @@ private:
     void paintPattern(QPainter &canvas) const;
     void paintHorizontalStrip(QPainter &canvas, const LabelBand &label, int i) const;
     void paintVerticalStrip(QPainter &canvas, const LabelBand &label, int i) const;
+    void paintOverlay(QPainter &canvas, const LabelBand &label) const;
     void paintLabel(QPainter &canvas, int x, int y, int angle, int i) const;
     int stripStart(int i) const;
 
