@@ -44,6 +44,9 @@ done
 [[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
+# The program keeps its settings between runs; start from the defaults and
+# leave the user's own settings alone.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 
 "$program" >"$work/program.log" 2>&1 &
 app=$!
