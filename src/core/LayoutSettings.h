@@ -6,11 +6,19 @@
 
 namespace strobilo {
 
+// What a run makes: the values of TLayoutSettings::Orientation.
+enum LayoutOrientation : std::int32_t {
+    HorizontalStrips = 0,  // the excerpts one below the other
+    VerticalStrips = 1,    // the excerpts side by side
+    ImageSeries = 2,       // one picture file per frame
+    OverlayPicture = 3,    // the moving object at each moment on one still background
+};
+
 // The eleven layout values. The main window holds the committed copy, the
 // layout dialog a working copy; the two are only ever exchanged whole, as
 // one block of eleven integers, so the field order is part of the record.
 struct TLayoutSettings {
-    std::int32_t Orientation;   // 0 horizontal strips, 1 vertical strips, 2 image series
+    std::int32_t Orientation;   // a LayoutOrientation
     std::int32_t Sequence;      // 0 first strip top/left, 1 bottom/right
     std::int32_t StampSide;     // 0 label band left/top, 1 right/bottom
     std::int32_t Pattern;       // bit 0 horizontal lines, bit 1 vertical lines

@@ -3,7 +3,8 @@
 # at a given screen scale, drives it with xdotool like a user, and checks
 # the screenshots:
 #  - the live preview: choosing "Vertikal" turns the preview's green bands
-#    into blue ones at once, while the dialog stays open;
+#    into blue ones at once, while the dialog stays open, "Horizontal" turns
+#    them back, and "Überlagerung" leaves the figures on the background;
 #  - the radio groups: each group's frame lines run unbroken (no item sits
 #    on them) and a gap of background separates every item's text from the
 #    right-hand frame line, for both sets of direction texts.
@@ -43,6 +44,9 @@ done
 [[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
+# The program keeps its settings between runs; start from the defaults and
+# leave the user's own settings alone.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 
 "$program" >"$work/program.log" 2>&1 &
 app=$!
@@ -55,8 +59,8 @@ dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Layout$' | head
     { echo "the layout dialog did not open" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 dialogX=$X dialogY=$Y
-[[ $WIDTH -eq $((452 * scale)) && $HEIGHT -eq $((433 * scale)) ]] ||
-    fail "dialog is ${WIDTH}x${HEIGHT}, not 452x433 at scale $scale"
+[[ $WIDTH -eq $((452 * scale)) && $HEIGHT -eq $((450 * scale)) ]] ||
+    fail "dialog is ${WIDTH}x${HEIGHT}, not 452x450 at scale $scale"
 
 # shoot NAME: the dialog window as it is on the screen now.
 shoot()
@@ -143,14 +147,22 @@ xdotool mousemove $((dialogX + 28 * scale)) $((dialogY + 83 * scale)) click 1
 shoot horizontal
 for orientation in vertical horizontal; do
     image=$shots/$orientation-scale$scale.png
-    check_group "$image" Orientierung 16 56 137 73
-    check_group "$image" Bildfolge 16 136 137 57
-    check_group "$image" Zeitstempel 16 200 137 57
-    check_group "$image" Hintergrundmuster 16 264 137 89
-    check_group "$image" Pixelformat 16 360 137 57
+    check_group "$image" Orientierung 16 56 137 90
+    check_group "$image" Bildfolge 16 153 137 57
+    check_group "$image" Zeitstempel 16 217 137 57
+    check_group "$image" Hintergrundmuster 16 281 137 89
+    check_group "$image" Pixelformat 16 377 137 57
 done
 image=$shots/horizontal-scale$scale.png
 [[ $(count "$image" "${preview[@]}" "$green") -gt 1000 ]] || fail "preview not redrawn after \"Horizontal\": no green bands"
+
+# "Überlagerung", the fourth item: no bands, the figures on the white background.
+xdotool mousemove $((dialogX + 28 * scale)) $((dialogY + 134 * scale)) click 1
+shoot overlay
+image=$shots/overlay-scale$scale.png
+[[ $(count "$image" "${preview[@]}" "$green") -eq 0 ]] || fail "preview not redrawn after \"Überlagerung\": green bands left"
+[[ $(count "$image" "${preview[@]}" 'rgb(255,255,255)') -gt $((40000 * scale * scale)) ]] ||
+    fail "preview after \"Überlagerung\" is not mostly background"
 
 if ((failures)); then
     echo "layout dialog at scale $scale: $failures check(s) failed; screenshots in $shots" >&2

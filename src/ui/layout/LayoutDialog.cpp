@@ -99,45 +99,48 @@ LayoutDialog::LayoutDialog(QWidget *parent) : QDialog(parent)
     dialogFont.setPixelSize(11);
     dialogFont.setStretch(80);
     setFont(dialogFont);
-    setFixedSize(452, 433);
+    setFixedSize(452, 433 + OverlayItemHeight);
 
     createControls();
     setTabOrder();
     connectControls();
 }
 
+// "Orientierung" has one item more than the other places were made for
+// ("Überlagerung"); everything below it moves down by that item's height.
 void LayoutDialog::createControls()
 {
+    constexpr int below = OverlayItemHeight;
     preview_ = new LayoutPreview(this);
     preview_->move(168, 72);
 
-    okButton_ = createButton(this, QStringLiteral("OK"), QRect(280, 380, 75, 25));
+    okButton_ = createButton(this, QStringLiteral("OK"), QRect(280, 380 + below, 75, 25));
     okButton_->setDefault(true);
-    cancelButton_ = createButton(this, QStringLiteral("Abbrechen"), QRect(367, 380, 75, 25));
+    cancelButton_ = createButton(this, QStringLiteral("Abbrechen"), QRect(367, 380 + below, 75, 25));
 
     orientationGroup_ = createRadioGroup(this, QStringLiteral("Orientierung"),
                                          {QStringLiteral("Horizontal"), QStringLiteral("Vertikal"),
-                                          QStringLiteral("Bilderserie exportieren")},
-                                         QRect(16, 56, 137, 73));
+                                          QStringLiteral("Bilderserie exportieren"), QStringLiteral("Überlagerung")},
+                                         QRect(16, 56, 137, 73 + below));
     timeLapseField_ = createNumberPanel(this, QRect(328, 8, 113, 41), QStringLiteral("Zeitraffer:"), QPoint(12, 14),
                                         TimeLapseRange, QPoint(64, 10));
     sequenceGroup_ = createRadioGroup(this, QStringLiteral("Bildfolge"),
                                       {QStringLiteral("Richtung 1"), QStringLiteral("Richtung 2")},
-                                      QRect(16, 136, 137, 57));
+                                      QRect(16, 136 + below, 137, 57));
     stampSideGroup_ = createRadioGroup(this, QStringLiteral("Zeitstempel"),
-                                       {QStringLiteral("links"), QStringLiteral("rechts")}, QRect(16, 200, 137, 57));
+                                       {QStringLiteral("links"), QStringLiteral("rechts")}, QRect(16, 200 + below, 137, 57));
     patternGroup_ = createRadioGroup(this, QStringLiteral("Hintergrundmuster"),
                                      {QStringLiteral("keins"), QStringLiteral("waagrechte Linien"),
                                       QStringLiteral("senkrechte Linien"), QStringLiteral("beides")},
-                                     QRect(16, 264, 137, 89));
+                                     QRect(16, 264 + below, 137, 89));
     stripGapField_ = createNumberPanel(this, QRect(169, 8, 144, 41), QStringLiteral("Streifenabstand"),
                                        QPoint(12, 14), StripGapRange, QPoint(96, 10));
     lineSpacingField_ = createNumberPanel(this, QRect(16, 8, 137, 41), QStringLiteral("Linienabstand"),
                                           QPoint(12, 14), LineSpacingRange, QPoint(88, 10));
-    colorButton_ = createButton(this, QStringLiteral("Hintergrundfarbe"), QRect(168, 380, 97, 25));
+    colorButton_ = createButton(this, QStringLiteral("Hintergrundfarbe"), QRect(168, 380 + below, 97, 25));
     pixelFormatGroup_ = createRadioGroup(this, QStringLiteral("Pixelformat"),
                                          {QStringLiteral("256 Farben"), QStringLiteral("16,7 Millionen Farben")},
-                                         QRect(16, 360, 137, 57));
+                                         QRect(16, 360 + below, 137, 57));
 
     colorChooser_ = new QColorDialog(this);
     colorChooser_->setWindowTitle(QStringLiteral("Farbe"));
@@ -263,7 +266,7 @@ void LayoutDialog::loadWorkingCopy(const TLayoutSettings &committed)
     for (const SettingControl &control : settingControls_)
         control.show(committed.*control.setting);
     colorChooser_->setCurrentColor(colorFromColorRef(committed.BackColor));
-    updateDirectionTexts();
+    updateForOrientation();
     for (const SettingControl &control : settingControls_)
         working_.*control.setting = control.shownValue();
     preview_->setSettings(working_);
@@ -273,32 +276,34 @@ void LayoutDialog::storeShownValue(const SettingControl &control)
 {
     working_.*control.setting = control.shownValue();
     if (control.setting == &TLayoutSettings::Orientation)
-        updateDirectionTexts();
+        updateForOrientation();
     preview_->setSettings(working_);
 }
 
 // The item texts of "Bildfolge" and "Zeitstempel" name the directions of the
 // chosen orientation; the selected indices stay. An image series has no
-// sequence, and keeps the texts of the orientation shown last.
-void LayoutDialog::updateDirectionTexts()
+// sequence, an overlay neither sequence, stamp side nor pattern: those are
+// greyed and keep the texts of the orientation shown last.
+void LayoutDialog::updateForOrientation()
 {
-    switch (orientationGroup_->selectedIndex()) {
-    case 0:
-        sequenceGroup_->setEnabled(true);
+    const int orientation = orientationGroup_->selectedIndex();
+    if (orientation < 0)
+        return;
+    sequenceGroup_->setEnabled(orientation == HorizontalStrips || orientation == VerticalStrips);
+    stampSideGroup_->setEnabled(orientation != OverlayPicture);
+    patternGroup_->setEnabled(orientation != OverlayPicture);
+    switch (orientation) {
+    case HorizontalStrips:
         sequenceGroup_->setItemText(0, QStringLiteral("von oben nach unten"));
         sequenceGroup_->setItemText(1, QStringLiteral("von unten nach oben"));
         stampSideGroup_->setItemText(0, QStringLiteral("links"));
         stampSideGroup_->setItemText(1, QStringLiteral("rechts"));
         break;
-    case 1:
-        sequenceGroup_->setEnabled(true);
+    case VerticalStrips:
         sequenceGroup_->setItemText(0, QStringLiteral("von links nach rechts"));
         sequenceGroup_->setItemText(1, QStringLiteral("von rechts nach links"));
         stampSideGroup_->setItemText(0, QStringLiteral("oben"));
         stampSideGroup_->setItemText(1, QStringLiteral("unten"));
-        break;
-    case 2:
-        sequenceGroup_->setEnabled(false);
         break;
     default:
         break;

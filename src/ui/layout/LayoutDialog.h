@@ -66,12 +66,15 @@ private:
         NumberField *number_ = nullptr;
     };
 
+    // One radio item's height, as the items of "Orientierung" share its room.
+    static constexpr int OverlayItemHeight = 17;
+
     void createControls();
     void setTabOrder();
     void connectControls();
     void loadWorkingCopy(const TLayoutSettings &committed);
     void storeShownValue(const SettingControl &control);
-    void updateDirectionTexts();
+    void updateForOrientation();
     void chooseBackgroundColor();
     void storeLabelBand(const LabelBand &band);
     void centreOnScreen();

@@ -56,15 +56,19 @@ void LayoutPreview::paintEvent(QPaintEvent *)
     canvas.setPen(LineColor);
     canvas.setBrush(colorFromColorRef(settings_.BackColor));
     canvas.fillRect(rect(), canvas.brush());
-    paintPattern(canvas);
 
     const LabelBand label = measureLabelBand();
-    if (settings_.Orientation == 0) {
-        for (int i = -1; i <= 1; ++i)
-            paintHorizontalStrip(canvas, label, i);
-    } else if (settings_.Orientation == 1) {
-        for (int i = -1; i <= 1; ++i)
-            paintVerticalStrip(canvas, label, i);
+    if (settings_.Orientation == OverlayPicture) {
+        paintOverlay(canvas, label);
+    } else {
+        paintPattern(canvas);
+        if (settings_.Orientation == HorizontalStrips) {
+            for (int i = -1; i <= 1; ++i)
+                paintHorizontalStrip(canvas, label, i);
+        } else if (settings_.Orientation == VerticalStrips) {
+            for (int i = -1; i <= 1; ++i)
+                paintVerticalStrip(canvas, label, i);
+        }
     }
     emit labelBandMeasured(label);
 }
@@ -113,6 +117,29 @@ void LayoutPreview::paintVerticalStrip(QPainter &canvas, const LabelBand &label,
                  Size / 2 - PictureOffset + 2 * i * settings_.TimeLapse);
     const int labelY = settings_.StampSide == 0 ? label.width : Size;
     paintLabel(canvas, left + (BandSize - label.height) / 2, labelY, 90, i);
+}
+
+// A stroboscopic picture: the cyclist at three moments on the background,
+// each later one over the earlier ones, with its time mark above it. The
+// picture's white ground lets the background through, so only the figure is
+// placed. The figures stand a time mark's width apart plus the picture
+// shift of the time lapse, so the marks never cover each other.
+void LayoutPreview::paintOverlay(QPainter &canvas, const LabelBand &label) const
+{
+    QImage figure = QImage(QStringLiteral(":/pictures/HORIZONTAL.bmp")).convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < figure.height(); ++row) {
+        auto *pixel = reinterpret_cast<QRgb *>(figure.scanLine(row));
+        for (int column = 0; column < figure.width(); ++column)
+            if ((pixel[column] & RGB_MASK) == (qRgb(255, 255, 255) & RGB_MASK))
+                pixel[column] = qRgba(0, 0, 0, 0);
+    }
+    const int step = label.width + 2 * settings_.TimeLapse;
+    const int top = (Size - figure.height()) / 2;
+    for (int i = -1; i <= 1; ++i) {
+        const int left = (Size - figure.width()) / 2 + i * step;
+        canvas.drawImage(left, top, figure);
+        paintLabel(canvas, left, top - label.height, 0, i);
+    }
 }
 
 void LayoutPreview::paintLabel(QPainter &canvas, int x, int y, int angle, int i) const

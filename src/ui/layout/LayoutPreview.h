@@ -18,9 +18,6 @@ class LayoutPreview : public QWidget {
 
 public:
     static constexpr int Size = 269;
-    static constexpr int BandSize = 70;
-    static constexpr int PictureOffset = 35;
-    static constexpr double FramesPerSecond = 15.0;
 
     explicit LayoutPreview(QWidget *parent = nullptr);
 
@@ -36,9 +33,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int BandSize = 70;       // a strip's band across it
+    static constexpr int PictureOffset = 35;  // the unshifted picture stands at Size / 2 - 35
+    static constexpr double FramesPerSecond = 15.0;  // of the label times
+
     void paintPattern(QPainter &canvas) const;
     void paintHorizontalStrip(QPainter &canvas, const LabelBand &label, int i) const;
     void paintVerticalStrip(QPainter &canvas, const LabelBand &label, int i) const;
+    void paintOverlay(QPainter &canvas, const LabelBand &label) const;
     void paintLabel(QPainter &canvas, int x, int y, int angle, int i) const;
     int stripStart(int i) const;
 

@@ -160,9 +160,10 @@ private slots:
     {
         showDialog();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Layout"));
-        QCOMPARE(dialog->size(), QSize(452, 433));
-        QCOMPARE(dialog->minimumSize(), QSize(452, 433));
-        QCOMPARE(dialog->maximumSize(), QSize(452, 433));
+        // One radio item taller than 452 x 433, for "Überlagerung".
+        QCOMPARE(dialog->size(), QSize(452, 450));
+        QCOMPARE(dialog->minimumSize(), QSize(452, 450));
+        QCOMPARE(dialog->maximumSize(), QSize(452, 450));
         QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!dialog->isModal());
@@ -176,14 +177,14 @@ private slots:
         QTest::addColumn<bool>("panelOfField");
         QTest::addColumn<QRect>("inWindow");
         QTest::newRow("preview") << "PaintBox1" << false << QRect(168, 72, 269, 269);
-        QTest::newRow("OK") << "OKBtn" << false << QRect(280, 380, 75, 25);
-        QTest::newRow("Abbrechen") << "CancelBtn" << false << QRect(367, 380, 75, 25);
-        QTest::newRow("Hintergrundfarbe") << "Button1" << false << QRect(168, 380, 97, 25);
-        QTest::newRow("Orientierung") << "RadioGroup1" << false << QRect(16, 56, 137, 73);
-        QTest::newRow("Bildfolge") << "RadioGroup2" << false << QRect(16, 136, 137, 57);
-        QTest::newRow("Zeitstempel") << "RadioGroup3" << false << QRect(16, 200, 137, 57);
-        QTest::newRow("Hintergrundmuster") << "RadioGroup4" << false << QRect(16, 264, 137, 89);
-        QTest::newRow("Pixelformat") << "RadioGroup5" << false << QRect(16, 360, 137, 57);
+        QTest::newRow("OK") << "OKBtn" << false << QRect(280, 397, 75, 25);
+        QTest::newRow("Abbrechen") << "CancelBtn" << false << QRect(367, 397, 75, 25);
+        QTest::newRow("Hintergrundfarbe") << "Button1" << false << QRect(168, 397, 97, 25);
+        QTest::newRow("Orientierung") << "RadioGroup1" << false << QRect(16, 56, 137, 90);
+        QTest::newRow("Bildfolge") << "RadioGroup2" << false << QRect(16, 153, 137, 57);
+        QTest::newRow("Zeitstempel") << "RadioGroup3" << false << QRect(16, 217, 137, 57);
+        QTest::newRow("Hintergrundmuster") << "RadioGroup4" << false << QRect(16, 281, 137, 89);
+        QTest::newRow("Pixelformat") << "RadioGroup5" << false << QRect(16, 377, 137, 57);
         QTest::newRow("Zeitraffer panel") << "SpinEdit1" << true << QRect(328, 8, 113, 41);
         QTest::newRow("Zeitraffer field") << "SpinEdit1" << false << QRect(392, 18, 41, 22);
         QTest::newRow("Streifenabstand panel") << "SpinEdit2" << true << QRect(169, 8, 144, 41);
@@ -243,7 +244,7 @@ private slots:
         QCOMPARE(pattern()->selectedIndex(), 3);
         QCOMPARE(pixelFormat()->selectedIndex(), 0);
         QCOMPARE(itemTexts(orientation()),
-                 QStringList({"Horizontal", "Vertikal", "Bilderserie exportieren"}));
+                 QStringList({"Horizontal", "Vertikal", "Bilderserie exportieren", "Überlagerung"}));
         QCOMPARE(itemTexts(sequence()), QStringList({"von oben nach unten", "von unten nach oben"}));
         QCOMPARE(itemTexts(stampSide()), QStringList({"links", "rechts"}));
         QCOMPARE(itemTexts(pattern()),
@@ -344,6 +345,37 @@ private slots:
         QCOMPARE(itemTexts(stampSide()), QStringList({"oben", "unten"}));
         orientation()->button(0)->click();
         QVERIFY(sequence()->isEnabled());
+    }
+
+    void overlayGreysWhatDoesNotApply()
+    {
+        showDialog();
+        orientation()->button(1)->click();
+        orientation()->button(3)->click();
+        QCOMPARE(dialog->workingCopy().Orientation, 3);
+        QVERIFY(!sequence()->isEnabled());
+        QVERIFY(!stampSide()->isEnabled());
+        QVERIFY(!pattern()->isEnabled());
+        for (QWidget *stillApplies : std::initializer_list<QWidget *>{pixelFormat(), timeLapse(), stripGap(),
+                                                                      lineSpacing(), colorButton()})
+            QVERIFY(stillApplies->isEnabled());
+        QCOMPARE(itemTexts(sequence()), QStringList({"von links nach rechts", "von rechts nach links"}));
+        QCOMPARE(itemTexts(stampSide()), QStringList({"oben", "unten"}));
+
+        orientation()->button(2)->click();
+        QVERIFY(!sequence()->isEnabled());
+        QVERIFY(stampSide()->isEnabled());
+        QVERIFY(pattern()->isEnabled());
+        orientation()->button(3)->click();
+        orientation()->button(0)->click();
+        QVERIFY(sequence()->isEnabled() && stampSide()->isEnabled() && pattern()->isEnabled());
+
+        orientation()->button(3)->click();
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+        QCOMPARE(committed.Orientation, 3);
+        showDialog();
+        QCOMPARE(orientation()->selectedIndex(), 3);
+        QVERIFY(!pattern()->isEnabled());
     }
 
     void imageSeriesBeforeAnyOrientationShowsTheFormTexts()
@@ -507,6 +539,7 @@ private slots:
         using Change = std::function<void(LayoutDialogTest *)>;
         QTest::newRow("Vertikal") << Change([](LayoutDialogTest *t) { t->orientation()->button(1)->click(); });
         QTest::newRow("Bilderserie") << Change([](LayoutDialogTest *t) { t->orientation()->button(2)->click(); });
+        QTest::newRow("Überlagerung") << Change([](LayoutDialogTest *t) { t->orientation()->button(3)->click(); });
         QTest::newRow("Bildfolge") << Change([](LayoutDialogTest *t) { t->sequence()->button(1)->click(); });
         QTest::newRow("Zeitstempel") << Change([](LayoutDialogTest *t) { t->stampSide()->button(1)->click(); });
         QTest::newRow("Hintergrundmuster") << Change([](LayoutDialogTest *t) { t->pattern()->button(1)->click(); });

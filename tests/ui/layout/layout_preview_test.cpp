@@ -266,6 +266,63 @@ private slots:
         QCOMPARE(dialog->workingCopy().LabelHeight, band.height);
     }
 
+    // "Überlagerung": the cyclist at three moments on the background colour,
+    // a time mark above each, later figures over earlier ones; no pattern.
+    void overlayPlacesTheFigureThreeTimesOnTheBackground_data()
+    {
+        QTest::addColumn<int>("timeLapse");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("time lapse 1") << 1 << QStringList{" 0,00", " 0,07", " 0,13"};
+        QTest::newRow("time lapse 15") << 15 << QStringList{" 0,00", " 1,00", " 2,00"};
+    }
+
+    void overlayPlacesTheFigureThreeTimesOnTheBackground()
+    {
+        QFETCH(int, timeLapse);
+        QFETCH(QStringList, labels);
+        committed.Orientation = 3;
+        committed.Pattern = 3;
+        committed.TimeLapse = timeLapse;
+        committed.BackColor = 0x00336699;
+        const QColor background(0x99, 0x66, 0x33);
+        const QImage preview = showPreview();
+
+        const QImage figure(QStringLiteral(":/pictures/HORIZONTAL.bmp"));
+        const auto isGround = [&figure](int x, int y) { return figure.pixelColor(x, y) == QColor(Qt::white); };
+        const int step = band.width + 2 * timeLapse;
+        const int top = (S - figure.height()) / 2;
+        QList<int> lefts;
+        for (int i = -1; i <= 1; ++i)
+            lefts << (S - figure.width()) / 2 + i * step;
+
+        for (int k = 0; k < 3; ++k) {
+            // Where no later figure lies over it, each figure shows whole: its
+            // own pixels, and the background through its white ground.
+            int shown = 0;
+            for (int y = 0; y < figure.height(); ++y)
+                for (int x = 0; x < figure.width(); ++x) {
+                    const int px = lefts.at(k) + x;
+                    bool covered = false;
+                    for (int later = k + 1; later < 3; ++later) {
+                        const int lx = px - lefts.at(later);
+                        covered |= lx >= 0 && lx < figure.width() && !isGround(lx, y);
+                    }
+                    if (covered || isGround(x, y))
+                        continue;
+                    QCOMPARE(preview.pixelColor(px, top + y), figure.pixelColor(x, y));
+                    ++shown;
+                }
+            QVERIFY(shown > 300);
+            QVERIFY(contains(preview, label(labels.at(k), 0), lefts.at(k), top - band.height));
+        }
+        // Background outside the figures and marks; no pattern lines.
+        for (int y : {3, S - 4})
+            for (int x = 0; x < S; ++x)
+                QCOMPARE(preview.pixelColor(x, y), background);
+        QCOMPARE(preview.pixelColor(lefts.at(0) + 1, top + 1), background);
+        QCOMPARE(dialog->workingCopy().LabelWidth, band.width);
+    }
+
     void patternChoosesTheLines_data()
     {
         QTest::addColumn<int>("pattern");
