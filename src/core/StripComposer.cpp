@@ -16,12 +16,6 @@ namespace {
 // size they have on screen.
 constexpr int LabelDotsPerMeter = 3780;
 
-QRgb fromBgr(std::int32_t bgr)
-{
-    const auto v = static_cast<std::uint32_t>(bgr);
-    return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
 // Pixel index of the i-th destination pixel along an axis whose source
 // span runs from first to second corner (second excluded, either order).
 int sourceIndex(int first, int second, int i)
@@ -30,6 +24,20 @@ int sourceIndex(int first, int second, int i)
 }
 
 }  // namespace
+
+QRgb colorFromBgr(std::int32_t bgr)
+{
+    const auto v = static_cast<std::uint32_t>(bgr);
+    return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+void prepareLabelPainter(QPainter &painter, QRgb boxColor)
+{
+    painter.setBrush(QColor(boxColor));
+    painter.setBackground(QColor(boxColor));
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setPen(QColor(Qt::black));
+}
 
 std::vector<PatternLine> patternLines(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t pattern,
                                       std::int32_t lineSpacing)
@@ -47,7 +55,7 @@ std::vector<PatternLine> patternLines(std::int32_t canvasWidth, std::int32_t can
 }
 
 StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &settings)
-    : labelBoxColor_(fromBgr(settings.BackColor))
+    : labelBoxColor_(colorFromBgr(settings.BackColor))
     , pixelFormat_(settings.PixelFormat)
 {
     if (pixelFormat_ != 0 && pixelFormat_ != 1)
@@ -155,7 +163,7 @@ void StripComposer::settleRows(int top, int bottom)
             settleRow(y);
 }
 
-void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect, const IntRect &destRect)
+void copyExcerptPixels(const QImage &source, const IntRect &sourceRect, QImage &target, const IntRect &destRect)
 {
     const int width = destRect.right - destRect.left;
     const int height = destRect.bottom - destRect.top;
@@ -163,23 +171,22 @@ void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect,
         throw std::invalid_argument("excerpt and destination differ in size");
     if (width <= 0 || height <= 0)
         return;
-    touchRows(destRect.top, destRect.bottom);
 
     const QImage rgb = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const bool mirrored = sourceRect.right < sourceRect.left;
     // Columns i of the excerpt that land on the canvas, and those of them
     // whose source pixel lies inside the source picture.
     const int destFirst = std::max(0, -destRect.left);
-    const int destEnd = std::min(width, canvas_.width() - destRect.left);
+    const int destEnd = std::min(width, target.width() - destRect.left);
     const int sourceFirst = std::max(destFirst, mirrored ? sourceRect.left - rgb.width() : -sourceRect.left);
     const int sourceEnd = std::min(destEnd, mirrored ? sourceRect.left : rgb.width() - sourceRect.left);
     const QRgb outside = qRgb(0, 0, 0);
 
     for (int j = 0; j < height; ++j) {
         const int dy = destRect.top + j;
-        if (dy < 0 || dy >= canvas_.height() || destFirst >= destEnd)
+        if (dy < 0 || dy >= target.height() || destFirst >= destEnd)
             continue;
-        auto *dst = reinterpret_cast<QRgb *>(canvas_.scanLine(dy)) + destRect.left;
+        auto *dst = reinterpret_cast<QRgb *>(target.scanLine(dy)) + destRect.left;
         const int sy = sourceIndex(sourceRect.top, sourceRect.bottom, j);
         if (sy < 0 || sy >= rgb.height() || sourceFirst >= sourceEnd) {
             std::fill(dst + destFirst, dst + destEnd, outside);
@@ -195,6 +202,12 @@ void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect,
             std::copy(src + sourceRect.left + sourceFirst, src + sourceRect.left + sourceEnd, dst + sourceFirst);
         }
     }
+}
+
+void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect, const IntRect &destRect)
+{
+    touchRows(destRect.top, destRect.bottom);
+    copyExcerptPixels(source, sourceRect, canvas_, destRect);
 }
 
 void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text, const LabelPainter &paint)
@@ -216,10 +229,7 @@ void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text
 void StripComposer::paintLabel(QPainter &painter, const IntPoint &at, int angle, const QString &text,
                                const LabelPainter &paint) const
 {
-    painter.setBrush(QColor(labelBoxColor_));
-    painter.setBackground(QColor(labelBoxColor_));
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setPen(QColor(Qt::black));
+    prepareLabelPainter(painter, labelBoxColor_);
     paint(painter, at.x, at.y, angle, text);
 }
 
