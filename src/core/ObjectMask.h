@@ -31,12 +31,6 @@ int automaticThreshold(const std::vector<QImage> &sample, const QImage &backgrou
 // 1 for the object.
 class ObjectMask {
 public:
-    // Pixels farther than threshold from the background, with specks of
-    // less than 3 x 3 pixels taken away (an opening), then grown by up to two
-    // pixels into neighbours farther than half the threshold, so that the
-    // object's soft edge stays with it. Frame and background are
-    // Format_RGB888 of one size.
-    static ObjectMask find(const QImage &frame, const QImage &background, int threshold);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -48,7 +42,8 @@ public:
     IntPoint centre() const;
 
 private:
-    ObjectMask(int width, int height);
+    friend class ObjectFinder;
+
     std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
     // Bounds and centre of the object pixels, all of which lie in the given columns and rows.
     void measure(int fromX, int fromY, int toX, int toY);
@@ -60,6 +55,30 @@ private:
     std::int64_t count_ = 0;
     std::int64_t sumX_ = 0;
     std::int64_t sumY_ = 0;
+};
+
+// Finds the moving object in frame after frame against one background,
+// reusing its working memory from frame to frame.
+class ObjectFinder {
+public:
+    // background: Format_RGB888.
+    ObjectFinder(QImage background, int threshold);
+
+    // Pixels farther than the threshold from the background, with specks of
+    // less than 3 x 3 pixels taken away (an opening), then grown by up to two
+    // pixels into neighbours farther than half the threshold, so that the
+    // object's soft edge stays with it. frame: Format_RGB888, the
+    // background's size. The answer holds until the next call.
+    const ObjectMask &find(const QImage &frame);
+
+private:
+    QImage background_;
+    int threshold_;
+    ObjectMask mask_;
+    std::vector<std::uint8_t> level_;
+    std::vector<std::uint8_t> core_;
+    std::vector<std::uint8_t> eroded_;
+    std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace strobilo

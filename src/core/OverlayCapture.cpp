@@ -20,15 +20,36 @@ OverlayCapture::OverlayCapture(FrameStepper &player, PictureSource &pictures, La
 
 QImage OverlayCapture::captureExcerpt(const IntRect &sourceRect)
 {
+    // As a strip copies its excerpts: the source's first corner onto the
+    // excerpt's first corner (reversed corners mirror it), black where the
+    // source shows nothing; straight into the frames' 3-byte format.
     const IntRect ordered{std::min(sourceRect.left, sourceRect.right), std::min(sourceRect.top, sourceRect.bottom),
                           std::max(sourceRect.left, sourceRect.right), std::max(sourceRect.top, sourceRect.bottom)};
     const ShownRegion shown = pictures_.shownRegion(ordered);
+    const QImage picture = shown.picture.format() == QImage::Format_RGB32
+        ? shown.picture
+        : shown.picture.convertToFormat(QImage::Format_RGB32);
     const QSize size(ordered.right - ordered.left, ordered.bottom - ordered.top);
-    QImage excerpt = requireAllocated(QImage(size, QImage::Format_RGB32), size);
-    const IntRect inPicture{sourceRect.left - shown.origin.x, sourceRect.top - shown.origin.y,
-                            sourceRect.right - shown.origin.x, sourceRect.bottom - shown.origin.y};
-    copyExcerptPixels(shown.picture, inPicture, excerpt, IntRect{0, 0, size.width(), size.height()});
-    return requireAllocated(excerpt.convertToFormat(QImage::Format_RGB888), size);
+    QImage excerpt = requireAllocated(QImage(size, QImage::Format_RGB888), size);
+    const bool mirroredX = sourceRect.right < sourceRect.left;
+    const bool mirroredY = sourceRect.bottom < sourceRect.top;
+    for (int j = 0; j < size.height(); ++j) {
+        const int sy = (mirroredY ? sourceRect.top - 1 - j : sourceRect.top + j) - shown.origin.y;
+        uchar *out = excerpt.scanLine(j);
+        if (sy < 0 || sy >= picture.height()) {
+            std::fill_n(out, 3 * size.width(), 0);
+            continue;
+        }
+        const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(sy));
+        for (int i = 0; i < size.width(); ++i) {
+            const int sx = (mirroredX ? sourceRect.left - 1 - i : sourceRect.left + i) - shown.origin.x;
+            const QRgb c = sx >= 0 && sx < picture.width() ? in[sx] : 0;
+            out[3 * i] = static_cast<uchar>(qRed(c));
+            out[3 * i + 1] = static_cast<uchar>(qGreen(c));
+            out[3 * i + 2] = static_cast<uchar>(qBlue(c));
+        }
+    }
+    return excerpt;
 }
 
 QImage OverlayCapture::fetchAgain(std::size_t index, const IntRect &sourceRect)
@@ -107,9 +128,10 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
 
     const int captured = static_cast<int>(positions_.size());
     OverlayComposer composer(background);
+    ObjectFinder finder(background, threshold_);
     for (std::size_t index = 0; index < positions_.size(); ++index) {
         const QImage frame = index < kept.size() ? std::exchange(kept[index], QImage()) : fetchAgain(index, source);
-        const ObjectMask mask = ObjectMask::find(frame, background, threshold_);
+        const ObjectMask &mask = finder.find(frame);
         OverlayPosition &position = positions_[index];
         position.found = !mask.empty();
         position.centre = mask.centre();

@@ -163,7 +163,7 @@ void StripComposer::settleRows(int top, int bottom)
             settleRow(y);
 }
 
-void copyExcerptPixels(const QImage &source, const IntRect &sourceRect, QImage &target, const IntRect &destRect)
+void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect, const IntRect &destRect)
 {
     const int width = destRect.right - destRect.left;
     const int height = destRect.bottom - destRect.top;
@@ -171,22 +171,23 @@ void copyExcerptPixels(const QImage &source, const IntRect &sourceRect, QImage &
         throw std::invalid_argument("excerpt and destination differ in size");
     if (width <= 0 || height <= 0)
         return;
+    touchRows(destRect.top, destRect.bottom);
 
     const QImage rgb = source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const bool mirrored = sourceRect.right < sourceRect.left;
     // Columns i of the excerpt that land on the canvas, and those of them
     // whose source pixel lies inside the source picture.
     const int destFirst = std::max(0, -destRect.left);
-    const int destEnd = std::min(width, target.width() - destRect.left);
+    const int destEnd = std::min(width, canvas_.width() - destRect.left);
     const int sourceFirst = std::max(destFirst, mirrored ? sourceRect.left - rgb.width() : -sourceRect.left);
     const int sourceEnd = std::min(destEnd, mirrored ? sourceRect.left : rgb.width() - sourceRect.left);
     const QRgb outside = qRgb(0, 0, 0);
 
     for (int j = 0; j < height; ++j) {
         const int dy = destRect.top + j;
-        if (dy < 0 || dy >= target.height() || destFirst >= destEnd)
+        if (dy < 0 || dy >= canvas_.height() || destFirst >= destEnd)
             continue;
-        auto *dst = reinterpret_cast<QRgb *>(target.scanLine(dy)) + destRect.left;
+        auto *dst = reinterpret_cast<QRgb *>(canvas_.scanLine(dy)) + destRect.left;
         const int sy = sourceIndex(sourceRect.top, sourceRect.bottom, j);
         if (sy < 0 || sy >= rgb.height() || sourceFirst >= sourceEnd) {
             std::fill(dst + destFirst, dst + destEnd, outside);
@@ -202,12 +203,6 @@ void copyExcerptPixels(const QImage &source, const IntRect &sourceRect, QImage &
             std::copy(src + sourceRect.left + sourceFirst, src + sourceRect.left + sourceEnd, dst + sourceFirst);
         }
     }
-}
-
-void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect, const IntRect &destRect)
-{
-    touchRows(destRect.top, destRect.bottom);
-    copyExcerptPixels(source, sourceRect, canvas_, destRect);
 }
 
 void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text, const LabelPainter &paint)

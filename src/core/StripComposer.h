@@ -42,14 +42,6 @@ QRgb colorFromBgr(std::int32_t bgr);
 // Sets a painter up for a time label: black text on a box of boxColor.
 void prepareLabelPainter(QPainter &painter, QRgb boxColor);
 
-// Copies sourceRect of source into destRect of target (RGB32) pixel for
-// pixel; both have the same size. The source's first corner lands on the
-// destination's first corner, so reversed source corners give a mirror
-// image along that axis. Source pixels outside the source picture come out
-// black, as the screen shows nothing there; destination pixels outside
-// target are left out.
-void copyExcerptPixels(const QImage &source, const IntRect &sourceRect, QImage &target, const IntRect &destRect);
-
 // Builds one strip image: a white ground with the pattern, excerpts copied
 // in slot by slot, labels drawn on it, and at the end the picture in the
 // layout's pixel format. It knows nothing of windows or players: the
