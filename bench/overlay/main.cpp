@@ -33,6 +33,7 @@ namespace {
 
 struct Measured {
     double seconds = -1;  // -1: the program failed
+    double cpuSeconds = 0;  // user and system time: less swayed by other work on the machine
     double peakMiB = 0;
 };
 
@@ -66,10 +67,11 @@ Measured measuredRun(const QString &program, const QStringList &arguments)
                      WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         return {};
     }
-    return {clock.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0};
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return {clock.nsecsElapsed() / 1e9, seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
 }
 
-// Best time of three, so one disturbed run does not decide; the highest peak.
+// Best times of three, so one disturbed run does not decide; the highest peak.
 Measured bestOf3(const QString &program, const QStringList &arguments)
 {
     Measured best;
@@ -79,6 +81,8 @@ Measured bestOf3(const QString &program, const QStringList &arguments)
             return {};
         if (best.seconds < 0 || run.seconds < best.seconds)
             best.seconds = run.seconds;
+        if (i == 0 || run.cpuSeconds < best.cpuSeconds)
+            best.cpuSeconds = run.cpuSeconds;
         best.peakMiB = std::max(best.peakMiB, run.peakMiB);
     }
     return best;
@@ -155,15 +159,20 @@ int main(int argc, char *argv[])
         || large300.seconds < 0)
         return 1;
 
+    const auto line = [](const char *what, const Measured &m) {
+        std::printf("  %-28s %7.3f s (cpu %6.3f s), peak %6.1f MiB\n", what, m.seconds, m.cpuSeconds, m.peakMiB);
+    };
     std::printf("768 x 576, 800 frames, every 5th (160 captured):\n");
-    std::printf("  strip, middle band:          %7.3f s, peak %6.1f MiB\n", band.seconds, band.peakMiB);
-    std::printf("  strip, whole picture:        %7.3f s, peak %6.1f MiB\n", wholeStrip.seconds, wholeStrip.peakMiB);
-    std::printf("  overlay, whole picture:      %7.3f s, peak %6.1f MiB\n", overlay.seconds, overlay.peakMiB);
-    std::printf("  overlay / strip (band)  = %.2f (target <= 1.5)\n", overlay.seconds / band.seconds);
-    std::printf("  overlay / strip (whole) = %.2f\n", overlay.seconds / wholeStrip.seconds);
+    line("strip, middle band:", band);
+    line("strip, whole picture:", wholeStrip);
+    line("overlay, whole picture:", overlay);
+    std::printf("  overlay / strip (band)  = %.2f, cpu %.2f (target <= 1.5)\n", overlay.seconds / band.seconds,
+                overlay.cpuSeconds / band.cpuSeconds);
+    std::printf("  overlay / strip (whole) = %.2f, cpu %.2f\n", overlay.seconds / wholeStrip.seconds,
+                overlay.cpuSeconds / wholeStrip.cpuSeconds);
     std::printf("1920 x 1080, 300 frames, overlay of the whole picture:\n");
-    std::printf("  100 captured (every 3rd):    %7.3f s, peak %6.1f MiB\n", large100.seconds, large100.peakMiB);
-    std::printf("  300 captured (every frame):  %7.3f s, peak %6.1f MiB (target: bounded, about as for 100)\n",
-                large300.seconds, large300.peakMiB);
+    line("100 captured (every 3rd):", large100);
+    line("300 captured (every frame):", large300);
+    std::printf("  peak 300 / peak 100 = %.2f (target: bounded, about 1)\n", large300.peakMiB / large100.peakMiB);
     return 0;
 }

@@ -45,7 +45,7 @@ std::vector<int> BackgroundSample::sampledIndices(int count)
     std::vector<int> indices;
     const int taken = std::min(count, MaxFrames);
     for (int i = 0; i < taken; ++i)
-        indices.push_back(static_cast<int>((2 * std::int64_t(i) + 1) * count / (2 * std::int64_t(taken))));
+        indices.push_back(taken == 1 ? 0 : static_cast<int>(std::int64_t(i) * (count - 1) / (taken - 1)));
     return indices;
 }
 

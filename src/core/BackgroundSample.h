@@ -14,8 +14,8 @@ public:
     static constexpr int MaxFrames = 32;
 
     // Which of count frames (indices in capture order) the sample takes:
-    // all of them up to MaxFrames, otherwise MaxFrames spread evenly, each
-    // from the middle of its share of the run.
+    // all of them up to MaxFrames, otherwise MaxFrames spread evenly from
+    // the first to the last, so that a run ended early still has its first.
     static std::vector<int> sampledIndices(int count);
 
     // Frames are Format_RGB888, all of one size.

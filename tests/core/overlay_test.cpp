@@ -134,7 +134,8 @@ TEST(Overlay, APlayerThatDoesNotAdvanceGivesItsOneFrameWithoutObject)
     SyntheticFilm film;
     film.stuck = true;
     OverlayCapture capture(film, film, noLabels());
-    const std::optional<StripImage> image = capture.run(settingsFor(2), CaptureScene{0, Frames - 1});
+    // A scene of more frames than the background sample holds.
+    const std::optional<StripImage> image = capture.run(settingsFor(1), CaptureScene{0, 99});
     ASSERT_TRUE(image.has_value());
     ASSERT_EQ(capture.positions().size(), 1u);
     EXPECT_FALSE(capture.positions()[0].found);
@@ -154,12 +155,12 @@ TEST(BackgroundSample, TakesAllFramesUpToItsSizeThenSpreadsEvenly)
     for (const int count : {33, 100, 1000}) {
         const std::vector<int> taken = BackgroundSample::sampledIndices(count);
         ASSERT_EQ(taken.size(), std::size_t(BackgroundSample::MaxFrames));
-        const int share = count / BackgroundSample::MaxFrames;
-        EXPECT_LE(taken.front(), share / 2 + 1) << count;
-        EXPECT_GE(taken.back(), count - 1 - share / 2 - 1) << count;
+        EXPECT_EQ(taken.front(), 0);
+        EXPECT_EQ(taken.back(), count - 1);
+        const int spacing = (count - 1) / (BackgroundSample::MaxFrames - 1);
         for (std::size_t i = 1; i < taken.size(); ++i) {
-            EXPECT_GE(taken[i] - taken[i - 1], share) << count;
-            EXPECT_LE(taken[i] - taken[i - 1], share + 1) << count;
+            EXPECT_GE(taken[i] - taken[i - 1], spacing) << count;
+            EXPECT_LE(taken[i] - taken[i - 1], spacing + 1) << count;
         }
     }
 }
