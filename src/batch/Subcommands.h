@@ -12,11 +12,14 @@ inline constexpr const char *FrameSummary = "Writes one frame of a film, whole, 
 inline constexpr const char *StripSummary =
     "Makes a strip image: the excerpt of every n-th frame, stacked, labelled with its time.";
 inline constexpr const char *SeriesSummary = "Writes every n-th frame, whole, as numbered image files.";
+inline constexpr const char *OverlaySummary =
+    "Makes a stroboscopic picture: the still background once, the moving object of every n-th frame on it.";
 
 // Each command takes the arguments after its own name.
 int runInfo(const QStringList &arguments);
 int runFrame(const QStringList &arguments);
 int runStrip(const QStringList &arguments);
 int runSeries(const QStringList &arguments);
+int runOverlay(const QStringList &arguments);
 
 }  // namespace strobilo::batch

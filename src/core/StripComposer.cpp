@@ -16,12 +16,6 @@ namespace {
 // size they have on screen.
 constexpr int LabelDotsPerMeter = 3780;
 
-QRgb fromBgr(std::int32_t bgr)
-{
-    const auto v = static_cast<std::uint32_t>(bgr);
-    return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
 // Pixel index of the i-th destination pixel along an axis whose source
 // span runs from first to second corner (second excluded, either order).
 int sourceIndex(int first, int second, int i)
@@ -30,6 +24,20 @@ int sourceIndex(int first, int second, int i)
 }
 
 }  // namespace
+
+QRgb colorFromBgr(std::int32_t bgr)
+{
+    const auto v = static_cast<std::uint32_t>(bgr);
+    return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+void prepareLabelPainter(QPainter &painter, QRgb boxColor)
+{
+    painter.setBrush(QColor(boxColor));
+    painter.setBackground(QColor(boxColor));
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setPen(QColor(Qt::black));
+}
 
 std::vector<PatternLine> patternLines(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t pattern,
                                       std::int32_t lineSpacing)
@@ -47,7 +55,7 @@ std::vector<PatternLine> patternLines(std::int32_t canvasWidth, std::int32_t can
 }
 
 StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &settings)
-    : labelBoxColor_(fromBgr(settings.BackColor))
+    : labelBoxColor_(colorFromBgr(settings.BackColor))
     , pixelFormat_(settings.PixelFormat)
 {
     if (pixelFormat_ != 0 && pixelFormat_ != 1)
@@ -216,10 +224,7 @@ void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text
 void StripComposer::paintLabel(QPainter &painter, const IntPoint &at, int angle, const QString &text,
                                const LabelPainter &paint) const
 {
-    painter.setBrush(QColor(labelBoxColor_));
-    painter.setBackground(QColor(labelBoxColor_));
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setPen(QColor(Qt::black));
+    prepareLabelPainter(painter, labelBoxColor_);
     paint(painter, at.x, at.y, angle, text);
 }
 

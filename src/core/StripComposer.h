@@ -36,6 +36,12 @@ std::vector<PatternLine> patternLines(std::int32_t canvasWidth, std::int32_t can
 
 inline constexpr QRgb PatternLineColor = 0xFF808080;
 
+// A layout colour value 0x00BBGGRR as an opaque RGB colour.
+QRgb colorFromBgr(std::int32_t bgr);
+
+// Sets a painter up for a time label: black text on a box of boxColor.
+void prepareLabelPainter(QPainter &painter, QRgb boxColor);
+
 // Builds one strip image: a white ground with the pattern, excerpts copied
 // in slot by slot, labels drawn on it, and at the end the picture in the
 // layout's pixel format. It knows nothing of windows or players: the

@@ -1,4 +1,4 @@
-// strobilo-batch strip and series as a script sees them: exit statuses
+// strobilo-batch strip, series and overlay as a script sees them: exit statuses
 // 0 (done), 2 (bad arguments or film), 1 (a file could not be written), and
 // what lands on disk.
 
@@ -6,7 +6,10 @@
 #include "FilmFixtures.h"
 
 #include "core/BmpFile.h"
+#include "core/OverlayCapture.h"
+#include "core/PlayerCapture.h"
 #include "fixtures/FrameCode.h"
+#include "player/MediaPlayer.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -71,7 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"SeriesDone", {"series", "FILM", "--scene", "0:0", "--dir", "OUT"}, 0},
         StatusCase{"SeriesFolderMissing", {"series", "FILM", "--dir", "OUT/no"}, 2},
         StatusCase{"SeriesPixelFormatOutOfRange", {"series", "FILM", "--dir", "OUT", "--pixel-format", "2"}, 2},
-        StatusCase{"SeriesFileCannotBeWritten", {"series", "FILM", "--dir", "OUT"}, 1}),
+        StatusCase{"SeriesFileCannotBeWritten", {"series", "FILM", "--dir", "OUT"}, 1},
+        StatusCase{"OverlayDone", {"overlay", "FILM", "-o", "OUT/a.bmp", "--time-lapse", "4", "--capture-fps", "29.97"}, 0},
+        StatusCase{"OverlayAsPng", {"overlay", "FILM", "-o", "OUT/a.png", "--scene", "2:9", "--time-marks", "0"}, 0},
+        StatusCase{"OverlayWithoutOutput", {"overlay", "FILM", "--threshold", "40"}, 2},
+        StatusCase{"OverlayThresholdOutOfRange", {"overlay", "FILM", "-o", "OUT/a.bmp", "--threshold", "766"}, 2},
+        StatusCase{"OverlayTimeMarksNotAFlag", {"overlay", "FILM", "-o", "OUT/a.bmp", "--time-marks", "2"}, 2},
+        StatusCase{"OverlayCaptureRateZero", {"overlay", "FILM", "-o", "OUT/a.bmp", "--capture-fps", "0"}, 2},
+        StatusCase{"OverlayCaptureRateNotANumber", {"overlay", "FILM", "-o", "OUT/a.bmp", "--capture-fps", "fast"}, 2},
+        StatusCase{"OverlayExcerptOutsideThePicture", {"overlay", "FILM", "-o", "OUT/a.bmp", "--excerpt", "0,0,10,121"}, 2},
+        StatusCase{"OverlayFilmMissing", {"overlay", "OUT/none.avi", "-o", "OUT/a.bmp"}, 2},
+        StatusCase{"OverlayFolderMissing", {"overlay", "FILM", "-o", "OUT/no/a.bmp"}, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BatchStrip, DefaultsAreTheWholeFilmTheMiddleBandAndTheMeasuredLabelBand)
@@ -256,6 +269,40 @@ TEST(BatchOutput, AnOutputThatCannotBeCreatedIsFoundBeforeTheFilmIsRead)
     const BatchRun series = runBatch({"series", notAFilm, "--dir", folder.path()});
     EXPECT_EQ(series.exitCode, 1) << qPrintable(series.err);
     EXPECT_TRUE(series.err.contains("sound-001.bmp is not a regular file")) << qPrintable(series.err);
+}
+
+// The picture the command writes is the engine's for the same settings,
+// the whole picture by default, the same bytes on every run, time marks and all.
+TEST(BatchOverlay, WritesTheEnginesPictureForTheSameSettings)
+{
+    QTemporaryDir folder;
+    const QString film = fixturePath("moving_disc.avi");
+    const QStringList common = {"overlay", film, "--scene", "2:40", "--time-lapse", "3", "--pixel-format", "1"};
+    const auto written = [&](const QString &name, const QStringList &options) {
+        const QString path = folder.filePath(name);
+        EXPECT_EQ(runBatch(common + QStringList{"-o", path} + options).exitCode, 0) << name.toStdString();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray plain = written("plain.bmp", {"--time-marks", "0"});
+    const QByteArray marked = written("marked.bmp", {});
+    ASSERT_FALSE(plain.isEmpty());
+    EXPECT_NE(marked, plain);
+    EXPECT_EQ(written("again.bmp", {}), marked);
+
+    MediaPlayer player;
+    const FilmFacts facts = player.open(film);
+    PlayerStepper stepper(player);
+    CurrentFramePicture pictures(player);
+    OverlayCapture capture(stepper, pictures, LabelDrawing{[](double) { return QString(); }, {}});
+    OverlaySettings settings;
+    settings.SourceRect = IntRect{0, 0, facts.width, facts.height};
+    settings.TimeLapse = 3;
+    settings.TimeMarks = false;
+    settings.PixelFormat = 1;
+    const std::optional<StripImage> engine = capture.run(settings, captureScene(2, 40, facts.frames));
+    ASSERT_TRUE(engine.has_value());
+    EXPECT_EQ(plain, encodeBmp(*engine));
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "batch/Subcommands.h"
+
+#include "batch/CaptureOptions.h"
+#include "batch/FilmOpening.h"
+#include "core/ImageFile.h"
+#include "core/LabelText.h"
+#include "core/OutputFile.h"
+#include "core/OverlayCapture.h"
+#include "core/PlayerCapture.h"
+
+#include <cstdio>
+
+namespace strobilo::batch {
+
+namespace {
+
+void addOverlayOptions(CommandLine &line)
+{
+    line.addPositional(QStringLiteral("FILM"), QStringLiteral("The film to read."));
+    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"),
+                   QStringLiteral("The image file to write (required): a name ending in .png writes a PNG, any "
+                                  "other a BMP."));
+    addFrameChoiceOptions(line);
+    line.addOption(QStringLiteral("excerpt"), QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
+                   QStringLiteral("The part of each frame the picture is made of, in pixels of the picture; right "
+                                  "and bottom are excluded; swapped corners mirror it. Default: the whole picture."));
+    line.addOption(QStringLiteral("threshold"), QStringLiteral("T"),
+                   QStringLiteral("How far a pixel's colour must lie from the still background to count as the "
+                                  "moving object: the sum of the red, green and blue differences, 1..765. Default "
+                                  "0: worked out from the film's noise."));
+    line.addOption(QStringLiteral("time-marks"), QStringLiteral("0|1"),
+                   QStringLiteral("1 = each position's time beside it, 0 = the clean picture. Default 1."));
+}
+
+std::int32_t integerOption(const CommandLine &line, const char *option, std::int32_t fallback, std::int32_t min,
+                           std::int32_t max)
+{
+    const auto text = line.value(QString::fromLatin1(option));
+    return text ? parseInteger(QStringLiteral("--") + QString::fromLatin1(option), *text, min, max) : fallback;
+}
+
+}  // namespace
+
+int runOverlay(const QStringList &arguments)
+{
+    CommandLine line(QStringLiteral("overlay"), QString::fromLatin1(OverlaySummary));
+    addOverlayOptions(line);
+    return runCommand(line, arguments, [&] {
+        const auto output = line.value(QStringLiteral("o"));
+        if (!output)
+            throw BadArgument(QStringLiteral("-o FILE is required"));
+        OverlaySettings settings;
+        if (const auto text = line.value(QStringLiteral("time-lapse")))
+            settings.TimeLapse = parseTimeLapse(*text);
+        settings.Threshold = integerOption(line, "threshold", 0, 0, 765);
+        settings.TimeMarks = integerOption(line, "time-marks", 1, 0, 1) == 1;
+        settings.PixelFormat = integerOption(line, "pixel-format", defaultLayoutSettings().PixelFormat, 0, 1);
+        settings.BackColor = defaultLayoutSettings().BackColor;
+        const auto captureFps = line.value(QStringLiteral("capture-fps"));
+        const double recordedRate = captureFps ? parseCaptureFps(*captureFps) : 0.0;
+        const QString film = line.positional(0);
+        ensureOutputCanBeCreated(*output, film);
+
+        MediaPlayer player;
+        const FilmFacts facts = openFilm(player, film);
+        const QRect picture(QPoint(0, 0), facts.size());
+        if (facts.frames <= 0 || facts.lengthMs <= 0 || picture.isEmpty())
+            throw BadFilm(QStringLiteral("%1 has no video frames").arg(film));
+
+        FrameRange range{0, facts.frames};
+        if (const auto scene = line.value(QStringLiteral("scene")))
+            range = parseScene(*scene, facts.frames);
+        settings.SourceRect = IntRect{0, 0, picture.width(), picture.height()};
+        if (const auto text = line.value(QStringLiteral("excerpt")))
+            settings.SourceRect = parseExcerpt(*text, picture.width(), picture.height());
+        // The strips' label times: the recorded rate when given, else the
+        // film's own frame duration.
+        settings.StampStep = recordedRate > 0.0
+            ? settings.TimeLapse / recordedRate
+            : double(facts.lengthMs) / double(facts.frames) * settings.TimeLapse / 1000.0;
+
+        const CaptureScene scene = captureScene(range.start, range.end, facts.frames);
+        PlayerStepper stepper(player);
+        CurrentFramePicture pictures(player);
+        OverlayCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+        const std::optional<StripImage> image = capture.run(settings, scene);
+        saveImageFile(*image, *output, film);
+        std::printf("%s: %d x %d pixels, %d positions, threshold %d, %d bits per pixel\n", qPrintable(*output),
+                    image->width(), image->height(), int(capture.positions().size()), capture.threshold(),
+                    image->bitsPerPixel());
+        return ExitOk;
+    });
+}
+
+}  // namespace strobilo::batch

@@ -1,0 +1,180 @@
+// The stroboscopic picture over synthetic frames without noise, where every
+// pixel is known: objects whole with their faint edges, specks gone, the
+// background exact, and the background sample spread evenly.
+
+#include "core/BackgroundSample.h"
+#include "core/OverlayCapture.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+using namespace strobilo;
+
+namespace {
+
+constexpr int Width = 120;
+constexpr int Height = 40;
+constexpr int Frames = 9;
+const QRgb Red = qRgb(220, 30, 30);
+
+QRgb groundAt(int x, int y)
+{
+    return qRgb(60 + x % 50, 80 + (y * 3) % 40, 140 - x / 3);
+}
+
+QRgb blend(QRgb a, QRgb b, int percentOfA)
+{
+    const auto mix = [&](int u, int v) { return (u * percentOfA + v * (100 - percentOfA) + 50) / 100; };
+    return qRgb(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)));
+}
+
+// Frame n: a red 7 x 7 square at x = 4 + 12 n, ringed by one pixel of a
+// faint 10 % red (fainter than the threshold, which the lack of noise sets
+// to its least), and specks that the opening must take away: a lone pixel,
+// a 2 x 2 block, a line one pixel thick.
+class SyntheticFilm : public FrameStepper, public PictureSource {
+public:
+    static IntRect square(int n) { return {4 + 12 * n, 16, 11 + 12 * n, 23}; }
+    static IntRect ring(int n)
+    {
+        const IntRect s = square(n);
+        return {s.left - 1, s.top - 1, s.right + 1, s.bottom + 1};
+    }
+
+    void seekTo(int frame) override { frame_ = std::min(frame, Frames - 1); }
+    void stepBy(int frames) override { frame_ = std::min(frame_ + (stuck ? 0 : frames), Frames - 1); }
+    int position() const override { return frame_; }
+
+    ShownRegion shownRegion(const IntRect &) override
+    {
+        QImage picture(Width, Height, QImage::Format_RGB32);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x)
+                picture.setPixel(x, y, groundAt(x, y));
+        const auto fill = [&](const IntRect &r, QRgb c) {
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    picture.setPixel(x, y, c);
+        };
+        const IntRect r = ring(frame_);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                picture.setPixel(x, y, blend(Red, groundAt(x, y), 10));
+        fill(square(frame_), Red);
+        const int s = 7 * frame_ % 100;
+        fill({s + 3, 3, s + 4, 4}, Qt::white);
+        fill({s + 10, 6, s + 12, 8}, Qt::white);
+        fill({s + 15, 2, s + 16, 12}, Qt::black);
+        return {picture, {}};
+    }
+
+    bool stuck = false;
+
+private:
+    int frame_ = 0;
+};
+
+LabelDrawing noLabels()
+{
+    return LabelDrawing{[](double) { return QString(); }, [](QPainter &, int, int, int, const QString &) {},
+                        [](int x, int y, int, const QString &) { return IntRect{x, y, x, y}; }};
+}
+
+OverlaySettings settingsFor(int timeLapse)
+{
+    OverlaySettings s;
+    s.SourceRect = {0, 0, Width, Height};
+    s.TimeLapse = timeLapse;
+    s.TimeMarks = false;
+    s.PixelFormat = 1;
+    return s;
+}
+
+TEST(Overlay, ObjectsWithTheirFaintEdgesOnTheExactBackgroundAndNoSpecks)
+{
+    for (const int timeLapse : {1, 2, 3}) {
+        SyntheticFilm film;
+        OverlayCapture capture(film, film, noLabels());
+        const std::optional<StripImage> image = capture.run(settingsFor(timeLapse), CaptureScene{0, Frames - 1});
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(capture.threshold(), 30);
+
+        std::vector<int> shownFrames;
+        for (int n = 0; n < Frames; n += timeLapse)
+            shownFrames.push_back(n);
+        ASSERT_EQ(capture.positions().size(), shownFrames.size()) << timeLapse;
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                QRgb expected = groundAt(x, y);
+                for (const int n : shownFrames) {
+                    const IntRect s = SyntheticFilm::square(n), r = SyntheticFilm::ring(n);
+                    if (x >= s.left && x < s.right && y >= s.top && y < s.bottom)
+                        expected = Red;
+                    else if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                        expected = blend(Red, groundAt(x, y), 10);
+                }
+                ASSERT_EQ(image->pixel(x, y), expected) << "time lapse " << timeLapse << " at " << x << "," << y;
+            }
+        }
+        for (std::size_t i = 0; i < shownFrames.size(); ++i) {
+            const OverlayPosition &p = capture.positions()[i];
+            EXPECT_EQ(p.frame, shownFrames[i]);
+            EXPECT_TRUE(p.found);
+            EXPECT_EQ(p.centre, (IntPoint{7 + 12 * shownFrames[i], 19})) << i;
+        }
+    }
+}
+
+TEST(Overlay, APlayerThatDoesNotAdvanceGivesItsOneFrameWithoutObject)
+{
+    SyntheticFilm film;
+    film.stuck = true;
+    OverlayCapture capture(film, film, noLabels());
+    // A scene of more frames than the background sample holds.
+    const std::optional<StripImage> image = capture.run(settingsFor(1), CaptureScene{0, 99});
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(capture.positions().size(), 1u);
+    EXPECT_FALSE(capture.positions()[0].found);
+    const QImage first = film.shownRegion({}).picture;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            ASSERT_EQ(image->pixel(x, y), first.pixel(x, y)) << x << "," << y;
+}
+
+TEST(BackgroundSample, TakesAllFramesUpToItsSizeThenSpreadsEvenly)
+{
+    EXPECT_EQ(BackgroundSample::sampledIndices(1), std::vector<int>{0});
+    std::vector<int> all(BackgroundSample::MaxFrames);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(BackgroundSample::sampledIndices(BackgroundSample::MaxFrames), all);
+
+    for (const int count : {33, 100, 1000}) {
+        const std::vector<int> taken = BackgroundSample::sampledIndices(count);
+        ASSERT_EQ(taken.size(), std::size_t(BackgroundSample::MaxFrames));
+        EXPECT_EQ(taken.front(), 0);
+        EXPECT_EQ(taken.back(), count - 1);
+        const int spacing = (count - 1) / (BackgroundSample::MaxFrames - 1);
+        for (std::size_t i = 1; i < taken.size(); ++i) {
+            EXPECT_GE(taken[i] - taken[i - 1], spacing) << count;
+            EXPECT_LE(taken[i] - taken[i - 1], spacing + 1) << count;
+        }
+    }
+}
+
+TEST(BackgroundSample, MedianPerChannelTakesTheLowerMiddleOfAnEvenCount)
+{
+    BackgroundSample sample;
+    const std::vector<QRgb> colours = {qRgb(10, 200, 7), qRgb(30, 100, 9), qRgb(20, 50, 8), qRgb(40, 150, 1)};
+    for (const QRgb c : colours) {
+        QImage frame(2, 1, QImage::Format_RGB888);
+        frame.fill(c);
+        sample.add(frame);
+    }
+    EXPECT_EQ(sample.median().pixel(1, 0), qRgb(20, 100, 7));
+}
+
+}  // namespace
