@@ -37,35 +37,35 @@ void drawFrame(QImage &picture)
 
 ResultWindow::ResultWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , Image1(new StripPictureView(this))
-    , SaveDialog1(new QFileDialog(this))
+    , pictureView_(new StripPictureView(this))
+    , saveDialog_(new QFileDialog(this))
     , lastFileName_(QStringLiteral("serie"))
 {
     setObjectName(QStringLiteral("Form2"));
-    Image1->setObjectName(QStringLiteral("Image1"));
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setWindowTitle(QStringLiteral("Speichern unter"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("BMP"));
+    pictureView_->setObjectName(QStringLiteral("Image1"));
+    saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+    saveDialog_->setWindowTitle(QStringLiteral("Speichern unter"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    saveDialog_->setDefaultSuffix(QStringLiteral("BMP"));
     setFixedSize(182, 161);
-    Image1->setGeometry(rect());
+    pictureView_->setGeometry(rect());
 }
 
-void ResultWindow::ShowImage(const StripImage &image)
+void ResultWindow::showImage(const StripImage &image)
 {
     if (image.isNull())
         throw std::invalid_argument("no strip image to show");
     const QSize windowSize(std::min(image.width(), MaxWindowSide), std::min(image.height(), MaxWindowSide));
     setFixedSize(windowSize);
-    Image1->setGeometry(rect());
+    pictureView_->setGeometry(rect());
 
     // Only the window's copy gets the frame; the image itself stays as the
     // run made it.
     QImage picture = requireAllocated(
         image.pixels().copy(QRect(QPoint(0, 0), windowSize)).convertToFormat(QImage::Format_RGB32), windowSize);
     drawFrame(picture);
-    Image1->setPicture(std::move(picture));
+    pictureView_->setPicture(std::move(picture));
 
     centreOnScreen();
     show();
@@ -83,13 +83,13 @@ void ResultWindow::centreOnScreen()
 
 void ResultWindow::presentAndOfferSave(const StripImage &image)
 {
-    ShowImage(image);
+    showImage(image);
     struct HideAtEnd {
-        ResultWindow &form;
+        ResultWindow &window;
         ~HideAtEnd()
         {
-            form.hide();
-            form.releasePicture();
+            window.hide();
+            window.releasePicture();
         }
     } hideAtEnd{*this};
 
@@ -104,10 +104,10 @@ void ResultWindow::presentAndOfferSave(const StripImage &image)
 
 QString ResultWindow::chooseFileName()
 {
-    SaveDialog1->selectFile(lastFileName_);
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    saveDialog_->selectFile(lastFileName_);
+    if (saveDialog_->exec() != QDialog::Accepted)
         return QString();
-    const QStringList chosen = SaveDialog1->selectedFiles();
+    const QStringList chosen = saveDialog_->selectedFiles();
     if (chosen.isEmpty())
         return QString();
     lastFileName_ = chosen.first();
@@ -116,7 +116,7 @@ QString ResultWindow::chooseFileName()
 
 void ResultWindow::releasePicture()
 {
-    Image1->setPicture(QImage());
+    pictureView_->setPicture(QImage());
 }
 
 }  // namespace strobilo

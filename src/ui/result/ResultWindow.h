@@ -25,7 +25,7 @@ public:
 
     // Sizes the window to image, shows it framed and centres the window on
     // its screen.
-    void ShowImage(const StripImage &image);
+    void showImage(const StripImage &image);
 
     // The name the save dialog will propose next.
     QString proposedFileName() const { return lastFileName_; }
@@ -34,14 +34,13 @@ public:
     // windows, and no screen shows more of an image anyway.
     static constexpr int MaxWindowSide = 32767;
 
-    StripPictureView *Image1;
-    QFileDialog *SaveDialog1;
-
 private:
     QString chooseFileName();
     void centreOnScreen();
     void releasePicture();
 
+    StripPictureView *pictureView_;
+    QFileDialog *saveDialog_;
     QString lastFileName_;
 };
 

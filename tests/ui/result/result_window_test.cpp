@@ -23,6 +23,16 @@ namespace {
 
 const QRgb Blue = qRgb(0, 0, 255);
 
+QFileDialog *saveDialogOf(const ResultWindow &form)
+{
+    return form.findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
+}
+
+StripPictureView &pictureOf(const ResultWindow &form)
+{
+    return *form.findChild<StripPictureView *>(QStringLiteral("Image1"));
+}
+
 // A picture with no blue at all, different at every pixel, so a frame or a
 // leftover of an earlier image shows up wherever it is.
 StripImage testImage(int width, int height, int pixelFormat = 1, int seed = 0)
@@ -74,18 +84,18 @@ void saveAs(ResultWindow &form, const QString &path, QString *proposed,
             QMessageBox::StandardButton replaceAnswer = QMessageBox::NoButton)
 {
     whenModalOpens([&form, path, proposed, replaceAnswer](QWidget *modal) {
-        QCOMPARE(modal, form.SaveDialog1);
-        *proposed = QFileInfo(form.SaveDialog1->selectedFiles().value(0)).fileName();
+        QCOMPARE(modal, saveDialogOf(form));
+        *proposed = QFileInfo(saveDialogOf(form)->selectedFiles().value(0)).fileName();
         if (replaceAnswer != QMessageBox::NoButton)
             QTimer::singleShot(0, [replaceAnswer] {
                 QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
                 auto *prompt = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 prompt->button(replaceAnswer)->click();
             });
-        form.SaveDialog1->selectFile(path);
-        static_cast<QDialog *>(form.SaveDialog1)->accept();
-        if (form.SaveDialog1->isVisible())
-            form.SaveDialog1->reject();
+        saveDialogOf(form)->selectFile(path);
+        static_cast<QDialog *>(saveDialogOf(form))->accept();
+        if (saveDialogOf(form)->isVisible())
+            saveDialogOf(form)->reject();
     });
 }
 
@@ -143,15 +153,15 @@ void ResultWindowTest::showsImageFramedAndCentred()
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     const StripImage image = testImage(131, 77, 0);
     const QImage before = image.pixels().copy();
-    form.ShowImage(image);
+    form.showImage(image);
 
     QVERIFY(form.isVisible());
     QCOMPARE(form.size(), QSize(131, 77));
-    QCOMPARE(form.Image1->geometry(), QRect(0, 0, 131, 77));
+    QCOMPARE(pictureOf(form).geometry(), QRect(0, 0, 131, 77));
     QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(form.Image1->picture(), image);
+    verifyFramedPicture(pictureOf(form).picture(), image);
     QCOMPARE(form.grab().toImage().convertToFormat(QImage::Format_RGB32),
-             form.Image1->picture().convertToFormat(QImage::Format_RGB32));
+             pictureOf(form).picture().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(image.pixels(), before);
 }
 
@@ -161,40 +171,40 @@ void ResultWindowTest::largerThenSmallerImage()
     const StripImage large = testImage(300, 220, 1, 1);
     const StripImage small = testImage(40, 25, 1, 2);
 
-    form.ShowImage(small);
-    form.ShowImage(large);
+    form.showImage(small);
+    form.showImage(large);
     QCOMPARE(form.size(), QSize(300, 220));
     QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(form.Image1->picture(), large);
+    verifyFramedPicture(pictureOf(form).picture(), large);
 
     form.hide();
-    form.ShowImage(small);
+    form.showImage(small);
     QCOMPARE(form.size(), QSize(40, 25));
     QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(form.Image1->picture(), small);
-    QCOMPARE(form.grab().toImage().convertToFormat(QImage::Format_RGB32), form.Image1->picture());
+    verifyFramedPicture(pictureOf(form).picture(), small);
+    QCOMPARE(form.grab().toImage().convertToFormat(QImage::Format_RGB32), pictureOf(form).picture());
 }
 
 void ResultWindowTest::imageLargerThanTheScreenStaysAtTheEdge()
 {
     ResultWindow form;
     const QRect screen = form.screen()->geometry();
-    form.ShowImage(testImage(screen.width() + 50, 30));
+    form.showImage(testImage(screen.width() + 50, 30));
     QCOMPARE(form.x(), screen.left());
     QCOMPARE(form.y(), screen.top() + (screen.height() - 30) / 2);
     QCOMPARE(form.width(), screen.width() + 50);
 
-    form.ShowImage(testImage(20, screen.height() + 7));
+    form.showImage(testImage(20, screen.height() + 7));
     QCOMPARE(form.y(), screen.top());
     QCOMPARE(form.x(), screen.left() + (screen.width() - 20) / 2);
 
     // Taller than any window can be: the window stops at the largest size
     // a window system makes; the rest lies beyond the screen anyway.
     const StripImage tall = testImage(12, 40000);
-    form.ShowImage(tall);
+    form.showImage(tall);
     QCOMPARE(form.size(), QSize(12, ResultWindow::MaxWindowSide));
     QCOMPARE(form.pos(), QPoint(screen.left() + (screen.width() - 12) / 2, screen.top()));
-    const QImage &picture = form.Image1->picture();
+    const QImage &picture = pictureOf(form).picture();
     QCOMPARE(picture.size(), form.size());
     QCOMPARE(picture.pixel(6, 100), tall.pixel(6, 100));
     QCOMPARE(picture.pixel(6, ResultWindow::MaxWindowSide - 1), Blue);
@@ -210,14 +220,14 @@ void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
         bool dialogOpened = false;
         if (answer == QStringLiteral("&Ja"))
             whenModalOpens([&](QWidget *modal) {
-                dialogOpened = modal == form.SaveDialog1;
-                form.SaveDialog1->reject();
+                dialogOpened = modal == saveDialogOf(form);
+                saveDialogOf(form)->reject();
             });
         form.presentAndOfferSave(testImage(50, 30));
         verifyOnlySaveQuestions(log, 1);
         QCOMPARE(dialogOpened, answer == QStringLiteral("&Ja"));
         QVERIFY(!form.isVisible());
-        QVERIFY(form.Image1->picture().isNull());
+        QVERIFY(pictureOf(form).picture().isNull());
     }
     QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
     QCOMPARE(form.proposedFileName(), QStringLiteral("serie"));
