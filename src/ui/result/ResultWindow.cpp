@@ -1,14 +1,22 @@
 #include "ui/result/ResultWindow.h"
 
 #include "core/BmpFile.h"
-#include "core/ImageLimits.h"
 #include "core/StripImage.h"
-#include "ui/result/StripPictureView.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/result/StripPictureView.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
-#include <QPainter>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,68 +25,125 @@ namespace strobilo {
 
 namespace {
 
-const QColor FrameColor(0, 0, 255);
-// A 5-pixel pen centred on the outermost pixels shows three of its pixels.
-constexpr int VisibleFrameWidth = 3;
-
-void drawFrame(QImage &picture)
-{
-    QPainter painter(&picture);
-    const int w = picture.width();
-    const int h = picture.height();
-    const int band = VisibleFrameWidth;
-    painter.fillRect(0, 0, w, std::min(band, h), FrameColor);
-    painter.fillRect(0, std::max(0, h - band), w, std::min(band, h), FrameColor);
-    painter.fillRect(0, 0, std::min(band, w), h, FrameColor);
-    painter.fillRect(std::max(0, w - band), 0, std::min(band, w), h, FrameColor);
-}
+const QString SaveQuestionText = QStringLiteral("Soll diese Grafik gespeichert werden?");
+const QString YesCaption = QStringLiteral("&Ja");
+const QString NoCaption = QStringLiteral("&Nein");
 
 }  // namespace
 
 ResultWindow::ResultWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , pictureView_(new StripPictureView(this))
+    , scrollArea_(new QScrollArea(this))
+    , pictureView_(new StripPictureView)
+    , saveQuestion_(new QWidget(this))
+    , yesButton_(new QPushButton(YesCaption, saveQuestion_))
+    , noButton_(new QPushButton(NoCaption, saveQuestion_))
+    , zoomHint_(new QLabel(QStringLiteral("Strg + Mausrad: Zoom   Strg+0: 100 %   Strg+F: ganzes Bild"), saveQuestion_))
     , saveDialog_(new QFileDialog(this))
     , lastFileName_(QStringLiteral("serie"))
 {
     setObjectName(QStringLiteral("Form2"));
     pictureView_->setObjectName(QStringLiteral("Image1"));
+    scrollArea_->setObjectName(QStringLiteral("ScrollBox1"));
+    saveQuestion_->setObjectName(QStringLiteral("SaveQuestion"));
     saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setAlignment(Qt::AlignCenter);
+    scrollArea_->setWidget(pictureView_);
+
+    auto *question = new QLabel(SaveQuestionText, saveQuestion_);
+    yesButton_->setObjectName(QStringLiteral("YesButton"));
+    noButton_->setObjectName(QStringLiteral("NoButton"));
+    auto *questionRow = new QHBoxLayout;
+    questionRow->addWidget(question);
+    questionRow->addStretch();
+    questionRow->addWidget(yesButton_);
+    questionRow->addWidget(noButton_);
+    auto *questionLayout = new QVBoxLayout(saveQuestion_);
+    questionLayout->setContentsMargins(6, 4, 6, 4);
+    questionLayout->addLayout(questionRow);
+    questionLayout->addWidget(zoomHint_);
+    zoomHint_->setObjectName(QStringLiteral("ZoomHint"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scrollArea_, 1);
+    layout->addWidget(saveQuestion_);
+
     saveDialog_->setWindowTitle(QStringLiteral("Speichern unter"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setFileMode(QFileDialog::AnyFile);
     saveDialog_->setDefaultSuffix(QStringLiteral("BMP"));
-    setFixedSize(182, 161);
-    pictureView_->setGeometry(rect());
+
+    connect(pictureView_, &StripPictureView::zoomChanged, this, &ResultWindow::updateZoomHint);
+    const auto addShortcut = [this](const QKeySequence &keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    addShortcut(QKeySequence::ZoomIn, [this] { pictureView_->zoomIn(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { pictureView_->zoomIn(); });
+    addShortcut(QKeySequence::ZoomOut, [this] { pictureView_->zoomOut(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { showActualSize(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { fitToWindow(); });
 }
 
 void ResultWindow::showImage(const StripImage &image)
 {
     if (image.isNull())
         throw std::invalid_argument("no strip image to show");
-    const QSize windowSize(std::min(image.width(), MaxWindowSide), std::min(image.height(), MaxWindowSide));
-    setFixedSize(windowSize);
-    pictureView_->setGeometry(rect());
+    pictureView_->setPicture(image.pixels());
 
-    // Only the window's copy gets the frame; the image itself stays as the
-    // run made it.
-    QImage picture = requireAllocated(
-        image.pixels().copy(QRect(QPoint(0, 0), windowSize)).convertToFormat(QImage::Format_RGB32), windowSize);
-    drawFrame(picture);
-    pictureView_->setPicture(std::move(picture));
+    const QScreen *shownOn = screen();
+    const QRect area = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), QSize(32767, 32767));
+    const QSize framed = StripPictureView::framedSize(image.pixels().size(), 1.0);
+    const QSize question = saveQuestion_->sizeHint();
+    const QSize room(area.width(), area.height() - question.height());
+    const bool fits = framed.width() <= room.width() && framed.height() <= room.height();
 
-    centreOnScreen();
+    // At 100 % a larger image needs scroll bars; the window keeps room for
+    // them so that the way back to 100 % does not hide the image's edge.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize window = framed;
+    if (!fits) {
+        if (framed.height() > room.height())
+            window.rwidth() += scrollBar;
+        if (framed.width() > room.width())
+            window.rheight() += scrollBar;
+    }
+    window = window.boundedTo(room).expandedTo(QSize(question.width(), 0));
+    window.rheight() += question.height();
+    window = window.boundedTo(area.size());
+    setFixedSize(window);
+
+    const QSize viewport(window.width(), window.height() - question.height());
+    fittingZoom_ = std::min({1.0,
+                             double(viewport.width() - 2 * StripPictureView::FrameWidth) / image.width(),
+                             double(viewport.height() - 2 * StripPictureView::FrameWidth) / image.height()});
+    scrollArea_->setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    scrollArea_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fitToWindow();
+
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     show();
+    // The keys for zoom and answer go to this window at once.
+    activateWindow();
+    updateZoomHint();
 }
 
-void ResultWindow::centreOnScreen()
+void ResultWindow::showActualSize()
 {
-    const QScreen *shownOn = screen();
-    if (!shownOn)
-        return;
-    const QRect area = shownOn->geometry();
-    move(area.left() + std::max(0, (area.width() - width()) / 2),
-         area.top() + std::max(0, (area.height() - height()) / 2));
+    pictureView_->setZoom(1.0);
+}
+
+void ResultWindow::fitToWindow()
+{
+    pictureView_->setZoom(fittingZoom_);
+}
+
+void ResultWindow::updateZoomHint()
+{
+    zoomHint_->setVisible(fittingZoom_ < 1.0);
 }
 
 void ResultWindow::presentAndOfferSave(const StripImage &image)
@@ -93,13 +158,57 @@ void ResultWindow::presentAndOfferSave(const StripImage &image)
         }
     } hideAtEnd{*this};
 
-    if (MessageDlg(QStringLiteral("Soll diese Grafik gespeichert werden?"), DialogKind::Confirmation,
-                   ButtonYes | ButtonNo)
-        != ResultYes)
+    if (!askToSave())
         return;
     const QString fileName = chooseFileName();
     if (!fileName.isEmpty())
         saveBmpFile(image, fileName);
+}
+
+bool ResultWindow::askToSave()
+{
+    const ShownBox asked{QStringLiteral("Bestätigung"), SaveQuestionText, BoxIcon::Question, {YesCaption, NoCaption},
+                         YesCaption, NoCaption};
+    if (const std::optional<QString> answer = answerOfInstalledAnswerer(asked))
+        return *answer == YesCaption;
+
+    // Asked in the window itself, below the image, so the image stays in
+    // view and can be scrolled and zoomed until the user answers.
+    QPushButton *yes = yesButton_;
+    QPushButton *no = noButton_;
+    QEventLoop answered;
+    bool save = false;
+    const QMetaObject::Connection onYes = connect(yes, &QPushButton::clicked, &answered, [&] {
+        save = true;
+        answered.quit();
+    });
+    const QMetaObject::Connection onNo = connect(no, &QPushButton::clicked, &answered, &QEventLoop::quit);
+    yes->setFocus();
+    answered.exec();
+    disconnect(onYes);
+    disconnect(onNo);
+    return save;
+}
+
+void ResultWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter answers "&Ja", Escape "&Nein", as in a question box.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: yesButton_->click(); break;
+    case Qt::Key_Escape: noButton_->click(); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void ResultWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing the window while it asks answers "&Nein"; the window hides
+    // itself once the question is settled.
+    if (isVisible())
+        noButton_->click();
+    QWidget::closeEvent(event);
 }
 
 QString ResultWindow::chooseFileName()

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,29 +46,56 @@ StripImage testImage(int width, int height, int pixelFormat = 1, int seed = 0)
     return StripImage::fromRgb(rgb, pixelFormat);
 }
 
-QPoint expectedTopLeft(const QWidget &window)
+QScrollArea *scrollAreaOf(const ResultWindow &form)
 {
-    const QRect screen = window.screen()->geometry();
-    return QPoint(screen.left() + qMax(0, (screen.width() - window.width()) / 2),
-                  screen.top() + qMax(0, (screen.height() - window.height()) / 2));
+    return form.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
 }
 
-// Checks that the window's picture is image with a 3-pixel blue band
-// along all four edges, and nothing else.
-void verifyFramedPicture(const QImage &picture, const StripImage &image)
+QWidget *saveQuestionOf(const ResultWindow &form)
 {
-    QCOMPARE(picture.size(), QSize(image.width(), image.height()));
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const bool inFrame = x < 3 || y < 3 || x >= picture.width() - 3 || y >= picture.height() - 3;
-            const QRgb expected = inFrame ? Blue : image.pixel(x, y);
-            if (picture.pixel(x, y) != expected)
+    return form.findChild<QWidget *>(QStringLiteral("SaveQuestion"));
+}
+
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+QPoint centredIn(const QRect &area, const QSize &size)
+{
+    return QPoint(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+// The view as the user sees it at 100 %: the image with a 3-pixel blue
+// band around it, every image pixel untouched.
+void verifyFramedPicture(StripPictureView &view, const StripImage &image)
+{
+    QCOMPARE(view.zoom(), 1.0);
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(image.width() + 6, image.height() + 6));
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool inFrame = x < 3 || y < 3 || x >= shown.width() - 3 || y >= shown.height() - 3;
+            const QRgb expected = inFrame ? Blue : image.pixel(x - 3, y - 3);
+            if (shown.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")
                                      .arg(x)
                                      .arg(y)
-                                     .arg(picture.pixel(x, y), 8, 16)
+                                     .arg(shown.pixel(x, y), 8, 16)
                                      .arg(expected, 8, 16)));
         }
+}
+
+// The window lies within the screen's available area, and the question
+// lies below the image, never over it.
+void verifyWithinScreenAndQuestionClear(const ResultWindow &form)
+{
+    const QRect area = form.screen()->availableGeometry();
+    QVERIFY(area.contains(form.geometry()));
+    const QRect question = inWindow(saveQuestionOf(form));
+    QVERIFY(saveQuestionOf(form)->isVisible());
+    QVERIFY(!question.intersects(inWindow(scrollAreaOf(form))));
+    QVERIFY(form.rect().contains(question));
 }
 
 // Runs action as soon as the next modal dialog is open.
@@ -76,6 +105,21 @@ void whenModalOpens(std::function<void(QWidget *)> action)
         QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
         action(QApplication::activeModalWidget());
     });
+}
+
+// The same without blocking: polls, so a question asked in a window goes
+// on until it is answered and the dialog opens.
+void whenModalOpensLater(std::function<void(QWidget *)> action)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            action(modal);
+        }
+    });
+    poll->start(5);
 }
 
 // Answers the save dialog with path once it opens; when the file exists,
@@ -137,7 +181,9 @@ class ResultWindowTest : public QObject {
 private slots:
     void showsImageFramedAndCentred();
     void largerThenSmallerImage();
-    void imageLargerThanTheScreenStaysAtTheEdge();
+    void imageLargerThanTheScreenOpensFittedWithScrollBarsAt100_data();
+    void imageLargerThanTheScreenOpensFittedWithScrollBarsAt100();
+    void questionInTheWindowAnswersByButtonsAndKeys();
     void noOrClosedBoxOrCancelledDialogWritesNothing();
     void yesSavesTheImageAndRemembersTheName();
     void savingTwiceAsksBeforeReplacing();
@@ -156,12 +202,13 @@ void ResultWindowTest::showsImageFramedAndCentred()
     form.showImage(image);
 
     QVERIFY(form.isVisible());
-    QCOMPARE(form.size(), QSize(131, 77));
-    QCOMPARE(pictureOf(form).geometry(), QRect(0, 0, 131, 77));
-    QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(pictureOf(form).picture(), image);
-    QCOMPARE(form.grab().toImage().convertToFormat(QImage::Format_RGB32),
-             pictureOf(form).picture().convertToFormat(QImage::Format_RGB32));
+    const QSize question = saveQuestionOf(form)->size();
+    QCOMPARE(form.size(), QSize(qMax(137, question.width()), 83 + question.height()));
+    QCOMPARE(form.pos(), centredIn(form.screen()->availableGeometry(), form.size()));
+    QVERIFY(!scrollAreaOf(form)->horizontalScrollBar()->isVisible());
+    QVERIFY(!scrollAreaOf(form)->verticalScrollBar()->isVisible());
+    verifyFramedPicture(pictureOf(form), image);
+    verifyWithinScreenAndQuestionClear(form);
     QCOMPARE(image.pixels(), before);
 }
 
@@ -173,41 +220,128 @@ void ResultWindowTest::largerThenSmallerImage()
 
     form.showImage(small);
     form.showImage(large);
-    QCOMPARE(form.size(), QSize(300, 220));
-    QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(pictureOf(form).picture(), large);
+    QCOMPARE(form.height(), 226 + saveQuestionOf(form)->height());
+    QCOMPARE(form.pos(), centredIn(form.screen()->availableGeometry(), form.size()));
+    verifyFramedPicture(pictureOf(form), large);
 
     form.hide();
     form.showImage(small);
-    QCOMPARE(form.size(), QSize(40, 25));
-    QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(pictureOf(form).picture(), small);
-    QCOMPARE(form.grab().toImage().convertToFormat(QImage::Format_RGB32), pictureOf(form).picture());
+    QCOMPARE(form.height(), 31 + saveQuestionOf(form)->height());
+    QCOMPARE(form.pos(), centredIn(form.screen()->availableGeometry(), form.size()));
+    verifyFramedPicture(pictureOf(form), small);
 }
 
-void ResultWindowTest::imageLargerThanTheScreenStaysAtTheEdge()
+void ResultWindowTest::imageLargerThanTheScreenOpensFittedWithScrollBarsAt100_data()
 {
+    // Sizes relative to the screen's available area, whatever screen the
+    // tests run on; the frame adds 6 pixels to each side length.
+    QTest::addColumn<QSize>("extra");
+    QTest::addColumn<QSize>("fixed");
+    QTest::addColumn<bool>("horizontalAt100");
+    QTest::addColumn<bool>("verticalAt100");
+    QTest::newRow("just fits") << QSize(-6, -6) << QSize() << false << false;
+    QTest::newRow("as large as the screen") << QSize(0, 0) << QSize() << true << true;
+    QTest::newRow("wider") << QSize(50, -400) << QSize() << true << false;
+    QTest::newRow("taller") << QSize(-400, 7) << QSize() << false << true;
+    QTest::newRow("strip taller than any window") << QSize() << QSize(644, 49830) << false << true;
+}
+
+void ResultWindowTest::imageLargerThanTheScreenOpensFittedWithScrollBarsAt100()
+{
+    QFETCH(QSize, extra);
+    QFETCH(QSize, fixed);
+    QFETCH(bool, horizontalAt100);
+    QFETCH(bool, verticalAt100);
     ResultWindow form;
-    const QRect screen = form.screen()->geometry();
-    form.showImage(testImage(screen.width() + 50, 30));
-    QCOMPARE(form.x(), screen.left());
-    QCOMPARE(form.y(), screen.top() + (screen.height() - 30) / 2);
-    QCOMPARE(form.width(), screen.width() + 50);
+    const QRect area = form.screen()->availableGeometry();
+    const int questionHeight = saveQuestionOf(form)->sizeHint().height();
+    const QSize size = fixed.isValid() ? fixed : QSize(area.width(), area.height() - questionHeight) + extra;
+    const StripImage image = testImage(size.width(), size.height());
+    form.showImage(image);
 
-    form.showImage(testImage(20, screen.height() + 7));
-    QCOMPARE(form.y(), screen.top());
-    QCOMPARE(form.x(), screen.left() + (screen.width() - 20) / 2);
+    verifyWithinScreenAndQuestionClear(form);
+    QCOMPARE(form.pos(), centredIn(area, form.size()));
+    StripPictureView &view = pictureOf(form);
+    QScrollArea *scroll = scrollAreaOf(form);
+    const bool fits = !horizontalAt100 && !verticalAt100;
+    QCOMPARE(view.zoom() < 1.0, !fits);
+    // Opened whole: the framed picture lies inside the visible part.
+    QVERIFY(scroll->viewport()->rect().contains(view.geometry()));
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    if (fits) {
+        verifyFramedPicture(view, image);
+        return;
+    }
+    QVERIFY(view.zoom() >= 0.98 * qMin(double(scroll->viewport()->width() - 6) / size.width(),
+                                       double(scroll->viewport()->height() - 6) / size.height()));
 
-    // Taller than any window can be: the window stops at the largest size
-    // a window system makes; the rest lies beyond the screen anyway.
-    const StripImage tall = testImage(12, 40000);
-    form.showImage(tall);
-    QCOMPARE(form.size(), QSize(12, ResultWindow::MaxWindowSide));
-    QCOMPARE(form.pos(), QPoint(screen.left() + (screen.width() - 12) / 2, screen.top()));
-    const QImage &picture = pictureOf(form).picture();
-    QCOMPARE(picture.size(), form.size());
-    QCOMPARE(picture.pixel(6, 100), tall.pixel(6, 100));
-    QCOMPARE(picture.pixel(6, ResultWindow::MaxWindowSide - 1), Blue);
+    // Back to 100 %: the image in full size, scrollable along its long sides.
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(view.zoom(), 1.0);
+    QCOMPARE(view.size(), size + QSize(6, 6));
+    QTRY_COMPARE(scroll->horizontalScrollBar()->isVisible(), horizontalAt100);
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), verticalAt100);
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, verticalAt100);
+    const QImage corner = view.grab(QRect(0, 0, 20, 20)).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(corner.pixel(2, 2), Blue);
+    QCOMPARE(corner.pixel(3, 3), image.pixel(0, 0));
+    QCOMPARE(corner.pixel(19, 19), image.pixel(16, 16));
+    verifyWithinScreenAndQuestionClear(form);
+
+    // Ctrl + mouse wheel zooms out again, Ctrl+F shows the whole image.
+    QWheelEvent wheel(QPointF(5, 5), view.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    QVERIFY(view.zoom() < 1.0);
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QVERIFY(scroll->viewport()->rect().contains(view.geometry()));
+}
+
+void ResultWindowTest::questionInTheWindowAnswersByButtonsAndKeys()
+{
+    QDir::setCurrent(dir_.path());
+    ResultWindow form;
+    const StripImage image = testImage(70, 50);
+    struct Answer {
+        const char *how;
+        std::function<void()> give;
+        bool opensSaveDialog;
+    };
+    const auto click = [&form](const char *name) {
+        return [&form, name] {
+            QTest::mouseClick(form.findChild<QPushButton *>(QString::fromLatin1(name)), Qt::LeftButton);
+        };
+    };
+    const auto key = [&form](Qt::Key k) { return [&form, k] { QTest::keyClick(&form, k); }; };
+    const Answer answers[] = {{"Nein clicked", click("NoButton"), false},
+                              {"Escape", key(Qt::Key_Escape), false},
+                              {"Ja clicked", click("YesButton"), true},
+                              {"Enter", key(Qt::Key_Return), true},
+                              {"window closed", [&form] { form.close(); }, false}};
+    for (const Answer &answer : answers) {
+        bool dialogOpened = false;
+        if (answer.opensSaveDialog)
+            whenModalOpensLater([&](QWidget *modal) {
+                dialogOpened = modal == saveDialogOf(form);
+                saveDialogOf(form)->reject();
+            });
+        bool askedInView = false;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            askedInView = !inWindow(saveQuestionOf(form)).intersects(inWindow(scrollAreaOf(form)))
+                && saveQuestionOf(form)->isVisible() && QApplication::activeModalWidget() == nullptr;
+            answer.give();
+        });
+        form.presentAndOfferSave(image);
+        QVERIFY2(askedInView, answer.how);
+        QVERIFY2(dialogOpened == answer.opensSaveDialog, answer.how);
+        QVERIFY(!form.isVisible());
+    }
+    QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }
 
 void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
