@@ -1,11 +1,12 @@
 #include "ui/result/ResultWindow.h"
 
-#include "core/BmpFile.h"
 #include "core/StripImage.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/result/StripPictureView.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +30,11 @@ const QString SaveQuestionText = QStringLiteral("Soll diese Grafik gespeichert w
 const QString YesCaption = QStringLiteral("&Ja");
 const QString NoCaption = QStringLiteral("&Nein");
 
+ImageFileFormat formatOfFilter(const QString &filter)
+{
+    return imageFileFilters().indexOf(filter) == 1 ? ImageFileFormat::Png : ImageFileFormat::Bmp;
+}
+
 }  // namespace
 
 ResultWindow::ResultWindow(QWidget *parent)
@@ -40,7 +46,8 @@ ResultWindow::ResultWindow(QWidget *parent)
     , noButton_(new QPushButton(NoCaption, saveQuestion_))
     , zoomHint_(new QLabel(QStringLiteral("Strg + Mausrad: Zoom   Strg+0: 100 %   Strg+F: ganzes Bild"), saveQuestion_))
     , saveDialog_(new QFileDialog(this))
-    , lastFileName_(QStringLiteral("serie"))
+    , lastFileName_(QStringLiteral("serie.bmp"))
+    , startFolder_(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("Form2"));
     pictureView_->setObjectName(QStringLiteral("Image1"));
@@ -75,7 +82,20 @@ ResultWindow::ResultWindow(QWidget *parent)
     saveDialog_->setWindowTitle(QStringLiteral("Speichern unter"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     saveDialog_->setFileMode(QFileDialog::AnyFile);
-    saveDialog_->setDefaultSuffix(QStringLiteral("BMP"));
+    saveDialog_->setNameFilters(imageFileFilters());
+    // Choosing a filter changes the format: a name typed without extension
+    // takes the filter's, and a name with the other format's extension
+    // changes to this one.
+    connect(saveDialog_, &QFileDialog::filterSelected, this, [this](const QString &filter) {
+        const QString suffix = imageFileSuffix(formatOfFilter(filter));
+        saveDialog_->setDefaultSuffix(suffix);
+        const QFileInfo typed(saveDialog_->selectedFiles().value(0));
+        const QString typedSuffix = typed.suffix().toLower();
+        if (typedSuffix != suffix
+            && (typedSuffix == imageFileSuffix(ImageFileFormat::Bmp)
+                || typedSuffix == imageFileSuffix(ImageFileFormat::Png)))
+            saveDialog_->selectFile(typed.completeBaseName() + QLatin1Char('.') + suffix);
+    });
 
     connect(pictureView_, &StripPictureView::zoomChanged, this, &ResultWindow::updateZoomHint);
     const auto addShortcut = [this](const QKeySequence &keys, auto action) {
@@ -161,8 +181,21 @@ void ResultWindow::presentAndOfferSave(const StripImage &image)
     if (!askToSave())
         return;
     const QString fileName = chooseFileName();
-    if (!fileName.isEmpty())
-        saveBmpFile(image, fileName);
+    if (fileName.isEmpty())
+        return;
+    saveImageFile(image, fileName, inputFilm_);
+    lastSavedFormat_ = imageFileFormatFor(fileName);
+    emit savedAs(lastSavedFormat_);
+}
+
+void ResultWindow::setStartFolder(const QString &folder)
+{
+    startFolder_ = folder;
+}
+
+void ResultWindow::setInputFilm(const QString &fileName)
+{
+    inputFilm_ = fileName;
 }
 
 bool ResultWindow::askToSave()
@@ -213,14 +246,19 @@ void ResultWindow::closeEvent(QCloseEvent *event)
 
 QString ResultWindow::chooseFileName()
 {
+    const ImageFileFormat proposedFormat = imageFileFormatFor(lastFileName_);
+    const QString filter = imageFileFilters().value(proposedFormat == ImageFileFormat::Png ? 1 : 0);
+    saveDialog_->selectNameFilter(filter);
+    saveDialog_->setDefaultSuffix(imageFileSuffix(proposedFormat));
+    saveDialog_->setDirectory(startFolder_);
     saveDialog_->selectFile(lastFileName_);
     if (saveDialog_->exec() != QDialog::Accepted)
         return QString();
     const QStringList chosen = saveDialog_->selectedFiles();
     if (chosen.isEmpty())
         return QString();
-    lastFileName_ = chosen.first();
-    return lastFileName_;
+    lastFileName_ = QFileInfo(chosen.first()).fileName();
+    return chosen.first();
 }
 
 void ResultWindow::releasePicture()

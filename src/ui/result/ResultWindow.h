@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ImageFile.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -26,19 +28,32 @@ public:
     explicit ResultWindow(QWidget *parent = nullptr);
 
     // Shows image, asks whether to save it, lets the user choose a file
-    // name and writes the BMP file, then hides the window. Errors of the
-    // save (EFCreateError) leave the window hidden and are passed on.
+    // name and writes the file (BMP or PNG, by the extension given or else
+    // the filter chosen), then hides the window. Errors of the save
+    // (EFCreateError) leave the window hidden and are passed on.
     void presentAndOfferSave(const StripImage &image);
+
+    // The folder the save dialog opens in; the program's folder until set.
+    void setStartFolder(const QString &folder);
+    // The film the images are made from: a save never writes over it.
+    void setInputFilm(const QString &fileName);
+
+    // The format of the last file saved; BMP before the first.
+    ImageFileFormat lastSavedFormat() const { return lastSavedFormat_; }
 
     // Sizes the window to image within the screen's available area, shows
     // it framed and centres the window there.
     void showImage(const StripImage &image);
 
-    // The name the save dialog will propose next.
+    // The file name (without folder) the save dialog will propose next.
     QString proposedFileName() const { return lastFileName_; }
 
     void showActualSize();
     void fitToWindow();
+
+signals:
+    // A file was written in format.
+    void savedAs(ImageFileFormat format);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -58,6 +73,9 @@ private:
     QLabel *zoomHint_;
     QFileDialog *saveDialog_;
     QString lastFileName_;
+    QString startFolder_;
+    QString inputFilm_;
+    ImageFileFormat lastSavedFormat_ = ImageFileFormat::Bmp;
     // The zoom at which the whole image fits the window.
     double fittingZoom_ = 1.0;
 };

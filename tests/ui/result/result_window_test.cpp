@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QSignalSpy>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -124,11 +126,20 @@ void whenModalOpensLater(std::function<void(QWidget *)> action)
 
 // Answers the save dialog with path once it opens; when the file exists,
 // the dialog's overwrite prompt gets replaceAnswer.
+// A filter, when given, is chosen as the user would before the name is
+// typed; folder receives the folder the dialog opened in.
 void saveAs(ResultWindow &form, const QString &path, QString *proposed,
-            QMessageBox::StandardButton replaceAnswer = QMessageBox::NoButton)
+            QMessageBox::StandardButton replaceAnswer = QMessageBox::NoButton, const QString &filter = {},
+            QString *folder = nullptr)
 {
-    whenModalOpens([&form, path, proposed, replaceAnswer](QWidget *modal) {
+    whenModalOpens([&form, path, proposed, replaceAnswer, filter, folder](QWidget *modal) {
         QCOMPARE(modal, saveDialogOf(form));
+        if (folder)
+            *folder = saveDialogOf(form)->directory().absolutePath();
+        if (!filter.isEmpty()) {
+            saveDialogOf(form)->selectNameFilter(filter);
+            emit saveDialogOf(form)->filterSelected(filter);
+        }
         *proposed = QFileInfo(saveDialogOf(form)->selectedFiles().value(0)).fileName();
         if (replaceAnswer != QMessageBox::NoButton)
             QTimer::singleShot(0, [replaceAnswer] {
@@ -186,7 +197,10 @@ private slots:
     void questionInTheWindowAnswersByButtonsAndKeys();
     void noOrClosedBoxOrCancelledDialogWritesNothing();
     void yesSavesTheImageAndRemembersTheName();
+    void filterOrExtensionChoosesTheFormat_data();
+    void filterOrExtensionChoosesTheFormat();
     void savingTwiceAsksBeforeReplacing();
+    void dialogOpensInTheStartFolder();
     void failedSaveRaisesItsMessageAndHides();
 
 private:
@@ -364,7 +378,7 @@ void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
         QVERIFY(pictureOf(form).picture().isNull());
     }
     QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
-    QCOMPARE(form.proposedFileName(), QStringLiteral("serie"));
+    QCOMPARE(form.proposedFileName(), QStringLiteral("serie.bmp"));
 }
 
 void ResultWindowTest::yesSavesTheImageAndRemembersTheName()
@@ -383,18 +397,110 @@ void ResultWindowTest::yesSavesTheImageAndRemembersTheName()
         saveAs(form, path, &proposed, pixelFormat == 0 ? QMessageBox::NoButton : QMessageBox::Yes);
         form.presentAndOfferSave(image);
 
-        QCOMPARE(proposed, pixelFormat == 0 ? QStringLiteral("serie.BMP") : QStringLiteral("lauf.BMP"));
-        const StripImage saved = loadBmpFile(path + QStringLiteral(".BMP"));
+        QCOMPARE(proposed, pixelFormat == 0 ? QStringLiteral("serie.bmp") : QStringLiteral("lauf.bmp"));
+        const StripImage saved = loadBmpFile(path + QStringLiteral(".bmp"));
         QCOMPARE(saved.bitsPerPixel(), pixelFormat == 0 ? 8 : 24);
         QCOMPARE(saved.pixels().size(), QSize(33, 21));
         for (int y = 0; y < 21; ++y)
             for (int x = 0; x < 33; ++x)
                 QCOMPARE(saved.pixel(x, y), image.pixel(x, y));
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.proposedFileName(), path + QStringLiteral(".BMP"));
+        QCOMPARE(form.proposedFileName(), QStringLiteral("lauf.bmp"));
     }
     verifyOnlySaveQuestions(log, 2);
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lauf.BMP")});
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lauf.bmp")});
+}
+
+void ResultWindowTest::filterOrExtensionChoosesTheFormat_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("png");
+    QTest::newRow("bitmap filter, no extension") << 0 << "a" << "a.bmp" << false;
+    QTest::newRow("png filter, no extension") << 1 << "b" << "b.png" << true;
+    QTest::newRow("png typed under bitmap filter") << 0 << "c.PNG" << "c.PNG" << true;
+    QTest::newRow("bitmap typed under png filter") << 1 << "d.Bmp" << "d.Bmp" << false;
+    QTest::newRow("png filter turns the proposal into png") << 1 << QString() << "serie.png" << true;
+}
+
+void ResultWindowTest::filterOrExtensionChoosesTheFormat()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, png);
+    QTemporaryDir folder;
+    ResultWindow form;
+    form.setStartFolder(folder.path());
+    QSignalSpy saved(&form, &ResultWindow::savedAs);
+    QuestionLog log{QStringLiteral("&Ja"), {}, true};
+    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    const ImageFileFormat format = png ? ImageFileFormat::Png : ImageFileFormat::Bmp;
+
+    for (int pixelFormat : {0, 1}) {
+        const StripImage image = testImage(33, 21, pixelFormat, pixelFormat);
+        QString proposed;
+        const QString name = typed.isEmpty() ? QString() : folder.filePath(typed);
+        whenModalOpens([&](QWidget *) {
+            auto *dialog = saveDialogOf(form);
+            // The second round keeps the proposal's format and filter.
+            if (pixelFormat == 0) {
+                dialog->selectNameFilter(imageFileFilters().value(filter));
+                emit dialog->filterSelected(imageFileFilters().value(filter));
+            }
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (!name.isEmpty())
+                dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        if (pixelFormat == 1)
+            QFile::remove(folder.filePath(written));
+        form.presentAndOfferSave(image);
+
+        if (pixelFormat == 0)
+            QCOMPARE(proposed, filter == 1 ? QStringLiteral("serie.png") : QStringLiteral("serie.bmp"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
+        QImageReader reader(folder.filePath(written));
+        QCOMPARE(reader.format(), png ? QByteArray("png") : QByteArray("bmp"));
+        const QImage read = reader.read();
+        QCOMPARE(read.size(), image.pixels().size());
+        QCOMPARE(read.format() == QImage::Format_Indexed8, pixelFormat == 0);
+        if (pixelFormat == 0)
+            QCOMPARE(read.colorTable(), image.pixels().colorTable());
+        QVERIFY(!read.hasAlphaChannel());
+        for (int y = 0; y < read.height(); ++y)
+            for (int x = 0; x < read.width(); ++x)
+                QCOMPARE(read.pixel(x, y), image.pixel(x, y));
+        QCOMPARE(form.lastSavedFormat(), format);
+        QCOMPARE(saved.size(), pixelFormat + 1);
+        QCOMPARE(saved.last().at(0).value<ImageFileFormat>(), format);
+        QCOMPARE(form.proposedFileName(), written);
+    }
+}
+
+void ResultWindowTest::dialogOpensInTheStartFolder()
+{
+    QTemporaryDir folder;
+    ResultWindow form;
+    QuestionLog log{QStringLiteral("&Ja"), {}, true};
+    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    QString openedIn;
+    const auto cancelNoting = [&] {
+        whenModalOpens([&](QWidget *) {
+            openedIn = saveDialogOf(form)->directory().absolutePath();
+            saveDialogOf(form)->reject();
+        });
+    };
+
+    cancelNoting();
+    form.presentAndOfferSave(testImage(8, 8));
+    QCOMPARE(openedIn, QDir(QCoreApplication::applicationDirPath()).absolutePath());
+
+    form.setStartFolder(folder.path());
+    cancelNoting();
+    form.presentAndOfferSave(testImage(8, 8));
+    QCOMPARE(openedIn, QDir(folder.path()).absolutePath());
 }
 
 void ResultWindowTest::savingTwiceAsksBeforeReplacing()
@@ -416,11 +522,13 @@ void ResultWindowTest::savingTwiceAsksBeforeReplacing()
 void ResultWindowTest::failedSaveRaisesItsMessageAndHides()
 {
     ResultWindow form;
-    const QString path = dir_.filePath(QStringLiteral("fehlt/serie.BMP"));
+    form.setStartFolder(dir_.path());
+    const QString path = dir_.filePath(QStringLiteral("fehlt/serie.bmp"));
     QuestionLog log{QStringLiteral("&Ja"), {}, true};
     const ScopedBoxAnswerer answerer = answerQuestions(log, form);
     QString proposed;
-    saveAs(form, path, &proposed);
+    // Typed as the user would, into the folder the dialog shows.
+    saveAs(form, QStringLiteral("fehlt/serie.bmp"), &proposed);
     try {
         form.presentAndOfferSave(testImage(20, 20));
         QFAIL("the failed save raised nothing");
