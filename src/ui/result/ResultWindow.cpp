@@ -97,7 +97,6 @@ ResultWindow::ResultWindow(QWidget *parent)
             saveDialog_->selectFile(typed.completeBaseName() + QLatin1Char('.') + suffix);
     });
 
-    connect(pictureView_, &StripPictureView::zoomChanged, this, &ResultWindow::updateZoomHint);
     const auto addShortcut = [this](const QKeySequence &keys, auto action) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
     };
@@ -117,9 +116,15 @@ void ResultWindow::showImage(const StripImage &image)
     const QScreen *shownOn = screen();
     const QRect area = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), QSize(32767, 32767));
     const QSize framed = StripPictureView::framedSize(image.pixels().size(), 1.0);
-    const QSize question = saveQuestion_->sizeHint();
+    // The zoom keys are named below the question only when they are needed.
+    zoomHint_->hide();
+    QSize question = saveQuestion_->sizeHint();
+    const bool fits = framed.width() <= area.width() && framed.height() <= area.height() - question.height();
+    if (!fits) {
+        zoomHint_->show();
+        question = saveQuestion_->sizeHint();
+    }
     const QSize room(area.width(), area.height() - question.height());
-    const bool fits = framed.width() <= room.width() && framed.height() <= room.height();
 
     // At 100 % a larger image needs scroll bars; the window keeps room for
     // them so that the way back to 100 % does not hide the image's edge.
@@ -148,7 +153,6 @@ void ResultWindow::showImage(const StripImage &image)
     show();
     // The keys for zoom and answer go to this window at once.
     activateWindow();
-    updateZoomHint();
 }
 
 void ResultWindow::showActualSize()
@@ -159,11 +163,6 @@ void ResultWindow::showActualSize()
 void ResultWindow::fitToWindow()
 {
     pictureView_->setZoom(fittingZoom_);
-}
-
-void ResultWindow::updateZoomHint()
-{
-    zoomHint_->setVisible(fittingZoom_ < 1.0);
 }
 
 void ResultWindow::presentAndOfferSave(const StripImage &image)

@@ -63,7 +63,6 @@ private:
     bool askToSave();
     QString chooseFileName();
     void releasePicture();
-    void updateZoomHint();
 
     QScrollArea *scrollArea_;
     StripPictureView *pictureView_;

@@ -57,7 +57,6 @@ void StripPictureView::setZoom(double zoom)
         : QImage();
     setFixedSize(framedSize(picture_.size(), zoom_));
     update();
-    emit zoomChanged(zoom_);
 }
 
 void StripPictureView::zoomIn()

@@ -30,9 +30,6 @@ public:
     // The widget's size for picture at zoom.
     static QSize framedSize(QSize picture, double zoom);
 
-signals:
-    void zoomChanged(double zoom);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;

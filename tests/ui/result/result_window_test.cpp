@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QMessageBox>
 #include <QPushButton>
@@ -219,6 +220,10 @@ void ResultWindowTest::showsImageFramedAndCentred()
     const QSize question = saveQuestionOf(form)->size();
     QCOMPARE(form.size(), QSize(qMax(137, question.width()), 83 + question.height()));
     QCOMPARE(form.pos(), centredIn(form.screen()->availableGeometry(), form.size()));
+    // The picture fills the window's top, the question fills the rest.
+    QTRY_COMPARE(inWindow(&pictureOf(form)).top(), 0);
+    QCOMPARE(inWindow(saveQuestionOf(form)).top(), 83);
+    QVERIFY(!form.findChild<QLabel *>(QStringLiteral("ZoomHint"))->isVisible());
     QVERIFY(!scrollAreaOf(form)->horizontalScrollBar()->isVisible());
     QVERIFY(!scrollAreaOf(form)->verticalScrollBar()->isVisible());
     verifyFramedPicture(pictureOf(form), image);
@@ -268,6 +273,8 @@ void ResultWindowTest::imageLargerThanTheScreenOpensFittedWithScrollBarsAt100()
     QFETCH(bool, verticalAt100);
     ResultWindow form;
     const QRect area = form.screen()->availableGeometry();
+    // The question's height when the image fits, without the zoom keys' hint.
+    form.showImage(testImage(10, 10));
     const int questionHeight = saveQuestionOf(form)->sizeHint().height();
     const QSize size = fixed.isValid() ? fixed : QSize(area.width(), area.height() - questionHeight) + extra;
     const StripImage image = testImage(size.width(), size.height());
@@ -280,9 +287,9 @@ void ResultWindowTest::imageLargerThanTheScreenOpensFittedWithScrollBarsAt100()
     const bool fits = !horizontalAt100 && !verticalAt100;
     QCOMPARE(view.zoom() < 1.0, !fits);
     // Opened whole: the framed picture lies inside the visible part.
-    QVERIFY(scroll->viewport()->rect().contains(view.geometry()));
-    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
-    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(scroll->viewport()->rect().contains(view.geometry()));
+    QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
     if (fits) {
         verifyFramedPicture(view, image);
         return;
