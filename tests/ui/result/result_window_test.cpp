@@ -202,6 +202,7 @@ private slots:
     void filterOrExtensionChoosesTheFormat();
     void savingTwiceAsksBeforeReplacing();
     void dialogOpensInTheStartFolder();
+    void neverWritesOverTheFilm();
     void failedSaveRaisesItsMessageAndHides();
 
 private:
@@ -508,6 +509,35 @@ void ResultWindowTest::dialogOpensInTheStartFolder()
     cancelNoting();
     form.presentAndOfferSave(testImage(8, 8));
     QCOMPARE(openedIn, QDir(folder.path()).absolutePath());
+}
+
+void ResultWindowTest::neverWritesOverTheFilm()
+{
+    QTemporaryDir folder;
+    const QString film = folder.filePath(QStringLiteral("fall.bmp"));
+    {
+        QFile file(film);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("RIFF film");
+    }
+    ResultWindow form;
+    form.setStartFolder(folder.path());
+    form.setInputFilm(film);
+    QuestionLog log{QStringLiteral("&Ja"), {}, true};
+    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    QString proposed;
+    saveAs(form, film, &proposed, QMessageBox::Yes);
+    try {
+        form.presentAndOfferSave(testImage(8, 8));
+        QFAIL("writing over the film raised nothing");
+    } catch (const EFCreateError &e) {
+        QCOMPARE(e.reason(), EFCreateError::Reason::IsTheInput);
+        QVERIFY(errorText(e).contains(film));
+    }
+    QFile file(film);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("RIFF film"));
+    QVERIFY(!form.isVisible());
 }
 
 void ResultWindowTest::savingTwiceAsksBeforeReplacing()
