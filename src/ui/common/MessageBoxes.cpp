@@ -201,6 +201,13 @@ void ShowErrorBox(const QString &text)
     runBox(singleOkBox(shown, BoxIcon::Error));
 }
 
+std::optional<QString> answerOfInstalledAnswerer(const ShownBox &box)
+{
+    if (const BoxAnswerer &answerer = installedAnswerer())
+        return answerer(box);
+    return std::nullopt;
+}
+
 ScopedBoxAnswerer::ScopedBoxAnswerer(BoxAnswerer answerer)
     : previous_(std::exchange(installedAnswerer(), std::move(answerer)))
 {

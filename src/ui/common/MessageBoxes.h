@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -51,6 +52,11 @@ struct ShownBox {
 // Answers a box with the caption of the button to press; an empty answer
 // stands for the close box.
 using BoxAnswerer = std::function<QString(const ShownBox &)>;
+
+// The installed answerer's answer to box, or no value when none is
+// installed. Questions a window asks inside itself go through this, so
+// tests answer them like boxes.
+std::optional<QString> answerOfInstalledAnswerer(const ShownBox &box);
 
 // While one of these lives, boxes are not shown: the answerer decides them.
 // Lets headless tests go through code that asks the user.

@@ -1,14 +1,23 @@
 #include "ui/result/ResultWindow.h"
 
-#include "core/BmpFile.h"
-#include "core/ImageLimits.h"
 #include "core/StripImage.h"
-#include "ui/result/StripPictureView.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/result/StripPictureView.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QFileDialog>
-#include <QPainter>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,106 +26,243 @@ namespace strobilo {
 
 namespace {
 
-const QColor FrameColor(0, 0, 255);
-// A 5-pixel pen centred on the outermost pixels shows three of its pixels.
-constexpr int VisibleFrameWidth = 3;
+const QString SaveQuestionText = QStringLiteral("Soll diese Grafik gespeichert werden?");
+const QString YesCaption = QStringLiteral("&Ja");
+const QString NoCaption = QStringLiteral("&Nein");
 
-void drawFrame(QImage &picture)
+ImageFileFormat formatOfFilter(const QString &filter)
 {
-    QPainter painter(&picture);
-    const int w = picture.width();
-    const int h = picture.height();
-    const int band = VisibleFrameWidth;
-    painter.fillRect(0, 0, w, std::min(band, h), FrameColor);
-    painter.fillRect(0, std::max(0, h - band), w, std::min(band, h), FrameColor);
-    painter.fillRect(0, 0, std::min(band, w), h, FrameColor);
-    painter.fillRect(std::max(0, w - band), 0, std::min(band, w), h, FrameColor);
+    return imageFileFilters().indexOf(filter) == 1 ? ImageFileFormat::Png : ImageFileFormat::Bmp;
 }
 
 }  // namespace
 
 ResultWindow::ResultWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , Image1(new StripPictureView(this))
-    , SaveDialog1(new QFileDialog(this))
-    , lastFileName_(QStringLiteral("serie"))
+    , scrollArea_(new QScrollArea(this))
+    , pictureView_(new StripPictureView)
+    , saveQuestion_(new QWidget(this))
+    , yesButton_(new QPushButton(YesCaption, saveQuestion_))
+    , noButton_(new QPushButton(NoCaption, saveQuestion_))
+    , zoomHint_(new QLabel(QStringLiteral("Strg + Mausrad: Zoom   Strg+0: 100 %   Strg+F: ganzes Bild"), saveQuestion_))
+    , saveDialog_(new QFileDialog(this))
+    , lastFileName_(QStringLiteral("serie.bmp"))
+    , startFolder_(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("Form2"));
-    Image1->setObjectName(QStringLiteral("Image1"));
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setWindowTitle(QStringLiteral("Speichern unter"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("BMP"));
-    setFixedSize(182, 161);
-    Image1->setGeometry(rect());
+    pictureView_->setObjectName(QStringLiteral("Image1"));
+    scrollArea_->setObjectName(QStringLiteral("ScrollBox1"));
+    saveQuestion_->setObjectName(QStringLiteral("SaveQuestion"));
+    saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setAlignment(Qt::AlignCenter);
+    scrollArea_->setWidget(pictureView_);
+
+    auto *question = new QLabel(SaveQuestionText, saveQuestion_);
+    yesButton_->setObjectName(QStringLiteral("YesButton"));
+    noButton_->setObjectName(QStringLiteral("NoButton"));
+    auto *questionRow = new QHBoxLayout;
+    questionRow->addWidget(question);
+    questionRow->addStretch();
+    questionRow->addWidget(yesButton_);
+    questionRow->addWidget(noButton_);
+    auto *questionLayout = new QVBoxLayout(saveQuestion_);
+    questionLayout->setContentsMargins(6, 4, 6, 4);
+    questionLayout->addLayout(questionRow);
+    questionLayout->addWidget(zoomHint_);
+    zoomHint_->setObjectName(QStringLiteral("ZoomHint"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scrollArea_, 1);
+    layout->addWidget(saveQuestion_);
+
+    saveDialog_->setWindowTitle(QStringLiteral("Speichern unter"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    saveDialog_->setNameFilters(imageFileFilters());
+    // Choosing a filter changes the format: a name typed without extension
+    // takes the filter's, and a name with the other format's extension
+    // changes to this one.
+    connect(saveDialog_, &QFileDialog::filterSelected, this, [this](const QString &filter) {
+        const QString suffix = imageFileSuffix(formatOfFilter(filter));
+        saveDialog_->setDefaultSuffix(suffix);
+        const QFileInfo typed(saveDialog_->selectedFiles().value(0));
+        const QString typedSuffix = typed.suffix().toLower();
+        if (typedSuffix != suffix
+            && (typedSuffix == imageFileSuffix(ImageFileFormat::Bmp)
+                || typedSuffix == imageFileSuffix(ImageFileFormat::Png)))
+            saveDialog_->selectFile(typed.completeBaseName() + QLatin1Char('.') + suffix);
+    });
+
+    const auto addShortcut = [this](const QKeySequence &keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    addShortcut(QKeySequence::ZoomIn, [this] { pictureView_->zoomIn(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { pictureView_->zoomIn(); });
+    addShortcut(QKeySequence::ZoomOut, [this] { pictureView_->zoomOut(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { showActualSize(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { fitToWindow(); });
 }
 
-void ResultWindow::ShowImage(const StripImage &image)
+void ResultWindow::showImage(const StripImage &image)
 {
     if (image.isNull())
         throw std::invalid_argument("no strip image to show");
-    const QSize windowSize(std::min(image.width(), MaxWindowSide), std::min(image.height(), MaxWindowSide));
-    setFixedSize(windowSize);
-    Image1->setGeometry(rect());
+    pictureView_->setPicture(image.pixels());
 
-    // Only the window's copy gets the frame; the image itself stays as the
-    // run made it.
-    QImage picture = requireAllocated(
-        image.pixels().copy(QRect(QPoint(0, 0), windowSize)).convertToFormat(QImage::Format_RGB32), windowSize);
-    drawFrame(picture);
-    Image1->setPicture(std::move(picture));
+    const QScreen *shownOn = screen();
+    const QRect area = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), QSize(32767, 32767));
+    const QSize framed = StripPictureView::framedSize(image.pixels().size(), 1.0);
+    // The zoom keys are named below the question only when they are needed.
+    zoomHint_->hide();
+    QSize question = saveQuestion_->sizeHint();
+    const bool fits = framed.width() <= area.width() && framed.height() <= area.height() - question.height();
+    if (!fits) {
+        zoomHint_->show();
+        question = saveQuestion_->sizeHint();
+    }
+    const QSize room(area.width(), area.height() - question.height());
 
-    centreOnScreen();
+    // At 100 % a larger image needs scroll bars; the window keeps room for
+    // them so that the way back to 100 % does not hide the image's edge.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize window = framed;
+    if (!fits) {
+        if (framed.height() > room.height())
+            window.rwidth() += scrollBar;
+        if (framed.width() > room.width())
+            window.rheight() += scrollBar;
+    }
+    window = window.boundedTo(room).expandedTo(QSize(question.width(), 0));
+    window.rheight() += question.height();
+    window = window.boundedTo(area.size());
+    setFixedSize(window);
+
+    const QSize viewport(window.width(), window.height() - question.height());
+    fittingZoom_ = std::min({1.0,
+                             double(viewport.width() - 2 * StripPictureView::FrameWidth) / image.width(),
+                             double(viewport.height() - 2 * StripPictureView::FrameWidth) / image.height()});
+    scrollArea_->setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    scrollArea_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fitToWindow();
+
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     show();
+    // The keys for zoom and answer go to this window at once.
+    activateWindow();
 }
 
-void ResultWindow::centreOnScreen()
+void ResultWindow::showActualSize()
 {
-    const QScreen *shownOn = screen();
-    if (!shownOn)
-        return;
-    const QRect area = shownOn->geometry();
-    move(area.left() + std::max(0, (area.width() - width()) / 2),
-         area.top() + std::max(0, (area.height() - height()) / 2));
+    pictureView_->setZoom(1.0);
+}
+
+void ResultWindow::fitToWindow()
+{
+    pictureView_->setZoom(fittingZoom_);
 }
 
 void ResultWindow::presentAndOfferSave(const StripImage &image)
 {
-    ShowImage(image);
+    showImage(image);
     struct HideAtEnd {
-        ResultWindow &form;
+        ResultWindow &window;
         ~HideAtEnd()
         {
-            form.hide();
-            form.releasePicture();
+            window.hide();
+            window.releasePicture();
         }
     } hideAtEnd{*this};
 
-    if (MessageDlg(QStringLiteral("Soll diese Grafik gespeichert werden?"), DialogKind::Confirmation,
-                   ButtonYes | ButtonNo)
-        != ResultYes)
+    if (!askToSave())
         return;
     const QString fileName = chooseFileName();
-    if (!fileName.isEmpty())
-        saveBmpFile(image, fileName);
+    if (fileName.isEmpty())
+        return;
+    saveImageFile(image, fileName, inputFilm_);
+    lastSavedFormat_ = imageFileFormatFor(fileName);
+    emit savedAs(lastSavedFormat_);
+}
+
+void ResultWindow::setStartFolder(const QString &folder)
+{
+    startFolder_ = folder;
+}
+
+void ResultWindow::setInputFilm(const QString &fileName)
+{
+    inputFilm_ = fileName;
+}
+
+bool ResultWindow::askToSave()
+{
+    const ShownBox asked{QStringLiteral("Bestätigung"), SaveQuestionText, BoxIcon::Question, {YesCaption, NoCaption},
+                         YesCaption, NoCaption};
+    if (const std::optional<QString> answer = answerOfInstalledAnswerer(asked))
+        return *answer == YesCaption;
+
+    // Asked in the window itself, below the image, so the image stays in
+    // view and can be scrolled and zoomed until the user answers.
+    QPushButton *yes = yesButton_;
+    QPushButton *no = noButton_;
+    QEventLoop answered;
+    bool save = false;
+    const QMetaObject::Connection onYes = connect(yes, &QPushButton::clicked, &answered, [&] {
+        save = true;
+        answered.quit();
+    });
+    const QMetaObject::Connection onNo = connect(no, &QPushButton::clicked, &answered, &QEventLoop::quit);
+    yes->setFocus();
+    answered.exec();
+    disconnect(onYes);
+    disconnect(onNo);
+    return save;
+}
+
+void ResultWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter answers "&Ja", Escape "&Nein", as in a question box.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: yesButton_->click(); break;
+    case Qt::Key_Escape: noButton_->click(); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void ResultWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing the window while it asks answers "&Nein"; the window hides
+    // itself once the question is settled.
+    if (isVisible())
+        noButton_->click();
+    QWidget::closeEvent(event);
 }
 
 QString ResultWindow::chooseFileName()
 {
-    SaveDialog1->selectFile(lastFileName_);
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    const ImageFileFormat proposedFormat = imageFileFormatFor(lastFileName_);
+    const QString filter = imageFileFilters().value(proposedFormat == ImageFileFormat::Png ? 1 : 0);
+    saveDialog_->selectNameFilter(filter);
+    saveDialog_->setDefaultSuffix(imageFileSuffix(proposedFormat));
+    saveDialog_->setDirectory(startFolder_);
+    saveDialog_->selectFile(lastFileName_);
+    if (saveDialog_->exec() != QDialog::Accepted)
         return QString();
-    const QStringList chosen = SaveDialog1->selectedFiles();
+    const QStringList chosen = saveDialog_->selectedFiles();
     if (chosen.isEmpty())
         return QString();
-    lastFileName_ = chosen.first();
-    return lastFileName_;
+    lastFileName_ = QFileInfo(chosen.first()).fileName();
+    return chosen.first();
 }
 
 void ResultWindow::releasePicture()
 {
-    Image1->setPicture(QImage());
+    pictureView_->setPicture(QImage());
 }
 
 }  // namespace strobilo

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/ImageFile.h"
+
 #include <QString>
 #include <QWidget>
 
 class QFileDialog;
+class QLabel;
+class QPushButton;
+class QScrollArea;
 
 namespace strobilo {
 
@@ -11,7 +16,11 @@ class StripImage;
 class StripPictureView;
 
 // The result window: shows a finished strip image framed in blue in a
-// borderless window in the middle of the screen and offers to save it.
+// borderless window in the middle of the screen and asks below the image
+// whether to save it. The window never exceeds the screen's available
+// area: a larger image opens zoomed to fit, with scroll bars once zoomed
+// in (Ctrl + mouse wheel, Ctrl++ and Ctrl+-; Ctrl+0 shows 100 %, Ctrl+F
+// fits again).
 class ResultWindow : public QWidget {
     Q_OBJECT
 
@@ -19,30 +28,55 @@ public:
     explicit ResultWindow(QWidget *parent = nullptr);
 
     // Shows image, asks whether to save it, lets the user choose a file
-    // name and writes the BMP file, then hides the window. Errors of the
-    // save (EFCreateError) leave the window hidden and are passed on.
+    // name and writes the file (BMP or PNG, by the extension given or else
+    // the filter chosen), then hides the window. Errors of the save
+    // (EFCreateError) leave the window hidden and are passed on.
     void presentAndOfferSave(const StripImage &image);
 
-    // Sizes the window to image, shows it framed and centres the window on
-    // its screen.
-    void ShowImage(const StripImage &image);
+    // The folder the save dialog opens in; the program's folder until set.
+    void setStartFolder(const QString &folder);
+    // The film the images are made from: a save never writes over it.
+    void setInputFilm(const QString &fileName);
 
-    // The name the save dialog will propose next.
+    // The format of the last file saved; BMP before the first.
+    ImageFileFormat lastSavedFormat() const { return lastSavedFormat_; }
+
+    // Sizes the window to image within the screen's available area, shows
+    // it framed and centres the window there.
+    void showImage(const StripImage &image);
+
+    // The file name (without folder) the save dialog will propose next.
     QString proposedFileName() const { return lastFileName_; }
 
-    // Largest side of the window: the window system cannot make larger
-    // windows, and no screen shows more of an image anyway.
-    static constexpr int MaxWindowSide = 32767;
+    void showActualSize();
+    void fitToWindow();
 
-    StripPictureView *Image1;
-    QFileDialog *SaveDialog1;
+signals:
+    // A file was written in format.
+    void savedAs(ImageFileFormat format);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool askToSave();
     QString chooseFileName();
-    void centreOnScreen();
     void releasePicture();
 
+    QScrollArea *scrollArea_;
+    StripPictureView *pictureView_;
+    QWidget *saveQuestion_;
+    QPushButton *yesButton_;
+    QPushButton *noButton_;
+    QLabel *zoomHint_;
+    QFileDialog *saveDialog_;
     QString lastFileName_;
+    QString startFolder_;
+    QString inputFilm_;
+    ImageFileFormat lastSavedFormat_ = ImageFileFormat::Bmp;
+    // The zoom at which the whole image fits the window.
+    double fittingZoom_ = 1.0;
 };
 
 }  // namespace strobilo

@@ -95,14 +95,15 @@ int runBatch(const QStringList &arguments, QString *errors = nullptr)
 // through before, so the answer waits for the dialog itself.
 QString saveProposalIn(ResultWindow &result, const QString &folder)
 {
-    result.SaveDialog1->setDirectory(folder);
+    auto *saveDialog = result.findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
+    saveDialog->setDirectory(folder);
     auto *poll = new QTimer(&result);
-    QObject::connect(poll, &QTimer::timeout, poll, [&result, poll] {
-        if (QApplication::activeModalWidget() != result.SaveDialog1)
+    QObject::connect(poll, &QTimer::timeout, poll, [saveDialog, poll] {
+        if (QApplication::activeModalWidget() != saveDialog)
             return;
         poll->stop();
         poll->deleteLater();
-        static_cast<QDialog *>(result.SaveDialog1)->accept();
+        static_cast<QDialog *>(saveDialog)->accept();
     });
     poll->start(5);
     return QDir(folder).filePath(QStringLiteral("serie.BMP"));

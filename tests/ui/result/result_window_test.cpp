@@ -8,8 +8,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +28,16 @@ namespace {
 
 const QRgb Blue = qRgb(0, 0, 255);
 
+QFileDialog *saveDialogOf(const ResultWindow &form)
+{
+    return form.findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
+}
+
+StripPictureView &pictureOf(const ResultWindow &form)
+{
+    return *form.findChild<StripPictureView *>(QStringLiteral("Image1"));
+}
+
 // A picture with no blue at all, different at every pixel, so a frame or a
 // leftover of an earlier image shows up wherever it is.
 StripImage testImage(int width, int height, int pixelFormat = 1, int seed = 0)
@@ -34,29 +49,56 @@ StripImage testImage(int width, int height, int pixelFormat = 1, int seed = 0)
     return StripImage::fromRgb(rgb, pixelFormat);
 }
 
-QPoint expectedTopLeft(const QWidget &window)
+QScrollArea *scrollAreaOf(const ResultWindow &form)
 {
-    const QRect screen = window.screen()->geometry();
-    return QPoint(screen.left() + qMax(0, (screen.width() - window.width()) / 2),
-                  screen.top() + qMax(0, (screen.height() - window.height()) / 2));
+    return form.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
 }
 
-// Checks that the window's picture is image with a 3-pixel blue band
-// along all four edges, and nothing else.
-void verifyFramedPicture(const QImage &picture, const StripImage &image)
+QWidget *saveQuestionOf(const ResultWindow &form)
 {
-    QCOMPARE(picture.size(), QSize(image.width(), image.height()));
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const bool inFrame = x < 3 || y < 3 || x >= picture.width() - 3 || y >= picture.height() - 3;
-            const QRgb expected = inFrame ? Blue : image.pixel(x, y);
-            if (picture.pixel(x, y) != expected)
+    return form.findChild<QWidget *>(QStringLiteral("SaveQuestion"));
+}
+
+QRect inWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+QPoint centredIn(const QRect &area, const QSize &size)
+{
+    return QPoint(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+// The view as the user sees it at 100 %: the image with a 3-pixel blue
+// band around it, every image pixel untouched.
+void verifyFramedPicture(StripPictureView &view, const StripImage &image)
+{
+    QCOMPARE(view.zoom(), 1.0);
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(image.width() + 6, image.height() + 6));
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool inFrame = x < 3 || y < 3 || x >= shown.width() - 3 || y >= shown.height() - 3;
+            const QRgb expected = inFrame ? Blue : image.pixel(x - 3, y - 3);
+            if (shown.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")
                                      .arg(x)
                                      .arg(y)
-                                     .arg(picture.pixel(x, y), 8, 16)
+                                     .arg(shown.pixel(x, y), 8, 16)
                                      .arg(expected, 8, 16)));
         }
+}
+
+// The window lies within the screen's available area, and the question
+// lies below the image, never over it.
+void verifyWithinScreenAndQuestionClear(const ResultWindow &form)
+{
+    const QRect area = form.screen()->availableGeometry();
+    QVERIFY(area.contains(form.geometry()));
+    const QRect question = inWindow(saveQuestionOf(form));
+    QVERIFY(saveQuestionOf(form)->isVisible());
+    QVERIFY(!question.intersects(inWindow(scrollAreaOf(form))));
+    QVERIFY(form.rect().contains(question));
 }
 
 // Runs action as soon as the next modal dialog is open.
@@ -68,24 +110,48 @@ void whenModalOpens(std::function<void(QWidget *)> action)
     });
 }
 
+// The same without blocking: polls, so a question asked in a window goes
+// on until it is answered and the dialog opens.
+void whenModalOpensLater(std::function<void(QWidget *)> action)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            action(modal);
+        }
+    });
+    poll->start(5);
+}
+
 // Answers the save dialog with path once it opens; when the file exists,
 // the dialog's overwrite prompt gets replaceAnswer.
+// A filter, when given, is chosen as the user would before the name is
+// typed; folder receives the folder the dialog opened in.
 void saveAs(ResultWindow &form, const QString &path, QString *proposed,
-            QMessageBox::StandardButton replaceAnswer = QMessageBox::NoButton)
+            QMessageBox::StandardButton replaceAnswer = QMessageBox::NoButton, const QString &filter = {},
+            QString *folder = nullptr)
 {
-    whenModalOpens([&form, path, proposed, replaceAnswer](QWidget *modal) {
-        QCOMPARE(modal, form.SaveDialog1);
-        *proposed = QFileInfo(form.SaveDialog1->selectedFiles().value(0)).fileName();
+    whenModalOpens([&form, path, proposed, replaceAnswer, filter, folder](QWidget *modal) {
+        QCOMPARE(modal, saveDialogOf(form));
+        if (folder)
+            *folder = saveDialogOf(form)->directory().absolutePath();
+        if (!filter.isEmpty()) {
+            saveDialogOf(form)->selectNameFilter(filter);
+            emit saveDialogOf(form)->filterSelected(filter);
+        }
+        *proposed = QFileInfo(saveDialogOf(form)->selectedFiles().value(0)).fileName();
         if (replaceAnswer != QMessageBox::NoButton)
             QTimer::singleShot(0, [replaceAnswer] {
                 QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
                 auto *prompt = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 prompt->button(replaceAnswer)->click();
             });
-        form.SaveDialog1->selectFile(path);
-        static_cast<QDialog *>(form.SaveDialog1)->accept();
-        if (form.SaveDialog1->isVisible())
-            form.SaveDialog1->reject();
+        saveDialogOf(form)->selectFile(path);
+        static_cast<QDialog *>(saveDialogOf(form))->accept();
+        if (saveDialogOf(form)->isVisible())
+            saveDialogOf(form)->reject();
     });
 }
 
@@ -127,10 +193,16 @@ class ResultWindowTest : public QObject {
 private slots:
     void showsImageFramedAndCentred();
     void largerThenSmallerImage();
-    void imageLargerThanTheScreenStaysAtTheEdge();
+    void imageLargerThanTheScreenOpensFittedWithScrollBarsAt100_data();
+    void imageLargerThanTheScreenOpensFittedWithScrollBarsAt100();
+    void questionInTheWindowAnswersByButtonsAndKeys();
     void noOrClosedBoxOrCancelledDialogWritesNothing();
     void yesSavesTheImageAndRemembersTheName();
+    void filterOrExtensionChoosesTheFormat_data();
+    void filterOrExtensionChoosesTheFormat();
     void savingTwiceAsksBeforeReplacing();
+    void dialogOpensInTheStartFolder();
+    void neverWritesOverTheFilm();
     void failedSaveRaisesItsMessageAndHides();
 
 private:
@@ -143,15 +215,20 @@ void ResultWindowTest::showsImageFramedAndCentred()
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
     const StripImage image = testImage(131, 77, 0);
     const QImage before = image.pixels().copy();
-    form.ShowImage(image);
+    form.showImage(image);
 
     QVERIFY(form.isVisible());
-    QCOMPARE(form.size(), QSize(131, 77));
-    QCOMPARE(form.Image1->geometry(), QRect(0, 0, 131, 77));
-    QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(form.Image1->picture(), image);
-    QCOMPARE(form.grab().toImage().convertToFormat(QImage::Format_RGB32),
-             form.Image1->picture().convertToFormat(QImage::Format_RGB32));
+    const QSize question = saveQuestionOf(form)->size();
+    QCOMPARE(form.size(), QSize(qMax(137, question.width()), 83 + question.height()));
+    QCOMPARE(form.pos(), centredIn(form.screen()->availableGeometry(), form.size()));
+    // The picture fills the window's top, the question fills the rest.
+    QTRY_COMPARE(inWindow(&pictureOf(form)).top(), 0);
+    QCOMPARE(inWindow(saveQuestionOf(form)).top(), 83);
+    QVERIFY(!form.findChild<QLabel *>(QStringLiteral("ZoomHint"))->isVisible());
+    QVERIFY(!scrollAreaOf(form)->horizontalScrollBar()->isVisible());
+    QVERIFY(!scrollAreaOf(form)->verticalScrollBar()->isVisible());
+    verifyFramedPicture(pictureOf(form), image);
+    verifyWithinScreenAndQuestionClear(form);
     QCOMPARE(image.pixels(), before);
 }
 
@@ -161,43 +238,132 @@ void ResultWindowTest::largerThenSmallerImage()
     const StripImage large = testImage(300, 220, 1, 1);
     const StripImage small = testImage(40, 25, 1, 2);
 
-    form.ShowImage(small);
-    form.ShowImage(large);
-    QCOMPARE(form.size(), QSize(300, 220));
-    QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(form.Image1->picture(), large);
+    form.showImage(small);
+    form.showImage(large);
+    QCOMPARE(form.height(), 226 + saveQuestionOf(form)->height());
+    QCOMPARE(form.pos(), centredIn(form.screen()->availableGeometry(), form.size()));
+    verifyFramedPicture(pictureOf(form), large);
 
     form.hide();
-    form.ShowImage(small);
-    QCOMPARE(form.size(), QSize(40, 25));
-    QCOMPARE(form.pos(), expectedTopLeft(form));
-    verifyFramedPicture(form.Image1->picture(), small);
-    QCOMPARE(form.grab().toImage().convertToFormat(QImage::Format_RGB32), form.Image1->picture());
+    form.showImage(small);
+    QCOMPARE(form.height(), 31 + saveQuestionOf(form)->height());
+    QCOMPARE(form.pos(), centredIn(form.screen()->availableGeometry(), form.size()));
+    verifyFramedPicture(pictureOf(form), small);
 }
 
-void ResultWindowTest::imageLargerThanTheScreenStaysAtTheEdge()
+void ResultWindowTest::imageLargerThanTheScreenOpensFittedWithScrollBarsAt100_data()
 {
+    // Sizes relative to the screen's available area, whatever screen the
+    // tests run on; the frame adds 6 pixels to each side length.
+    QTest::addColumn<QSize>("extra");
+    QTest::addColumn<QSize>("fixed");
+    QTest::addColumn<bool>("horizontalAt100");
+    QTest::addColumn<bool>("verticalAt100");
+    QTest::newRow("just fits") << QSize(-6, -6) << QSize() << false << false;
+    QTest::newRow("as large as the screen") << QSize(0, 0) << QSize() << true << true;
+    QTest::newRow("wider") << QSize(50, -400) << QSize() << true << false;
+    QTest::newRow("taller") << QSize(-400, 7) << QSize() << false << true;
+    QTest::newRow("strip taller than any window") << QSize() << QSize(644, 49830) << false << true;
+}
+
+void ResultWindowTest::imageLargerThanTheScreenOpensFittedWithScrollBarsAt100()
+{
+    QFETCH(QSize, extra);
+    QFETCH(QSize, fixed);
+    QFETCH(bool, horizontalAt100);
+    QFETCH(bool, verticalAt100);
     ResultWindow form;
-    const QRect screen = form.screen()->geometry();
-    form.ShowImage(testImage(screen.width() + 50, 30));
-    QCOMPARE(form.x(), screen.left());
-    QCOMPARE(form.y(), screen.top() + (screen.height() - 30) / 2);
-    QCOMPARE(form.width(), screen.width() + 50);
+    const QRect area = form.screen()->availableGeometry();
+    // The question's height when the image fits, without the zoom keys' hint.
+    form.showImage(testImage(10, 10));
+    const int questionHeight = saveQuestionOf(form)->sizeHint().height();
+    const QSize size = fixed.isValid() ? fixed : QSize(area.width(), area.height() - questionHeight) + extra;
+    const StripImage image = testImage(size.width(), size.height());
+    form.showImage(image);
 
-    form.ShowImage(testImage(20, screen.height() + 7));
-    QCOMPARE(form.y(), screen.top());
-    QCOMPARE(form.x(), screen.left() + (screen.width() - 20) / 2);
+    verifyWithinScreenAndQuestionClear(form);
+    QCOMPARE(form.pos(), centredIn(area, form.size()));
+    StripPictureView &view = pictureOf(form);
+    QScrollArea *scroll = scrollAreaOf(form);
+    const bool fits = !horizontalAt100 && !verticalAt100;
+    QCOMPARE(view.zoom() < 1.0, !fits);
+    // Opened whole: the framed picture lies inside the visible part.
+    QTRY_VERIFY(scroll->viewport()->rect().contains(view.geometry()));
+    QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    if (fits) {
+        verifyFramedPicture(view, image);
+        return;
+    }
+    QVERIFY(view.zoom() >= 0.98 * qMin(double(scroll->viewport()->width() - 6) / size.width(),
+                                       double(scroll->viewport()->height() - 6) / size.height()));
 
-    // Taller than any window can be: the window stops at the largest size
-    // a window system makes; the rest lies beyond the screen anyway.
-    const StripImage tall = testImage(12, 40000);
-    form.ShowImage(tall);
-    QCOMPARE(form.size(), QSize(12, ResultWindow::MaxWindowSide));
-    QCOMPARE(form.pos(), QPoint(screen.left() + (screen.width() - 12) / 2, screen.top()));
-    const QImage &picture = form.Image1->picture();
-    QCOMPARE(picture.size(), form.size());
-    QCOMPARE(picture.pixel(6, 100), tall.pixel(6, 100));
-    QCOMPARE(picture.pixel(6, ResultWindow::MaxWindowSide - 1), Blue);
+    // Back to 100 %: the image in full size, scrollable along its long sides.
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(view.zoom(), 1.0);
+    QCOMPARE(view.size(), size + QSize(6, 6));
+    QTRY_COMPARE(scroll->horizontalScrollBar()->isVisible(), horizontalAt100);
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), verticalAt100);
+    QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, verticalAt100);
+    const QImage corner = view.grab(QRect(0, 0, 20, 20)).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(corner.pixel(2, 2), Blue);
+    QCOMPARE(corner.pixel(3, 3), image.pixel(0, 0));
+    QCOMPARE(corner.pixel(19, 19), image.pixel(16, 16));
+    verifyWithinScreenAndQuestionClear(form);
+
+    // Ctrl + mouse wheel zooms out again, Ctrl+F shows the whole image.
+    QWheelEvent wheel(QPointF(5, 5), view.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    QVERIFY(view.zoom() < 1.0);
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QVERIFY(scroll->viewport()->rect().contains(view.geometry()));
+}
+
+void ResultWindowTest::questionInTheWindowAnswersByButtonsAndKeys()
+{
+    QDir::setCurrent(dir_.path());
+    ResultWindow form;
+    const StripImage image = testImage(70, 50);
+    struct Answer {
+        const char *how;
+        std::function<void()> give;
+        bool opensSaveDialog;
+    };
+    const auto click = [&form](const char *name) {
+        return [&form, name] {
+            QTest::mouseClick(form.findChild<QPushButton *>(QString::fromLatin1(name)), Qt::LeftButton);
+        };
+    };
+    const auto key = [&form](Qt::Key k) { return [&form, k] { QTest::keyClick(&form, k); }; };
+    const Answer answers[] = {{"Nein clicked", click("NoButton"), false},
+                              {"Escape", key(Qt::Key_Escape), false},
+                              {"Ja clicked", click("YesButton"), true},
+                              {"Enter", key(Qt::Key_Return), true},
+                              {"window closed", [&form] { form.close(); }, false}};
+    for (const Answer &answer : answers) {
+        bool dialogOpened = false;
+        if (answer.opensSaveDialog)
+            whenModalOpensLater([&](QWidget *modal) {
+                dialogOpened = modal == saveDialogOf(form);
+                saveDialogOf(form)->reject();
+            });
+        bool askedInView = false;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            askedInView = !inWindow(saveQuestionOf(form)).intersects(inWindow(scrollAreaOf(form)))
+                && saveQuestionOf(form)->isVisible() && QApplication::activeModalWidget() == nullptr;
+            answer.give();
+        });
+        form.presentAndOfferSave(image);
+        QVERIFY2(askedInView, answer.how);
+        QVERIFY2(dialogOpened == answer.opensSaveDialog, answer.how);
+        QVERIFY(!form.isVisible());
+    }
+    QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }
 
 void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
@@ -210,17 +376,17 @@ void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
         bool dialogOpened = false;
         if (answer == QStringLiteral("&Ja"))
             whenModalOpens([&](QWidget *modal) {
-                dialogOpened = modal == form.SaveDialog1;
-                form.SaveDialog1->reject();
+                dialogOpened = modal == saveDialogOf(form);
+                saveDialogOf(form)->reject();
             });
         form.presentAndOfferSave(testImage(50, 30));
         verifyOnlySaveQuestions(log, 1);
         QCOMPARE(dialogOpened, answer == QStringLiteral("&Ja"));
         QVERIFY(!form.isVisible());
-        QVERIFY(form.Image1->picture().isNull());
+        QVERIFY(pictureOf(form).picture().isNull());
     }
     QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
-    QCOMPARE(form.proposedFileName(), QStringLiteral("serie"));
+    QCOMPARE(form.proposedFileName(), QStringLiteral("serie.bmp"));
 }
 
 void ResultWindowTest::yesSavesTheImageAndRemembersTheName()
@@ -239,18 +405,139 @@ void ResultWindowTest::yesSavesTheImageAndRemembersTheName()
         saveAs(form, path, &proposed, pixelFormat == 0 ? QMessageBox::NoButton : QMessageBox::Yes);
         form.presentAndOfferSave(image);
 
-        QCOMPARE(proposed, pixelFormat == 0 ? QStringLiteral("serie.BMP") : QStringLiteral("lauf.BMP"));
-        const StripImage saved = loadBmpFile(path + QStringLiteral(".BMP"));
+        QCOMPARE(proposed, pixelFormat == 0 ? QStringLiteral("serie.bmp") : QStringLiteral("lauf.bmp"));
+        const StripImage saved = loadBmpFile(path + QStringLiteral(".bmp"));
         QCOMPARE(saved.bitsPerPixel(), pixelFormat == 0 ? 8 : 24);
         QCOMPARE(saved.pixels().size(), QSize(33, 21));
         for (int y = 0; y < 21; ++y)
             for (int x = 0; x < 33; ++x)
                 QCOMPARE(saved.pixel(x, y), image.pixel(x, y));
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.proposedFileName(), path + QStringLiteral(".BMP"));
+        QCOMPARE(form.proposedFileName(), QStringLiteral("lauf.bmp"));
     }
     verifyOnlySaveQuestions(log, 2);
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lauf.BMP")});
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lauf.bmp")});
+}
+
+void ResultWindowTest::filterOrExtensionChoosesTheFormat_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("png");
+    QTest::newRow("bitmap filter, no extension") << 0 << "a" << "a.bmp" << false;
+    QTest::newRow("png filter, no extension") << 1 << "b" << "b.png" << true;
+    QTest::newRow("png typed under bitmap filter") << 0 << "c.PNG" << "c.PNG" << true;
+    QTest::newRow("bitmap typed under png filter") << 1 << "d.Bmp" << "d.Bmp" << false;
+    QTest::newRow("png filter turns the proposal into png") << 1 << QString() << "serie.png" << true;
+}
+
+void ResultWindowTest::filterOrExtensionChoosesTheFormat()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, png);
+    QTemporaryDir folder;
+    ResultWindow form;
+    form.setStartFolder(folder.path());
+    QSignalSpy saved(&form, &ResultWindow::savedAs);
+    QuestionLog log{QStringLiteral("&Ja"), {}, true};
+    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    const ImageFileFormat format = png ? ImageFileFormat::Png : ImageFileFormat::Bmp;
+
+    for (int pixelFormat : {0, 1}) {
+        const StripImage image = testImage(33, 21, pixelFormat, pixelFormat);
+        QString proposed;
+        const QString name = typed.isEmpty() ? QString() : folder.filePath(typed);
+        whenModalOpens([&](QWidget *) {
+            auto *dialog = saveDialogOf(form);
+            // The second round keeps the proposal's format and filter.
+            if (pixelFormat == 0) {
+                dialog->selectNameFilter(imageFileFilters().value(filter));
+                emit dialog->filterSelected(imageFileFilters().value(filter));
+            }
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            if (!name.isEmpty())
+                dialog->selectFile(name);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        if (pixelFormat == 1)
+            QFile::remove(folder.filePath(written));
+        form.presentAndOfferSave(image);
+
+        if (pixelFormat == 0)
+            QCOMPARE(proposed, filter == 1 ? QStringLiteral("serie.png") : QStringLiteral("serie.bmp"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
+        QImageReader reader(folder.filePath(written));
+        QCOMPARE(reader.format(), png ? QByteArray("png") : QByteArray("bmp"));
+        const QImage read = reader.read();
+        QCOMPARE(read.size(), image.pixels().size());
+        QCOMPARE(read.format() == QImage::Format_Indexed8, pixelFormat == 0);
+        if (pixelFormat == 0)
+            QCOMPARE(read.colorTable(), image.pixels().colorTable());
+        QVERIFY(!read.hasAlphaChannel());
+        for (int y = 0; y < read.height(); ++y)
+            for (int x = 0; x < read.width(); ++x)
+                QCOMPARE(read.pixel(x, y), image.pixel(x, y));
+        QCOMPARE(form.lastSavedFormat(), format);
+        QCOMPARE(saved.size(), pixelFormat + 1);
+        QCOMPARE(saved.last().at(0).value<ImageFileFormat>(), format);
+        QCOMPARE(form.proposedFileName(), written);
+    }
+}
+
+void ResultWindowTest::dialogOpensInTheStartFolder()
+{
+    QTemporaryDir folder;
+    ResultWindow form;
+    QuestionLog log{QStringLiteral("&Ja"), {}, true};
+    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    QString openedIn;
+    const auto cancelNoting = [&] {
+        whenModalOpens([&](QWidget *) {
+            openedIn = saveDialogOf(form)->directory().absolutePath();
+            saveDialogOf(form)->reject();
+        });
+    };
+
+    cancelNoting();
+    form.presentAndOfferSave(testImage(8, 8));
+    QCOMPARE(openedIn, QDir(QCoreApplication::applicationDirPath()).absolutePath());
+
+    form.setStartFolder(folder.path());
+    cancelNoting();
+    form.presentAndOfferSave(testImage(8, 8));
+    QCOMPARE(openedIn, QDir(folder.path()).absolutePath());
+}
+
+void ResultWindowTest::neverWritesOverTheFilm()
+{
+    QTemporaryDir folder;
+    const QString film = folder.filePath(QStringLiteral("fall.bmp"));
+    {
+        QFile file(film);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("RIFF film");
+    }
+    ResultWindow form;
+    form.setStartFolder(folder.path());
+    form.setInputFilm(film);
+    QuestionLog log{QStringLiteral("&Ja"), {}, true};
+    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    QString proposed;
+    saveAs(form, film, &proposed, QMessageBox::Yes);
+    try {
+        form.presentAndOfferSave(testImage(8, 8));
+        QFAIL("writing over the film raised nothing");
+    } catch (const EFCreateError &e) {
+        QCOMPARE(e.reason(), EFCreateError::Reason::IsTheInput);
+        QVERIFY(errorText(e).contains(film));
+    }
+    QFile file(film);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("RIFF film"));
+    QVERIFY(!form.isVisible());
 }
 
 void ResultWindowTest::savingTwiceAsksBeforeReplacing()
@@ -272,11 +559,13 @@ void ResultWindowTest::savingTwiceAsksBeforeReplacing()
 void ResultWindowTest::failedSaveRaisesItsMessageAndHides()
 {
     ResultWindow form;
-    const QString path = dir_.filePath(QStringLiteral("fehlt/serie.BMP"));
+    form.setStartFolder(dir_.path());
+    const QString path = dir_.filePath(QStringLiteral("fehlt/serie.bmp"));
     QuestionLog log{QStringLiteral("&Ja"), {}, true};
     const ScopedBoxAnswerer answerer = answerQuestions(log, form);
     QString proposed;
-    saveAs(form, path, &proposed);
+    // Typed as the user would, into the folder the dialog shows.
+    saveAs(form, QStringLiteral("fehlt/serie.bmp"), &proposed);
     try {
         form.presentAndOfferSave(testImage(20, 20));
         QFAIL("the failed save raised nothing");
