@@ -56,8 +56,6 @@ int runOverlay(const QStringList &arguments)
         settings.TimeMarks = integerOption(line, "time-marks", 1, 0, 1) == 1;
         settings.PixelFormat = integerOption(line, "pixel-format", defaultLayoutSettings().PixelFormat, 0, 1);
         settings.BackColor = defaultLayoutSettings().BackColor;
-        const auto captureFps = line.value(QStringLiteral("capture-fps"));
-        const double recordedRate = captureFps ? parseCaptureFps(*captureFps) : 0.0;
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
 
@@ -67,17 +65,15 @@ int runOverlay(const QStringList &arguments)
         if (facts.frames <= 0 || facts.lengthMs <= 0 || picture.isEmpty())
             throw BadFilm(QStringLiteral("%1 has no video frames").arg(film));
 
+        const auto captureFps = line.value(QStringLiteral("capture-fps"));
+        const double recordedRate = captureFps ? parseCaptureFps(*captureFps) : facts.captureFramesPerSecond;
         FrameRange range{0, facts.frames};
         if (const auto scene = line.value(QStringLiteral("scene")))
             range = parseScene(*scene, facts.frames);
         settings.SourceRect = IntRect{0, 0, picture.width(), picture.height()};
         if (const auto text = line.value(QStringLiteral("excerpt")))
             settings.SourceRect = parseExcerpt(*text, picture.width(), picture.height());
-        // The strips' label times: the recorded rate when given, else the
-        // film's own frame duration.
-        settings.StampStep = recordedRate > 0.0
-            ? settings.TimeLapse / recordedRate
-            : double(facts.lengthMs) / double(facts.frames) * settings.TimeLapse / 1000.0;
+        settings.StampStep = stampStep(settings.TimeLapse, facts.lengthMs, facts.frames, recordedRate);
 
         const CaptureScene scene = captureScene(range.start, range.end, facts.frames);
         PlayerStepper stepper(player);

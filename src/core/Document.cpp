@@ -3,6 +3,7 @@
 #include "core/FilmError.h"
 #include "core/FilmPlayer.h"
 #include "core/LabelText.h"
+#include "core/OverlayCapture.h"
 #include "core/PlayerCapture.h"
 #include "core/SeriesExport.h"
 #include "core/SeriesNames.h"
@@ -209,7 +210,38 @@ std::optional<StripImage> Document::makeStrip(const StripJob &job, const Between
     });
 }
 
-SeriesOutcome Document::exportSeries(const QString &folder, const BetweenFrames &betweenFrames)
+std::optional<StripImage> Document::makeOverlay(const BetweenFrames &betweenFrames)
+{
+    const FilmFacts facts = film();
+    const CaptureScene scene = captureScene(scene_.start, scene_.end, facts.frames);
+    OverlaySettings settings;
+    settings.SourceRect = excerpt_;
+    settings.TimeLapse = settings_.TimeLapse;
+    settings.StampStep = stampStep(settings_.TimeLapse, facts.lengthMs, facts.frames,
+                                   userRecordingRate_ > 0 ? userRecordingRate_ : facts.captureFramesPerSecond);
+    settings.PixelFormat = settings_.PixelFormat;
+    settings.BackColor = settings_.BackColor;
+
+    beginRun(RunState::StripRun, 0);
+    const auto ended = qScopeGuard([this] { endRun(); });
+    PlayerStepper stepper(player_);
+    CurrentFramePicture pictures(player_);
+    OverlayCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    OverlayProgress progress;
+    progress.report = [this](int done, int total) {
+        runDone_ = done;
+        runTotal_ = total;
+        emit runProgressed();
+    };
+    progress.cancelled = [&] {
+        if (betweenFrames)
+            betweenFrames();
+        return cancelRequested_;
+    };
+    return capture.run(settings, scene, progress);
+}
+
+SeriesOutcome Document::exportSeries(const QString &folder, ImageFileFormat format, const BetweenFrames &betweenFrames)
 {
     const FilmFacts facts = film();
     SeriesRequest request;
@@ -220,6 +252,7 @@ SeriesOutcome Document::exportSeries(const QString &folder, const BetweenFrames 
     request.base = seriesBase(fileName_);
     request.folder = folder;
     request.film = fileName_;
+    request.format = format;
 
     beginRun(RunState::SeriesExport, (request.scene.last - request.scene.first) / request.timeLapse + 1);
     const auto ended = qScopeGuard([this] { endRun(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FilmFacts.h"
+#include "core/ImageFile.h"
 #include "core/LayoutSettings.h"
 #include "core/StripImage.h"
 #include "core/StripPlan.h"
@@ -97,8 +98,12 @@ public:
     using BetweenFrames = std::function<void()>;
     // Captures the planned strip; nothing when the run was cancelled.
     std::optional<StripImage> makeStrip(const StripJob &job, const BetweenFrames &betweenFrames = {});
+    // The stroboscopic picture of the scene's excerpt with the committed
+    // time lapse, pixel format and colours; nothing when cancelled.
+    std::optional<StripImage> makeOverlay(const BetweenFrames &betweenFrames = {});
     // Writes every frame of the scene whole as numbered files into folder.
-    SeriesOutcome exportSeries(const QString &folder, const BetweenFrames &betweenFrames = {});
+    SeriesOutcome exportSeries(const QString &folder, ImageFileFormat format,
+                               const BetweenFrames &betweenFrames = {});
     // Ends the run under way after the frame it is at.
     void cancelRun() { cancelRequested_ = true; }
 

@@ -60,13 +60,16 @@ TStripPlan computeStripPlan(const StripPlanInput &in)
 
     p.LabelAngle = s.Orientation * 90;
 
-    if (in.captureFps > 0.0) {
-        p.StampStep = static_cast<double>(s.TimeLapse) / in.captureFps;
-    } else {
-        const double msPerFrame = static_cast<double>(in.lengthMs) / static_cast<double>(in.lengthFrames);
-        p.StampStep = msPerFrame * static_cast<double>(s.TimeLapse) / 1000.0;
-    }
+    p.StampStep = stampStep(s.TimeLapse, in.lengthMs, in.lengthFrames, in.captureFps);
     return p;
+}
+
+double stampStep(std::int32_t timeLapse, std::int32_t lengthMs, std::int32_t lengthFrames, double captureFps)
+{
+    if (captureFps > 0.0)
+        return static_cast<double>(timeLapse) / captureFps;
+    const double msPerFrame = static_cast<double>(lengthMs) / static_cast<double>(lengthFrames);
+    return msPerFrame * static_cast<double>(timeLapse) / 1000.0;
 }
 
 CanvasExtent stripCanvasExtent(const StripPlanInput &in)

@@ -67,6 +67,11 @@ struct TStripPlan {
 
 TStripPlan computeStripPlan(const StripPlanInput &input);
 
+// Seconds between the times of two captured frames: timeLapse frames at the
+// recording rate where one is known (above 0), else at the rate the film's
+// length gives.
+double stampStep(std::int32_t timeLapse, std::int32_t lengthMs, std::int32_t lengthFrames, double captureFps);
+
 // The strip image's size in 64 bits: what computeStripPlan puts into its
 // 32-bit fields, so a caller can refuse a size those fields cannot hold.
 struct CanvasExtent {

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -433,10 +434,26 @@ void MainWindow::openFilm(const QString &fileName)
     repaint();
     videoPanel_->hide();
     setCursor(Qt::WaitCursor);
+    // Films without an index of their own are read whole; when that takes
+    // a while, the user sees how far it is and may stop it.
+    QProgressDialog opening(QStringLiteral("Film wird geöffnet …"), QStringLiteral("Abbrechen"), 0, 1000, this);
+    opening.setObjectName(QStringLiteral("OpeningProgress"));
+    opening.setWindowTitle(applicationTitle());
+    opening.setWindowModality(Qt::ApplicationModal);
+    opening.setMinimumDuration(500);
+    opening.setAutoReset(false);
+    const auto progress = [&](double fraction) {
+        opening.setValue(static_cast<int>(fraction * 1000));
+        QCoreApplication::processEvents(opening.isVisible() ? QEventLoop::AllEvents
+                                                            : QEventLoop::ExcludeUserInputEvents);
+        return !opening.wasCanceled();
+    };
     try {
-        document_.openFilm(fileName);
+        document_.openFilm(fileName, progress);
     } catch (const FilmError &error) {
         unsetCursor();
+        if (error.problem() == FilmProblem::OpeningCancelled)
+            return;
         QString reason = germanReason(error);
         if (!error.detail().isEmpty())
             reason += QStringLiteral(" (") + error.detail() + QLatin1Char(')');
@@ -501,9 +518,22 @@ void MainWindow::makeStrip()
     videoPanel_->show();
     document_.unfreeze();
     RunInputGuard guard(*this);
-    if (document_.layoutSettings().Orientation == 2) {
+    const int orientation = document_.layoutSettings().Orientation;
+    if (orientation == ImageSeries) {
         guard.refuseClosing(true);
         exportSeries();
+        return;
+    }
+    const bool shownAtStart = isVisible();
+    const auto betweenFrames = [&] {
+        QCoreApplication::processEvents();
+        // Closing the window through its close question ends the run.
+        if (shownAtStart && !isVisible())
+            document_.cancelRun();
+    };
+    if (orientation == OverlayPicture) {
+        if (const std::optional<StripImage> image = document_.makeOverlay(betweenFrames))
+            offerToSave(*image);
         return;
     }
     const StripJob job = document_.planStrip();
@@ -512,22 +542,23 @@ void MainWindow::makeStrip()
                       ButtonYes | ButtonNo)
                == ResultYes)
         return;
-    const bool shownAtStart = isVisible();
-    const std::optional<StripImage> image = document_.makeStrip(job, [&] {
-        QCoreApplication::processEvents();
-        // Closing the window through its close question ends the run.
-        if (shownAtStart && !isVisible())
-            document_.cancelRun();
-    });
-    if (image)
-        resultWindow_.presentAndOfferSave(*image);
+    if (const std::optional<StripImage> image = document_.makeStrip(job, betweenFrames))
+        offerToSave(*image);
+}
+
+void MainWindow::offerToSave(const StripImage &image)
+{
+    resultWindow_.setStartFolder(lastFilmFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : lastFilmFolder_);
+    resultWindow_.setInputFilm(document_.filmFileName());
+    resultWindow_.presentAndOfferSave(image);
 }
 
 void MainWindow::exportSeries()
 {
     // The files go beside the film, where the user finds them.
     const QString folder = QFileInfo(document_.filmFileName()).absolutePath();
-    const SeriesOutcome outcome = document_.exportSeries(folder, [] { QCoreApplication::processEvents(); });
+    const SeriesOutcome outcome = document_.exportSeries(folder, resultWindow_.lastSavedFormat(),
+                                                         [] { QCoreApplication::processEvents(); });
     const QString written = QStringLiteral("%1 Bilder wurden in %2 gespeichert.")
                                 .arg(outcome.filesWritten)
                                 .arg(QDir::toNativeSeparators(outcome.folder));

@@ -17,6 +17,7 @@ class QTimer;
 namespace strobilo {
 
 class Document;
+class StripImage;
 class FrozenPicture;
 class LayoutDialog;
 class RunProgress;
@@ -93,6 +94,7 @@ private:
     void freezePicture();
     void copyShownPicture();
     void exportSeries();
+    void offerToSave(const StripImage &image);
     void redrawSelectionFrame();
     void drawSelectionFrame(const IntRect &frame);
 
