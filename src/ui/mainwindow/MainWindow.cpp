@@ -54,6 +54,9 @@ constexpr int TimerPeriodMs = 100;
 constexpr int LongestDroppedName = 254;
 const QColor PlaceholderColour(255, 204, 204);
 const QString NoFilmCaption = QStringLiteral("kein Film geladen");
+// The window's own caption, whatever the program file is called (message
+// boxes take theirs from the file name).
+const QString ProgramCaption = QStringLiteral("Strobilo");
 
 const std::vector<int> StatusPanelWidths = {70, 70, 70, 70, 120, 120, 120};
 enum StatusPanel { PanelX1, PanelY1, PanelX2, PanelY2, PanelSceneStart, PanelSceneEnd, PanelPosition };
@@ -136,7 +139,7 @@ MainWindow::MainWindow(Document &document, LayoutDialog &layoutDialog, ResultWin
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(applicationTitle());
+    setWindowTitle(ProgramCaption);
     setWindowIcon(applicationIcon());
     setFont(windowFont());
     createControls();
@@ -417,7 +420,7 @@ void MainWindow::showNoFilm()
     videoPanel_->setGeometry(0, 0, ClientWidth, VideoAreaHeight);
     videoPanel_->setCaption(NoFilmCaption);
     videoPanel_->show();
-    setWindowTitle(applicationTitle());
+    setWindowTitle(ProgramCaption);
     selecting_ = false;
 }
 
