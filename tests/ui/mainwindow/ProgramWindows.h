@@ -1,18 +1,98 @@
 #pragma once
 
-#include "ui/common/MessageBoxes.h"
-#include "ui/mainwindow/MainWindow.h"
+// The program's windows as main() makes them, for tests that drive the main
+// window as the user does: its controls found by their object names, mouse
+// input through the window system's path, and message boxes recorded.
 
+#include "core/Document.h"
+#include "player/MediaPlayer.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/layout/LayoutDialog.h"
+#include "ui/mainwindow/FrozenPicture.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/StatusPanels.h"
+#include "ui/mainwindow/TrackBar.h"
+#include "ui/mainwindow/VideoPanel.h"
+#include "ui/result/ResultWindow.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
+
+namespace strobilo::test {
+
+inline QString fixture(const QString &name)
+{
+    return QStringLiteral(STROBILO_BINARY_DIR "/fixtures/") + name;
+}
+
+struct ProgramWindows {
+    MediaPlayer player;
+    Document document{player};
+    LayoutDialog layoutDialog;
+    ResultWindow resultWindow;
+    MainWindow window{document, layoutDialog, resultWindow};
+
+    // A control of the main window by its object name; a missing one ends
+    // the test program, as every test after it would be meaningless.
+    template <typename Control>
+    Control &find(const char *name) const
+    {
+        auto *control = window.findChild<Control *>(QString::fromLatin1(name));
+        if (!control)
+            qFatal("main window has no %s named %s", Control::staticMetaObject.className(), name);
+        return *control;
+    }
+
+    FrozenPicture &picture() const { return find<FrozenPicture>("Image1"); }
+    VideoPanel &panel() const { return find<VideoPanel>("Panel4"); }
+    TrackBar &trackBar() const { return find<TrackBar>("TrackBar1"); }
+    StatusPanels &statusBar() const { return find<StatusPanels>("StatusBar2"); }
+    QTimer &positionTimer() const { return find<QTimer>("Timer1"); }
+    QMenu &contextMenu() const { return find<QMenu>("PopupMenu1"); }
+    QMenuBar &menuBar() const { return find<QMenuBar>("MainMenu1"); }
+    QFileDialog &openDialog() const { return find<QFileDialog>("OpenDialog1"); }
+    QAction &action(const char *name) const { return find<QAction>(name); }
+
+    QStringList statusTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < statusBar().panelCount(); ++i)
+            texts << statusBar().panelText(i);
+        return texts;
+    }
+
+    bool showAndWait()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // Opens a test film, which starts playing, and stops it at once.
+    bool loadAndStop(const QString &name)
+    {
+        window.openFilm(fixture(name));
+        if (!player.isOpen())
+            return false;
+        action("VideoStop1").trigger();
+        return document.state() == RunState::Stopped;
+    }
+};
 
 // Drives the main window with mouse events that go through the window
 // system's path: hit testing, the implicit grab and the key state.
 class MouseDriver {
 public:
-    explicit MouseDriver(strobilo::MainWindow &form)
-        : form_(form)
+    explicit MouseDriver(MainWindow &window)
+        : window_(window)
     {
     }
 
@@ -39,34 +119,41 @@ public:
 private:
     void send(QEvent::Type type, Qt::MouseButton button, QPoint client, Qt::KeyboardModifiers keys)
     {
-        const QPoint inWindow = form_.centralWidget()->mapTo(&form_, client);
+        const QPoint inWindow = window_.centralWidget()->mapTo(&window_, client);
         // Far apart in time, so that no two presses make a double click.
         timestamp_ += 10000;
-        qt_handleMouseEvent(form_.windowHandle(), inWindow, form_.mapToGlobal(inWindow), held_, button, type, keys,
-                            timestamp_);
+        qt_handleMouseEvent(window_.windowHandle(), inWindow, window_.mapToGlobal(inWindow), held_, button, type,
+                            keys, timestamp_);
         QCoreApplication::processEvents();
     }
 
-    strobilo::MainWindow &form_;
+    MainWindow &window_;
     Qt::MouseButtons held_;
     int timestamp_ = 0;
 };
 
-// Records every message box instead of showing it and answers with a
-// button chosen beforehand.
+// Records every message box instead of showing it and answers by its text;
+// a box not named in answers gets defaultAnswer.
 struct BoxLog {
-    QList<strobilo::ShownBox> shown;
-    QString answer = QStringLiteral("OK");
-    strobilo::ScopedBoxAnswerer answerer{[this](const strobilo::ShownBox &box) {
+    QList<ShownBox> shown;
+    QString defaultAnswer = QStringLiteral("OK");
+    QMap<QString, QString> answers;
+    // Called with each box before it is answered.
+    std::function<void(const ShownBox &)> onShown;
+    ScopedBoxAnswerer answerer{[this](const ShownBox &box) {
         shown << box;
-        return answer;
+        if (onShown)
+            onShown(box);
+        return answers.value(box.text, defaultAnswer);
     }};
 
     QStringList texts() const
     {
         QStringList all;
-        for (const strobilo::ShownBox &box : shown)
+        for (const ShownBox &box : shown)
             all << box.text;
         return all;
     }
 };
+
+}  // namespace strobilo::test

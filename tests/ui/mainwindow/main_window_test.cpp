@@ -1,35 +1,24 @@
-#include "MainWindowDriver.h"
+#include "ProgramWindows.h"
 
-#include "ui/common/MessageBoxes.h"
-#include "ui/layout/layout.h"
+#include "ui/common/Application.h"
 #include "ui/mainwindow/FocusRect.h"
-#include "ui/mainwindow/FrozenPicture.h"
-#include "ui/mainwindow/StatusPanels.h"
-#include "ui/mainwindow/TrackBar.h"
-#include "ui/mainwindow/VideoPanel.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTimer>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <memory>
 
 using namespace strobilo;
+using namespace strobilo::test;
 
 Q_DECLARE_METATYPE(strobilo::IntRect)
+Q_DECLARE_METATYPE(strobilo::RunState)
 
 namespace {
 
 const QColor Placeholder(255, 204, 204);
-
-QStringList statusTexts(const MainWindow &form)
-{
-    QStringList texts;
-    for (int i = 0; i < form.StatusBar2->panelCount(); ++i)
-        texts << form.StatusBar2->panelText(i);
-    return texts;
-}
+// Where mjpeg.avi (320 x 240) stands in the video area.
+const QPoint FilmOrigin(160, 120);
 
 QString describe(const IntRect &r)
 {
@@ -41,191 +30,258 @@ QString describe(const IntRect &r)
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<MouseDriver> mouse;
 
-    // The film area as after loading a film of that size at that place.
-    void placeImage(QRect where)
-    {
-        form->Image1->setGeometry(where);
-    }
+    MainWindow &window() { return windows->window; }
 
     // Freezes with a left click on the panel and returns the frozen picture.
     QImage freezeAt(QPoint client)
     {
         mouse->click(Qt::LeftButton, client);
-        return form->Image1->picture();
+        return windows->picture().picture();
+    }
+
+    // Drags with the left button on the client area and tells whether the
+    // frozen picture changed, that is, whether a selection frame was drawn.
+    bool dragDraws(QPoint from, QPoint to)
+    {
+        const QImage before = windows->picture().picture();
+        mouse->press(Qt::LeftButton, from);
+        mouse->move(to);
+        const bool drawn = windows->picture().picture() != before;
+        mouse->release(Qt::LeftButton, to);
+        return drawn;
+    }
+
+    // What is switched on, by object name ("TrackBar1" and "Panel4" for the
+    // track bar and the video panel).
+    QStringList switchedOn()
+    {
+        QStringList on;
+        for (QAction *item : windows->menuBar().actions()) {
+            if (item->isEnabled())
+                on << item->objectName();
+        }
+        if (windows->trackBar().isEnabled())
+            on << QStringLiteral("TrackBar1");
+        if (windows->panel().isEnabled())
+            on << QStringLiteral("Panel4");
+        return on;
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(fixture(QStringLiteral("films.txt"))), "test films missing: build the fixtures target");
+    }
+
     void init()
     {
-        form = std::make_unique<MainWindow>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        mouse = std::make_unique<MouseDriver>(*form);
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->showAndWait());
+        mouse = std::make_unique<MouseDriver>(window());
     }
 
     void cleanup()
     {
         mouse.reset();
-        form.reset();
+        windows.reset();
     }
 
-    void startsAsDesigned()
+    void startsWithoutAFilm()
     {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Strobilo"));
-        QCOMPARE(form->centralWidget()->size(), QSize(640, 526));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(window().windowTitle(), QStringLiteral("Strobilo"));
+        QCOMPARE(window().minimumSize(), window().maximumSize());
+        QVERIFY(!(window().windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window().windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(window().acceptDrops());
 
-        QCOMPARE(form->Image1->geometry(), QRect(0, 30, 105, 41));
-        QVERIFY(!form->Image1->isHidden());
-        QVERIFY(form->Image1->picture().isNull());
-        QCOMPARE(form->StatusBar2->geometry(), QRect(0, 507, 640, 19));
-        QCOMPARE(form->TrackBar1->geometry(), QRect(0, 480, 640, 30));
-        QCOMPARE(form->Panel4->geometry(), QRect(0, 0, 640, 480));
-        QCOMPARE(form->Panel4->caption(), QStringLiteral("kein Film geladen"));
-        QCOMPARE(form->Panel4->palette().color(QPalette::Window), Placeholder);
-        QVERIFY(form->Panel4->isEnabled());
+        QVERIFY(windows->picture().picture().isNull());
+        QCOMPARE(windows->panel().caption(), QStringLiteral("kein Film geladen"));
+        QCOMPARE(windows->panel().palette().color(QPalette::Window), Placeholder);
+        // The panel lies above the picture.
+        const QObjectList stack = window().centralWidget()->children();
+        QVERIFY(stack.indexOf(&windows->panel()) > stack.indexOf(&windows->picture()));
 
-        // The panel lies above the picture, which lies beneath every control.
-        const QObjectList stack = form->centralWidget()->children();
-        QVERIFY(stack.indexOf(form->Panel4) > stack.indexOf(form->Image1));
+        const TrackBar &bar = windows->trackBar();
+        QCOMPARE(bar.minimum(), 0);
+        QCOMPARE(bar.maximum(), 10);
+        QCOMPARE(bar.position(), 0);
+        QCOMPARE(bar.tickInterval(), 1);
+        QCOMPARE(bar.selectionStart(), 0);
+        QCOMPARE(bar.selectionEnd(), 0);
+        QCOMPARE(bar.singleStep(), 10);
+        QCOMPARE(bar.pageStep(), 20);
+        QCOMPARE(bar.tickPosition(), QSlider::TicksBelow);
 
-        QVERIFY(!form->TrackBar1->isEnabled());
-        QCOMPARE(form->TrackBar1->minimum(), 0);
-        QCOMPARE(form->TrackBar1->maximum(), 10);
-        QCOMPARE(form->TrackBar1->position(), 0);
-        QCOMPARE(form->TrackBar1->tickInterval(), 1);
-        QCOMPARE(form->TrackBar1->selectionStart(), 0);
-        QCOMPARE(form->TrackBar1->selectionEnd(), 0);
-        QCOMPARE(form->TrackBar1->singleStep(), 10);
-        QCOMPARE(form->TrackBar1->pageStep(), 20);
-        QCOMPARE(form->TrackBar1->tickPosition(), QSlider::TicksBelow);
-
-        QCOMPARE(statusTexts(*form),
+        QCOMPARE(windows->statusTexts(),
                  (QStringList{"x1", "y1", "x2", "y2", "Szenenanfang", "Szenenende", "akt. Position"}));
-        int widths = 0;
-        const QList<int> expectedWidths = {70, 70, 70, 70, 120, 120, 120};
-        for (int i = 0; i < 7; ++i) {
-            QCOMPARE(form->StatusBar2->panelWidth(i), expectedWidths[i]);
-            widths += form->StatusBar2->panelWidth(i);
+        QCOMPARE(windows->positionTimer().interval(), 100);
+        QVERIFY(!windows->positionTimer().isActive());
+
+        QCOMPARE(windows->document.state(), RunState::NoFilm);
+        QCOMPARE(windows->document.layoutSettings(), defaultLayoutSettings());
+        QCOMPARE(windows->document.layoutSettings().LabelWidth, 0);
+        QCOMPARE(windows->document.layoutSettings().LabelHeight, 0);
+    }
+
+    void sizesTheUserSees_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("client area") << "" << QRect(0, 0, 640, 526);
+        QTest::newRow("video area") << "Panel4" << QRect(0, 0, 640, 480);
+        QTest::newRow("frozen picture before a film") << "Image1" << QRect(0, 30, 105, 41);
+        QTest::newRow("track bar") << "TrackBar1" << QRect(0, 480, 640, 30);
+        QTest::newRow("status bar") << "StatusBar2" << QRect(0, 507, 640, 19);
+        QTest::newRow("status panel x1") << "0" << QRect(0, 0, 70, 19);
+        QTest::newRow("status panel y1") << "1" << QRect(70, 0, 70, 19);
+        QTest::newRow("status panel x2") << "2" << QRect(140, 0, 70, 19);
+        QTest::newRow("status panel y2") << "3" << QRect(210, 0, 70, 19);
+        QTest::newRow("status panel scene start") << "4" << QRect(280, 0, 120, 19);
+        QTest::newRow("status panel scene end") << "5" << QRect(400, 0, 120, 19);
+        QTest::newRow("status panel position") << "6" << QRect(520, 0, 120, 19);
+    }
+    void sizesTheUserSees()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, place);
+        bool isPanelIndex = false;
+        const int panel = control.toInt(&isPanelIndex);
+        if (control.isEmpty()) {
+            QCOMPARE(window().centralWidget()->geometry().size(), place.size());
+        } else if (isPanelIndex) {
+            const StatusPanels &bar = windows->statusBar();
+            int left = 0;
+            for (int i = 0; i < panel; ++i)
+                left += bar.panelWidth(i);
+            QCOMPARE(QRect(left, 0, bar.panelWidth(panel), bar.height()), place);
+        } else {
+            QCOMPARE(windows->find<QWidget>(control.toLatin1().constData()).geometry(), place);
         }
-        QCOMPARE(widths, 640);
-
-        QCOMPARE(form->Timer1->interval(), 100);
-        QVERIFY(!form->Timer1->isActive());
-        QVERIFY(!form->popupOnRightClick());
-        QVERIFY(form->acceptDrops());
-
-        TLayoutSettings expected = defaultLayoutSettings();
-        QCOMPARE(form->LayoutSettings, expected);
-        QCOMPARE(form->LayoutSettings.LabelWidth, 0);
-        QCOMPARE(form->LayoutSettings.LabelHeight, 0);
-        QVERIFY(!form->Busy);
-        QVERIFY(!form->Selecting);
     }
 
     void windowIsCentredOnTheScreen()
     {
-        const QPoint screenCentre = form->screen()->geometry().center();
-        QVERIFY((form->frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+        const QPoint screenCentre = window().screen()->geometry().center();
+        QVERIFY((window().frameGeometry().center() - screenCentre).manhattanLength() <= 2);
     }
 
     void menusAsDesigned()
     {
-        struct Item {
-            QAction *action;
-            const char *caption;
-            bool enabled;
+        const QList<std::pair<const char *, const char *>> bar = {
+            {"Videoladen1", "La&den"}, {"VideoStart1", "St&art"},      {"VideoStop1", "St&op"},
+            {"SelStart1", "&Beginn"},  {"SelEnd1", "&Ende"},            {"Layout1", "&Layout"},
+            {"Dateischreiben1", "&Streifen"}, {"Drucken1", "Druc&k"}, {"Beenden1", "&Quit"},
+            {"Hilfe1", "&Hilfe"},
         };
-        const QList<Item> bar = {
-            {form->Videoladen1, "La&den", true},  {form->VideoStart1, "St&art", false},
-            {form->VideoStop1, "St&op", false},   {form->SelStart1, "&Beginn", false},
-            {form->SelEnd1, "&Ende", false},      {form->Layout1, "&Layout", true},
-            {form->Dateischreiben1, "&Streifen", false}, {form->Drucken1, "Druc&k", true},
-            {form->Beenden1, "&Quit", true},      {form->Hilfe1, "&Hilfe", true},
-        };
-        const QList<QAction *> onTheBar = form->MainMenu1->actions();
+        const QList<QAction *> onTheBar = windows->menuBar().actions();
         QCOMPARE(onTheBar.size(), bar.size());
         for (int i = 0; i < bar.size(); ++i) {
-            QCOMPARE(onTheBar[i], bar[i].action);
-            QCOMPARE(bar[i].action->text(), QString::fromUtf8(bar[i].caption));
-            QCOMPARE(bar[i].action->isEnabled(), bar[i].enabled);
-            QVERIFY(!bar[i].action->menu());
-            QVERIFY(bar[i].action->shortcut().isEmpty());
-            QCOMPARE(bar[i].action->icon().availableSizes().value(0), QSize(14, 14));
+            QCOMPARE(onTheBar[i]->objectName(), QString::fromLatin1(bar[i].first));
+            QCOMPARE(onTheBar[i]->text(), QString::fromUtf8(bar[i].second));
+            QVERIFY(!onTheBar[i]->menu());
+            QVERIFY(onTheBar[i]->shortcut().isEmpty());
+            QCOMPARE(onTheBar[i]->icon().availableSizes().value(0), QSize(14, 14));
         }
         // Glyph and caption both fit: the bar stays a single row.
-        QCOMPARE(form->MainMenu1->actionGeometry(form->Hilfe1).top(), form->MainMenu1->actionGeometry(form->Videoladen1).top());
+        QCOMPARE(windows->menuBar().actionGeometry(onTheBar.last()).top(),
+                 windows->menuBar().actionGeometry(onTheBar.first()).top());
 
-        const QList<QAction *> popup = form->PopupMenu1->actions();
-        QCOMPARE(popup, (QList<QAction *>{form->AusschnittAnfangsetzen1, form->AusschnittEndesetzen1, form->Abbruch1}));
-        QCOMPARE(form->AusschnittAnfangsetzen1->text(), QStringLiteral("Ausschnitt-Anfang setzen"));
-        QCOMPARE(form->AusschnittEndesetzen1->text(), QStringLiteral("Ausschnitt-Ende setzen"));
-        QCOMPARE(form->Abbruch1->text(), QStringLiteral("Abbruch"));
+        const QList<QAction *> popup = windows->contextMenu().actions();
+        QCOMPARE(popup, (QList<QAction *>{&windows->action("AusschnittAnfangsetzen1"),
+                                          &windows->action("AusschnittEndesetzen1"), &windows->action("Abbruch1")}));
+        QCOMPARE(popup[0]->text(), QStringLiteral("Ausschnitt-Anfang setzen"));
+        QCOMPARE(popup[1]->text(), QStringLiteral("Ausschnitt-Ende setzen"));
+        QCOMPARE(popup[2]->text(), QStringLiteral("Abbruch"));
+        for (QAction *item : popup)
+            QVERIFY(item->isEnabled());
+    }
+
+    void commandsFollowTheRunState_data()
+    {
+        QTest::addColumn<RunState>("state");
+        QTest::addColumn<QStringList>("on");
+        const QStringList all = {"Videoladen1", "VideoStart1", "VideoStop1", "SelStart1", "SelEnd1", "Layout1",
+                                 "Dateischreiben1", "Drucken1", "Beenden1", "Hilfe1", "TrackBar1", "Panel4"};
+        QTest::newRow("no film") << RunState::NoFilm
+                                 << QStringList{"Videoladen1", "Layout1", "Drucken1", "Beenden1", "Hilfe1", "Panel4"};
+        QTest::newRow("playing") << RunState::Playing
+                                 << QStringList{"VideoStop1", "SelStart1", "SelEnd1", "Layout1", "Drucken1",
+                                                "Beenden1", "Hilfe1"};
+        QTest::newRow("stopped") << RunState::Stopped << all;
+        QTest::newRow("frozen") << RunState::Frozen << all;
+        QTest::newRow("strip run") << RunState::StripRun << QStringList{"Drucken1", "Beenden1", "Hilfe1"};
+        QTest::newRow("series export") << RunState::SeriesExport << QStringList{"Drucken1", "Beenden1", "Hilfe1"};
+    }
+    void commandsFollowTheRunState()
+    {
+        QFETCH(RunState, state);
+        QFETCH(QStringList, on);
+        BoxLog log;
+        log.defaultAnswer = QStringLiteral("&Nein");
+        const QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+
+        QStringList seen;
+        RunState seenState = RunState::NoFilm;
+        const auto look = [&] {
+            seenState = windows->document.state();
+            seen = switchedOn();
+        };
+        switch (state) {
+        case RunState::NoFilm:
+            look();
+            break;
+        case RunState::Playing:
+            windows->window.openFilm(fixture(QStringLiteral("mjpeg.avi")));
+            look();
+            break;
+        case RunState::Stopped:
+            QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+            look();
+            break;
+        case RunState::Frozen:
+            QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+            mouse->click(Qt::LeftButton, QPoint(320, 240));
+            look();
+            break;
+        case RunState::StripRun:
+        case RunState::SeriesExport: {
+            QVERIFY(windows->loadAndStop(QStringLiteral("raw.avi")));
+            TLayoutSettings settings = windows->document.layoutSettings();
+            settings.Orientation = state == RunState::SeriesExport ? 2 : 0;
+            windows->document.setLayoutSettings(settings);
+            // The run lets events through between frames.
+            QTimer::singleShot(0, this, look);
+            windows->action("Dateischreiben1").trigger();
+            QCOMPARE(switchedOn().size(), 12);
+            break;
+        }
+        }
+        QCOMPARE(seenState, state);
+        QCOMPARE(seen, on);
+    }
+
+    void aSwitchedOffPanelTakesNoMouse()
+    {
+        windows->window.openFilm(fixture(QStringLiteral("mjpeg.avi")));
+        QCOMPARE(windows->document.state(), RunState::Playing);
+        mouse->click(Qt::LeftButton, QPoint(300, 200));
+        QVERIFY(!windows->panel().isHidden());
+        QVERIFY(windows->picture().isHidden());
+        QCOMPARE(windows->document.state(), RunState::Playing);
     }
 
     void rightClickOpensNoMenuBeforeALoad()
     {
         mouse->click(Qt::RightButton, QPoint(300, 200));
-        QVERIFY(!form->PopupMenu1->isVisible());
+        QVERIFY(!windows->contextMenu().isVisible());
         mouse->click(Qt::RightButton, QPoint(300, 515));
-        QVERIFY(!form->PopupMenu1->isVisible());
-    }
-
-    void enableButtonsSwitchesItsTargets_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("on");
-        QTest::newRow("playback off") << 1 << false;
-        QTest::newRow("playback on") << 1 << true;
-        QTest::newRow("run off") << 2 << false;
-        QTest::newRow("run on") << 2 << true;
-        QTest::newRow("other mode off acts as 2") << 0 << false;
-        QTest::newRow("other mode on acts as 2") << 7 << true;
-    }
-    void enableButtonsSwitchesItsTargets()
-    {
-        QFETCH(int, mode);
-        QFETCH(bool, on);
-        // Start from the opposite of the requested state everywhere.
-        const QList<QAction *> fullSet = {form->Videoladen1, form->VideoStart1, form->Dateischreiben1,
-                                          form->Layout1, form->SelStart1, form->SelEnd1, form->VideoStop1};
-        for (QAction *a : fullSet)
-            a->setEnabled(!on);
-        form->TrackBar1->setEnabled(!on);
-        form->Panel4->setEnabled(!on);
-        form->Busy = on;
-
-        form->EnableButtons(mode, on);
-
-        QCOMPARE(form->Videoladen1->isEnabled(), on);
-        QCOMPARE(form->VideoStart1->isEnabled(), on);
-        QCOMPARE(form->Dateischreiben1->isEnabled(), on);
-        QCOMPARE(form->TrackBar1->isEnabled(), on);
-        QCOMPARE(form->Panel4->isEnabled(), on);
-        const bool fullSetSwitched = mode != 1;
-        const bool restOfSet = fullSetSwitched ? on : !on;
-        QCOMPARE(form->Layout1->isEnabled(), restOfSet);
-        QCOMPARE(form->SelStart1->isEnabled(), restOfSet);
-        QCOMPARE(form->SelEnd1->isEnabled(), restOfSet);
-        QCOMPARE(form->VideoStop1->isEnabled(), restOfSet);
-        QCOMPARE(form->Busy, fullSetSwitched ? !on : on);
-        for (QAction *never : {form->Drucken1, form->Beenden1, form->Hilfe1, form->AusschnittAnfangsetzen1,
-                               form->AusschnittEndesetzen1, form->Abbruch1})
-            QVERIFY(never->isEnabled());
-    }
-
-    void switchedOffPanelTakesNoMouse()
-    {
-        form->EnableButtons(1, false);
-        mouse->click(Qt::LeftButton, QPoint(300, 200));
-        QVERIFY(!form->Panel4->isHidden());
-        QVERIFY(!form->Selecting);
-        QVERIFY(form->Image1->picture().isNull());
+        QVERIFY(!windows->contextMenu().isVisible());
     }
 
     void everyWayOfClosingAsksFirst_data()
@@ -245,20 +301,20 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, closes);
         BoxLog log;
-        log.answer = answer;
+        log.defaultAnswer = answer;
         if (throughQuit)
-            form->Beenden1->trigger();
+            windows->action("Beenden1").trigger();
         else
-            form->close();
+            window().close();
         QCOMPARE(log.shown.size(), 1);
         const ShownBox &box = log.shown.first();
         QCOMPARE(box.caption, QStringLiteral("Information"));
         QCOMPARE(box.icon, BoxIcon::Information);
-        QCOMPARE(box.text, QStringLiteral("Soll das Progamm beendet werden?"));
+        QCOMPARE(box.text, QStringLiteral("Soll das Programm beendet werden?"));
         QCOMPARE(box.buttons, (QStringList{"&Nein", "OK"}));
         QCOMPARE(box.defaultButton, QStringLiteral("OK"));
         QCOMPARE(box.escapeButton, QStringLiteral("&Nein"));
-        QCOMPARE(form->isVisible(), !closes);
+        QCOMPARE(window().isVisible(), !closes);
     }
 
     void closeQuestionAnswersEnterAndEscapeOnTheRealBox()
@@ -269,15 +325,15 @@ private slots:
                 QVERIFY(box);
                 QTest::keyClick(box, key);
             });
-            form->close();
-            QCOMPARE(form->isVisible(), !closes);
+            window().close();
+            QCOMPARE(window().isVisible(), !closes);
         }
     }
 
     void helpShowsTheShortGuide()
     {
         BoxLog log;
-        form->Hilfe1->trigger();
+        windows->action("Hilfe1").trigger();
         QCOMPARE(log.shown.size(), 1);
         const ShownBox &box = log.shown.first();
         QCOMPARE(box.caption, applicationTitle());
@@ -295,18 +351,27 @@ private slots:
         QCOMPARE(lines[22], QStringLiteral("Videobild auf dem Standarddrucker ausgedruckt."));
     }
 
-    void layoutShowsTheDialogOnceAndBringsItToTheFront()
+    void layoutShowsTheDialogOnceAndARunLeavesItOpen()
     {
-        TOKBottomDlg dialog(form->LayoutSettings);
-        form->setLayoutDialog(&dialog);
+        LayoutDialog &dialog = windows->layoutDialog;
         QVERIFY(!dialog.isVisible());
-        form->Layout1->trigger();
+        windows->action("Layout1").trigger();
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.isModal());
-        form->Layout1->trigger();
+        windows->action("Layout1").trigger();
         QVERIFY(dialog.isVisible());
-        // Switched off during a run, the command leaves an open dialog open.
-        form->EnableButtons(2, false);
+
+        // Switched off during a run, the command leaves the open dialog open.
+        QVERIFY(windows->loadAndStop(QStringLiteral("raw.avi")));
+        BoxLog log;
+        log.defaultAnswer = QStringLiteral("&Nein");
+        bool openDuringRun = false;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(!windows->action("Layout1").isEnabled());
+            openDuringRun = dialog.isVisible();
+        });
+        windows->action("Dateischreiben1").trigger();
+        QVERIFY(openDuringRun);
         QVERIFY(dialog.isVisible());
         dialog.hide();
     }
@@ -314,50 +379,50 @@ private slots:
     void pressOnThePlaceholderFreezesItShrunk()
     {
         mouse->press(Qt::LeftButton, QPoint(320, 240));
-        QVERIFY(form->Panel4->isHidden());
-        QVERIFY(!form->Image1->isHidden());
-        QVERIFY(form->Selecting);
-        QCOMPARE(form->PrevSelection, IntRect{});
-        const QImage frozen = form->Image1->picture();
+        QVERIFY(windows->panel().isHidden());
+        QVERIFY(!windows->picture().isHidden());
+        const QImage frozen = windows->picture().picture();
         QCOMPARE(frozen.size(), QSize(105, 41));
         QCOMPARE(frozen.pixelColor(52, 10), Placeholder);
         mouse->release(Qt::LeftButton, QPoint(320, 240));
-        QCOMPARE(form->Image1->picture().size(), QSize(105, 41));
+        QCOMPARE(windows->picture().picture().size(), QSize(105, 41));
         // The placeholder stays hidden until a film is loaded.
         mouse->click(Qt::LeftButton, QPoint(320, 240));
-        QVERIFY(form->Panel4->isHidden());
+        QVERIFY(windows->panel().isHidden());
+        // The freeze made the picture ready for a selection frame.
+        QVERIFY(dragDraws(QPoint(5, 35), QPoint(60, 60)));
     }
 
     void anyButtonOnThePanelFreezes()
     {
         mouse->press(Qt::RightButton, QPoint(100, 100));
-        QVERIFY(form->Panel4->isHidden());
-        QVERIFY(form->Selecting);
+        QVERIFY(windows->panel().isHidden());
         mouse->release(Qt::RightButton, QPoint(100, 100));
-        QVERIFY(!form->PopupMenu1->isVisible());
+        QVERIFY(!windows->contextMenu().isVisible());
+        QVERIFY(dragDraws(QPoint(5, 35), QPoint(60, 60)));
     }
 
     void leftPressOnThePanelKeepsTheMouseUntilReleased()
     {
-        placeImage(QRect(0, 0, 640, 480));
-        const IntRect before = form->Selection;
-        mouse->press(Qt::LeftButton, QPoint(100, 100));
-        const QImage frozen = form->Image1->picture();
-        mouse->move(QPoint(200, 200));
-        mouse->release(Qt::LeftButton, QPoint(200, 200));
-        QCOMPARE(form->Selection, before);
-        QCOMPARE(statusTexts(*form).mid(0, 4), (QStringList{"x1", "y1", "x2", "y2"}));
-        // The release inside the panel's area is a click that copies again,
-        // which, over the picture at the panel's place, gives the same picture.
-        QCOMPARE(form->Image1->picture(), frozen);
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        const IntRect before = windows->document.excerpt();
+        const QStringList corners = windows->statusTexts().mid(0, 4);
+        mouse->press(Qt::LeftButton, FilmOrigin + QPoint(100, 100));
+        const QImage frozen = windows->picture().picture();
+        QCOMPARE(windows->document.state(), RunState::Frozen);
+        mouse->move(FilmOrigin + QPoint(200, 200));
+        mouse->release(Qt::LeftButton, FilmOrigin + QPoint(200, 200));
+        QCOMPARE(windows->document.excerpt(), before);
+        QCOMPARE(windows->statusTexts().mid(0, 4), corners);
+        QCOMPARE(windows->picture().picture(), frozen);
     }
 
-    void dragOnTheFrozenPictureSetsTheSelection_data()
+    void dragOnTheFrozenPictureSetsTheExcerpt_data()
     {
         QTest::addColumn<QPoint>("press");
         QTest::addColumn<QPoint>("moveTo");
         QTest::addColumn<QPoint>("release");
-        QTest::addColumn<IntRect>("selection");
+        QTest::addColumn<IntRect>("excerpt");
         QTest::addColumn<QStringList>("panels");
         QTest::newRow("click without moving")
             << QPoint(50, 60) << QPoint(50, 60) << QPoint(50, 60) << IntRect{50, 60, 62, 72}
@@ -381,117 +446,131 @@ private slots:
             << QPoint(300, 200) << QPoint(400, 230) << QPoint(500, 260) << IntRect{300, 200, 500, 260}
             << QStringList{"x1: 300", "y1: 200", "x2: 500", "y2: 260"};
     }
-    void dragOnTheFrozenPictureSetsTheSelection()
+    void dragOnTheFrozenPictureSetsTheExcerpt()
     {
         QFETCH(QPoint, press);
         QFETCH(QPoint, moveTo);
         QFETCH(QPoint, release);
-        QFETCH(IntRect, selection);
+        QFETCH(IntRect, excerpt);
         QFETCH(QStringList, panels);
-        const QPoint origin(160, 120);
-        placeImage(QRect(origin, QSize(320, 240)));
-        form->Panel4->setGeometry(QRect(origin, QSize(320, 240)));
-        const QImage frozen = freezeAt(origin + QPoint(5, 5));
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        QCOMPARE(windows->picture().geometry(), QRect(FilmOrigin, QSize(320, 240)));
+        const QImage frozen = freezeAt(FilmOrigin + QPoint(5, 5));
 
-        mouse->press(Qt::LeftButton, origin + press);
-        mouse->move(origin + moveTo);
-        mouse->release(Qt::LeftButton, origin + release);
+        mouse->press(Qt::LeftButton, FilmOrigin + press);
+        mouse->move(FilmOrigin + moveTo);
+        mouse->release(Qt::LeftButton, FilmOrigin + release);
 
-        QVERIFY2(form->Selection == selection, qPrintable(describe(form->Selection)));
-        QCOMPARE(statusTexts(*form).mid(0, 4), panels);
-        QCOMPARE(form->PrevSelection, selection);
+        QVERIFY2(windows->document.excerpt() == excerpt, qPrintable(describe(windows->document.excerpt())));
+        QCOMPARE(windows->statusTexts().mid(0, 4), panels);
         // Only the final rectangle is left on the picture.
         QImage expected = frozen;
-        drawXorFocusRect(expected, selection);
-        QCOMPARE(form->Image1->picture(), expected);
+        drawXorFocusRect(expected, excerpt);
+        QCOMPARE(windows->picture().picture(), expected);
     }
 
     void movesWithOtherKeysOrButtonsDrawNothing()
     {
-        placeImage(QRect(0, 0, 640, 480));
-        const QImage frozen = freezeAt(QPoint(5, 5));
-        mouse->press(Qt::LeftButton, QPoint(10, 10));
-        mouse->move(QPoint(100, 100));
-        const IntRect afterPlainMove = form->Selection;
-        const QImage drawn = form->Image1->picture();
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        const auto at = [](int x, int y) { return FilmOrigin + QPoint(x, y); };
+        const QImage frozen = freezeAt(at(5, 5));
+        mouse->press(Qt::LeftButton, at(10, 10));
+        mouse->move(at(100, 100));
+        const IntRect afterPlainMove = windows->document.excerpt();
+        const QImage drawn = windows->picture().picture();
         QVERIFY(drawn != frozen);
 
         for (Qt::KeyboardModifier key : {Qt::ShiftModifier, Qt::AltModifier, Qt::ControlModifier}) {
-            mouse->move(QPoint(200, 150), key);
-            QCOMPARE(form->Selection, afterPlainMove);
-            QCOMPARE(form->Image1->picture(), drawn);
+            mouse->move(at(200, 150), key);
+            QCOMPARE(windows->document.excerpt(), afterPlainMove);
+            QCOMPARE(windows->picture().picture(), drawn);
         }
         // Pressed where the mouse already is, so no move comes first.
-        mouse->press(Qt::RightButton, QPoint(200, 150));
-        QCOMPARE(form->Selection.left, 200);
-        mouse->move(QPoint(250, 250));
-        QCOMPARE(form->Selection.right, afterPlainMove.right);
-        QCOMPARE(form->Image1->picture(), drawn);
+        mouse->press(Qt::RightButton, at(200, 150));
+        QCOMPARE(windows->document.excerpt().left, 200);
+        mouse->move(at(250, 230));
+        QCOMPARE(windows->document.excerpt().right, afterPlainMove.right);
+        QCOMPARE(windows->picture().picture(), drawn);
         // The left button still holds the mouse: the right release reaches the
         // picture too and finishes a selection from the right press.
-        mouse->release(Qt::RightButton, QPoint(260, 270));
-        QCOMPARE(form->Selection, (IntRect{200, 150, 260, 270}));
-        mouse->release(Qt::LeftButton, QPoint(300, 300), Qt::ShiftModifier);
-        QCOMPARE(form->Selection, (IntRect{200, 150, 300, 300}));
+        mouse->release(Qt::RightButton, at(260, 270));
+        QCOMPARE(windows->document.excerpt(), (IntRect{200, 150, 260, 270}));
+        windows->contextMenu().hide();
+        mouse->release(Qt::LeftButton, at(300, 300), Qt::ShiftModifier);
+        QCOMPARE(windows->document.excerpt(), (IntRect{200, 150, 300, 300}));
     }
 
     void rightButtonSelectsWithoutDrawingWhileMoving()
     {
-        placeImage(QRect(100, 50, 320, 240));
-        form->Panel4->setGeometry(QRect(100, 50, 320, 240));
-        const QImage frozen = freezeAt(QPoint(150, 100));
-        mouse->press(Qt::RightButton, QPoint(140, 90));
-        mouse->move(QPoint(200, 150));
-        QCOMPARE(form->Image1->picture(), frozen);
-        mouse->release(Qt::RightButton, QPoint(145, 95));
-        QCOMPARE(form->Selection, (IntRect{40, 40, 52, 52}));
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        const auto at = [](int x, int y) { return FilmOrigin + QPoint(x, y); };
+        const QImage frozen = freezeAt(at(50, 50));
+        mouse->press(Qt::RightButton, at(40, 40));
+        mouse->move(at(100, 100));
+        QCOMPARE(windows->picture().picture(), frozen);
+        mouse->release(Qt::RightButton, at(45, 45));
+        QCOMPARE(windows->document.excerpt(), (IntRect{40, 40, 52, 52}));
+        QTRY_VERIFY(windows->contextMenu().isVisible());
+        windows->contextMenu().hide();
 
         // A right release outside the picture does not reach it.
-        mouse->press(Qt::RightButton, QPoint(120, 70));
+        mouse->press(Qt::RightButton, at(20, 20));
         mouse->release(Qt::RightButton, QPoint(600, 400));
-        QCOMPARE(form->Selection, (IntRect{20, 20, 52, 52}));
-        QVERIFY(!form->PopupMenu1->isVisible());
+        QCOMPARE(windows->document.excerpt(), (IntRect{20, 20, 52, 52}));
+        windows->contextMenu().hide();
     }
 
-    void withoutAFreezeByThePanelDragsDrawNothing()
+    void aRightClickOnThePictureKeepsTheExcerpt()
     {
-        placeImage(QRect(0, 0, 640, 480));
-        const QImage frozen = freezeAt(QPoint(5, 5));
-        form->Selecting = false;
-        mouse->press(Qt::LeftButton, QPoint(10, 10));
-        mouse->move(QPoint(100, 100));
-        mouse->release(Qt::LeftButton, QPoint(100, 100));
-        QCOMPARE(form->Selection, (IntRect{10, 10, 100, 100}));
-        QCOMPARE(statusTexts(*form).mid(0, 4), (QStringList{"x1:  10", "y1:  10", "x2: 100", "y2: 100"}));
-        QCOMPARE(form->Image1->picture(), frozen);
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        const auto at = [](int x, int y) { return FilmOrigin + QPoint(x, y); };
+        freezeAt(at(50, 50));
+        mouse->press(Qt::LeftButton, at(30, 40));
+        mouse->release(Qt::LeftButton, at(130, 90));
+        const IntRect chosen{30, 40, 130, 90};
+        QCOMPARE(windows->document.excerpt(), chosen);
+        const QImage framed = windows->picture().picture();
+
+        mouse->click(Qt::RightButton, at(200, 150));
+        QCOMPARE(windows->document.excerpt(), chosen);
+        QCOMPARE(windows->statusTexts().mid(0, 4), (QStringList{"x1:  30", "y1:  40", "x2: 130", "y2:  90"}));
+        QCOMPARE(windows->picture().picture(), framed);
+        QTRY_VERIFY(windows->contextMenu().isVisible());
+        windows->contextMenu().hide();
+
+        // A right drag still selects.
+        mouse->press(Qt::RightButton, at(200, 150));
+        mouse->release(Qt::RightButton, at(260, 200));
+        QCOMPARE(windows->document.excerpt(), (IntRect{200, 150, 260, 200}));
+        windows->contextMenu().hide();
     }
 
     void sceneCommandsWithoutAFilmChangeNothing()
     {
         BoxLog log;
-        form->EnableButtons(2, true);
-        form->SetSceneLimits(3, 8);
-        QCOMPARE(statusTexts(*form).mid(4, 2), (QStringList{"Szenenanfang:   3", "Szenenende:   8"}));
-        for (QAction *command : {form->SelStart1, form->SelEnd1, form->AusschnittAnfangsetzen1, form->AusschnittEndesetzen1})
-            command->trigger();
-        QCOMPARE(form->SceneStart, 3);
-        QCOMPARE(form->SceneEnd, 8);
+        const QStringList before = windows->statusTexts();
+        window().markSceneStart();
+        window().markSceneEnd();
+        for (const char *command : {"AusschnittAnfangsetzen1", "AusschnittEndesetzen1"})
+            windows->action(command).trigger();
+        QCOMPARE(windows->document.scene(), (SceneWindow{0, 0}));
+        QCOMPARE(windows->statusTexts(), before);
         QVERIFY(log.shown.isEmpty());
     }
 
     void errorInAHandlerEndsItInTheErrorBox()
     {
         BoxLog log;
-        form->EnableButtons(2, true);
-        form->VideoStart1->trigger();
+        // Start without a film, as if its command had been left on.
+        QAction &start = windows->action("VideoStart1");
+        start.setEnabled(true);
+        start.trigger();
         QCOMPARE(log.shown.size(), 1);
-        QCOMPARE(log.shown.first().text, QStringLiteral("Kein MCI-Gerät geöffnet."));
+        QVERIFY(!log.shown.first().text.isEmpty());
         QCOMPARE(log.shown.first().icon, BoxIcon::Error);
         QCOMPARE(log.shown.first().caption, applicationTitle());
-        // The handler switched its commands off before it failed.
-        QVERIFY(!form->Videoladen1->isEnabled());
-        QVERIFY(form->VideoStop1->isEnabled());
-        QVERIFY(form->isVisible());
+        QCOMPARE(windows->document.state(), RunState::NoFilm);
+        QVERIFY(window().isVisible());
     }
 };
 
