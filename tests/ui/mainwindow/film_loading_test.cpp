@@ -1,39 +1,41 @@
-#include "MainWindowDriver.h"
+#include "ProgramWindows.h"
 
-#include "ui/common/MessageBoxes.h"
-#include "ui/mainwindow/FrozenPicture.h"
-#include "ui/mainwindow/StatusPanels.h"
-#include "ui/mainwindow/TrackBar.h"
-#include "ui/mainwindow/VideoPanel.h"
+#include "fixtures/FrameCode.h"
+#include "ui/common/Application.h"
 
-#include <QAction>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
+#include <QRandomGenerator>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
 
 using namespace strobilo;
-
-Q_DECLARE_METATYPE(strobilo::IntRect)
+using namespace strobilo::test;
 
 namespace {
-
-QString fixture(const char *name)
-{
-    return QStringLiteral(STROBILO_BINARY_DIR "/fixtures/") + QString::fromLatin1(name);
-}
 
 QString driverMessage(const QString &name)
 {
     return QStringLiteral("Für die Datei ") + name + QStringLiteral(" sind keine geeigneten Treiber installiert.");
+}
+
+// The message for a film that cannot be opened: the driver sentence, then
+// after a carriage return one line that says why.
+bool isDriverMessageFor(const QString &text, const QString &name)
+{
+    const QString head = driverMessage(name) + QLatin1Char('\r');
+    if (!text.startsWith(head)) {
+        qWarning("message was: %s", qPrintable(text));
+        return false;
+    }
+    const QString reason = text.mid(head.size());
+    return !reason.isEmpty() && !reason.contains(QLatin1Char('\r')) && !reason.contains(QLatin1Char('\n'));
 }
 
 // A copy of a fixture under a name whose full path has exactly `length` characters.
@@ -51,18 +53,12 @@ QString pathOfLength(const QTemporaryDir &dir, const QString &source, int length
 class FilmLoadingTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<MouseDriver> mouse;
 
-    QString panelText(int index) const { return form->StatusBar2->panelText(index); }
-
-    void loadAndStop(const char *name)
-    {
-        form->OpenVideo(fixture(name));
-        QVERIFY(form->MediaPlayer1.isOpen());
-        form->VideoStop1->trigger();
-        QVERIFY(!form->MediaPlayer1.isPlaying());
-    }
+    MainWindow &window() { return windows->window; }
+    QString panelText(int index) const { return windows->statusBar().panelText(index); }
+    bool isOn(const char *command) const { return windows->action(command).isEnabled(); }
 
     void dropFiles(const QStringList &names)
     {
@@ -72,55 +68,71 @@ class FilmLoadingTest : public QObject {
         QMimeData data;
         data.setUrls(urls);
         QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &enter);
+        QCoreApplication::sendEvent(&window(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &drop);
+        QCoreApplication::sendEvent(&window(), &drop);
     }
 
-    void verifyPlayingStates()
+    void verifyPlaying()
     {
-        QVERIFY(!form->Videoladen1->isEnabled());
-        QVERIFY(!form->VideoStart1->isEnabled());
-        QVERIFY(form->VideoStop1->isEnabled());
-        QVERIFY(form->SelStart1->isEnabled());
-        QVERIFY(form->SelEnd1->isEnabled());
-        QVERIFY(form->Layout1->isEnabled());
-        QVERIFY(!form->Dateischreiben1->isEnabled());
-        QVERIFY(!form->TrackBar1->isEnabled());
-        QVERIFY(!form->Panel4->isEnabled());
-        QVERIFY(!form->Busy);
-        QVERIFY(form->MediaPlayer1.isPlaying());
+        QCOMPARE(windows->document.state(), RunState::Playing);
+        QVERIFY(windows->player.isPlaying());
+        QVERIFY(!isOn("Videoladen1"));
+        QVERIFY(!isOn("VideoStart1"));
+        QVERIFY(!isOn("Dateischreiben1"));
+        QVERIFY(isOn("VideoStop1"));
+        QVERIFY(!windows->trackBar().isEnabled());
+        QVERIFY(!windows->panel().isEnabled());
     }
 
-    void verifyStandingStates()
+    void verifyStanding()
     {
-        for (QAction *on : {form->Videoladen1, form->VideoStart1, form->VideoStop1, form->SelStart1, form->SelEnd1,
-                            form->Layout1, form->Dateischreiben1})
-            QVERIFY2(on->isEnabled(), qPrintable(on->text()));
-        QVERIFY(form->TrackBar1->isEnabled());
-        QVERIFY(form->Panel4->isEnabled());
+        for (const char *on : {"Videoladen1", "VideoStart1", "VideoStop1", "SelStart1", "SelEnd1", "Layout1",
+                               "Dateischreiben1"})
+            QVERIFY2(isOn(on), on);
+        QVERIFY(windows->trackBar().isEnabled());
+        QVERIFY(windows->panel().isEnabled());
     }
+
+    // As at the start: no film, its caption and placeholder, commands as
+    // before the first load, the timer off.
+    void verifyNoFilm()
+    {
+        QCOMPARE(windows->document.state(), RunState::NoFilm);
+        QVERIFY(!windows->player.isOpen());
+        QCOMPARE(window().windowTitle(), QStringLiteral("Strobilo"));
+        QCOMPARE(windows->panel().caption(), QStringLiteral("kein Film geladen"));
+        for (const char *on : {"Videoladen1", "Layout1", "Drucken1", "Beenden1", "Hilfe1"})
+            QVERIFY2(isOn(on), on);
+        for (const char *off : {"VideoStart1", "VideoStop1", "SelStart1", "SelEnd1", "Dateischreiben1"})
+            QVERIFY2(!isOn(off), off);
+        QVERIFY(!windows->trackBar().isEnabled());
+        QVERIFY(!windows->positionTimer().isActive());
+        QCOMPARE(window().cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // The frame number painted into the picture the panel shows.
+    int shownFrameNumber() const { return fixtures::readFrameCode(windows->panel().frame()); }
 
 private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QVERIFY2(QFile::exists(fixture("films.txt")), "test films missing: build the fixtures target");
+        QVERIFY2(QFile::exists(fixture(QStringLiteral("films.txt"))), "test films missing: build the fixtures target");
     }
 
     void init()
     {
-        form = std::make_unique<MainWindow>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        mouse = std::make_unique<MouseDriver>(*form);
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->showAndWait());
+        mouse = std::make_unique<MouseDriver>(window());
     }
 
     void cleanup()
     {
         mouse.reset();
-        form.reset();
+        windows.reset();
     }
 
     void loadingMeasuresPlacesAndPlays_data()
@@ -148,223 +160,291 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QPoint, place);
         QFETCH(QString, details);
-        const QString path = fixture(name.toLatin1().constData());
-        form->OpenVideo(path);
+        const QString path = fixture(name);
+        window().openFilm(path);
 
-        QCOMPARE(form->LengthMs, lengthMs);
-        QCOMPARE(form->LengthFrames, frames);
-        QCOMPARE(form->FrameRate, 25.0);
-        QCOMPARE(QSize(form->VideoWidth, form->VideoHeight), size);
-        QCOMPARE(form->Panel4->geometry(), QRect(place, size));
-        QCOMPARE(form->Image1->geometry(), QRect(place, size));
-        QVERIFY(!form->Panel4->isHidden());
-        QCOMPARE(form->Panel4->caption(), path);
+        const FilmFacts film = windows->document.film();
+        QCOMPARE(film.lengthMs, lengthMs);
+        QCOMPARE(film.frames, frames);
+        QCOMPARE(QSize(film.width, film.height), size);
+        QCOMPARE(windows->panel().geometry(), QRect(place, size));
+        QCOMPARE(windows->picture().geometry(), QRect(place, size));
+        QVERIFY(!windows->panel().isHidden());
+        QCOMPARE(windows->panel().caption(), path);
         const int middle = size.height() / 2;
-        QCOMPARE(form->Selection, (IntRect{0, middle - 12, size.width(), middle + 12}));
+        QCOMPARE(windows->document.excerpt(), (IntRect{0, middle - 12, size.width(), middle + 12}));
         QCOMPARE(panelText(1), QString::asprintf("y1: %3d", middle - 12));
         QCOMPARE(panelText(2), QString::asprintf("x2: %3d", size.width()));
-        QCOMPARE(form->windowTitle(), path + details);
-        QCOMPARE(form->SceneStart, 0);
-        QCOMPARE(form->SceneEnd, frames);
+        QCOMPARE(window().windowTitle(), path + details);
+        QCOMPARE(windows->document.scene(), (SceneWindow{0, frames}));
         QCOMPARE(panelText(4), QStringLiteral("Szenenanfang:   0"));
         QCOMPARE(panelText(5), QString::asprintf("Szenenende: %3d", frames));
-        QCOMPARE(form->TrackBar1->maximum(), frames);
-        QCOMPARE(form->TrackBar1->selectionStart(), 0);
-        QCOMPARE(form->TrackBar1->selectionEnd(), frames);
-        QCOMPARE(form->TrackBar1->tickInterval(), frames / 100);
-        QVERIFY(form->popupOnRightClick());
-        QVERIFY(!form->Selecting);
-        QVERIFY(form->Timer1->isActive());
-        verifyPlayingStates();
+        QCOMPARE(windows->trackBar().maximum(), frames);
+        QCOMPARE(windows->trackBar().selectionStart(), 0);
+        QCOMPARE(windows->trackBar().selectionEnd(), frames);
+        QCOMPARE(windows->trackBar().tickInterval(), frames / 100);
+        QVERIFY(windows->positionTimer().isActive());
+        verifyPlaying();
         // The panel shows the film's own picture.
-        QCOMPARE(form->Panel4->frame().size(), size);
+        QCOMPARE(windows->panel().frame().size(), size);
     }
 
-    void loadingWhileFrozenClearsSelectingAndResizesThePicture()
+    void loadingWhileFrozenShowsTheFilmAtItsPlace()
     {
         mouse->click(Qt::LeftButton, QPoint(300, 200));
-        QVERIFY(form->Selecting);
-        form->OpenVideo(fixture("mjpeg.avi"));
-        QVERIFY(!form->Selecting);
-        QCOMPARE(form->Image1->geometry(), QRect(160, 120, 320, 240));
-        QVERIFY(!form->Image1->isHidden());
-        QVERIFY(!form->Panel4->isHidden());
+        QVERIFY(windows->panel().isHidden());
+        window().openFilm(fixture(QStringLiteral("mjpeg.avi")));
+        QCOMPARE(windows->picture().geometry(), QRect(160, 120, 320, 240));
+        QVERIFY(!windows->panel().isHidden());
+        QCOMPARE(windows->panel().geometry(), QRect(160, 120, 320, 240));
     }
 
-    void failedLoadLeavesTheOldStateAndASecondLoadWorks()
+    void aFailedLoadEndsInTheNoFilmState_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing file") << QStringLiteral("/nirgends/fehlt.avi");
+        QTest::newRow("random bytes named .avi") << QString();
+        QTest::newRow("sound only") << fixture(QStringLiteral("sound.wav"));
+    }
+    void aFailedLoadEndsInTheNoFilmState()
+    {
+        QFETCH(QString, name);
+        const QTemporaryDir folder;
+        if (name.isEmpty()) {
+            name = folder.filePath(QStringLiteral("rauschen.avi"));
+            QFile noise(name);
+            QVERIFY(noise.open(QIODevice::WriteOnly));
+            QByteArray bytes(64 * 1024, '\0');
+            QRandomGenerator random(11);
+            for (char &byte : bytes)
+                byte = char(random.bounded(256));
+            noise.write(bytes);
+        }
         BoxLog log;
-        form->OpenVideo(fixture("mjpeg.avi"));
-        const QString caption = form->windowTitle();
-        const QString missing = QStringLiteral("/nirgends/fehlt.avi");
-        form->OpenVideo(missing);
-        QCOMPARE(log.texts(), QStringList{driverMessage(missing)});
+        window().openFilm(fixture(QStringLiteral("mjpeg.avi")));
+        QVERIFY(windows->player.isOpen());
+
+        window().openFilm(name);
+
+        QCOMPARE(log.shown.size(), 1);
+        QVERIFY(isDriverMessageFor(log.shown.first().text, name));
         QCOMPARE(log.shown.first().caption, applicationTitle());
         QCOMPARE(log.shown.first().icon, BoxIcon::None);
-        QVERIFY(!form->MediaPlayer1.isOpen());
-        QVERIFY(form->Panel4->isHidden());
-        QCOMPARE(form->windowTitle(), caption);
-        QCOMPARE(form->LengthFrames, 50);
-        QCOMPARE(form->SceneEnd, 50);
-        QVERIFY(form->Timer1->isActive());
-        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+        verifyNoFilm();
+        QVERIFY(!windows->panel().isHidden());
 
-        // With no film open the timer, the track bar and the scene marks stay quiet.
-        const QString position = panelText(6);
-        form->Timer1Timer();
-        form->TrackBar1Change();
-        form->SelStart1->trigger();
-        form->SelEnd1->trigger();
-        QCOMPARE(panelText(6), position);
-        QCOMPARE(form->SceneStart, 0);
-        QCOMPARE(form->SceneEnd, 50);
+        // The timer, the scene marks and the track bar stay quiet without a film.
+        const QStringList status = windows->statusTexts();
+        QTest::qWait(250);
+        window().markSceneStart();
+        window().markSceneEnd();
+        windows->trackBar().setPosition(5);
+        QCOMPARE(windows->statusTexts(), status);
         QCOMPARE(log.shown.size(), 1);
 
-        form->OpenVideo(fixture("mpeg1.mpg"));
-        QVERIFY(form->MediaPlayer1.isOpen());
-        QVERIFY(!form->Panel4->isHidden());
-        QCOMPARE(form->LengthFrames, 60);
+        // Not locked out: the next good film loads.
+        window().openFilm(fixture(QStringLiteral("mpeg1.mpg")));
+        QVERIFY(windows->player.isOpen());
+        QVERIFY(!windows->panel().isHidden());
+        QCOMPARE(windows->document.film().frames, 60);
+        verifyPlaying();
         QCOMPARE(log.shown.size(), 1);
     }
 
-    void aSoundOnlyFileGetsTheDriverMessage()
+    void theOpenCommandStaysOnAfterAFailedLoad()
     {
         BoxLog log;
-        const QString sound = fixture("sound.wav");
-        form->OpenVideo(sound);
-        QCOMPARE(log.texts(), QStringList{driverMessage(sound)});
-        QCOMPARE(form->windowTitle(), QStringLiteral("Strobilo"));
-        QVERIFY(!form->Timer1->isActive());
+        const QTemporaryDir folder;
+        const QString broken = folder.filePath(QStringLiteral("kaputt.avi"));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+        file.close();
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        window().openFilm(broken);
+        QVERIFY(isOn("Videoladen1"));
+        QVERIFY(!isOn("VideoStart1"));
+
+        // "La&den" itself opens the next film.
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(fixture(QStringLiteral("mpeg1.mpg")));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        windows->action("Videoladen1").trigger();
+        QCOMPARE(windows->document.filmFileName(), fixture(QStringLiteral("mpeg1.mpg")));
+        QCOMPARE(windows->document.state(), RunState::Playing);
+        QCOMPARE(log.shown.size(), 1);
     }
 
     void playsToTheEndThenStopsAndRewinds()
     {
-        form->OpenVideo(fixture("odd_321x241.avi"));
-        QTRY_VERIFY_WITH_TIMEOUT(form->Videoladen1->isEnabled(), 5000);
-        verifyStandingStates();
-        QCOMPARE(form->MediaPlayer1.position(), 0);
+        window().openFilm(fixture(QStringLiteral("odd_321x241.avi")));
+        QTRY_VERIFY_WITH_TIMEOUT(isOn("Videoladen1"), 5000);
+        verifyStanding();
+        QCOMPARE(windows->player.position(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1"), 2000);
-        QCOMPARE(form->TrackBar1->position(), 0);
-        // Start at the first frame again plays the film once more.
-        form->VideoStart1->trigger();
-        verifyPlayingStates();
+        QCOMPARE(windows->trackBar().position(), 0);
+        // Start at the first frame plays the film once more.
+        windows->action("VideoStart1").trigger();
+        verifyPlaying();
     }
 
     void stopTwiceRewinds()
     {
-        form->OpenVideo(fixture("mjpeg.avi"));
-        QTRY_VERIFY_WITH_TIMEOUT(form->MediaPlayer1.position() >= 3, 3000);
-        form->VideoStop1->trigger();
-        const int stoppedAt = form->MediaPlayer1.position();
+        window().openFilm(fixture(QStringLiteral("mjpeg.avi")));
+        QTRY_VERIFY_WITH_TIMEOUT(windows->player.position() >= 3, 3000);
+        windows->action("VideoStop1").trigger();
+        const int stoppedAt = windows->player.position();
         QVERIFY(stoppedAt > 0);
-        verifyStandingStates();
-        QVERIFY(!form->MediaPlayer1.isPlaying());
-        form->VideoStop1->trigger();
-        QCOMPARE(form->MediaPlayer1.position(), 0);
+        verifyStanding();
+        QVERIFY(!windows->player.isPlaying());
+        windows->action("VideoStop1").trigger();
+        QCOMPARE(windows->player.position(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1"), 2000);
     }
 
     void trackBarSeeksWhileStandingAndUnfreezes()
     {
-        loadAndStop("mjpeg.avi");
-        form->VideoStop1->trigger();
-        form->TrackBar1->setFocus();
-        QTest::keyClick(form->TrackBar1, Qt::Key_Right);
-        QCOMPARE(form->MediaPlayer1.position(), 10);
-        QCOMPARE(form->Panel4->frame(), form->MediaPlayer1.currentFrame());
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        windows->action("VideoStop1").trigger();
+        TrackBar &bar = windows->trackBar();
+        bar.setFocus();
+        QTest::keyClick(&bar, Qt::Key_Right);
+        QCOMPARE(windows->player.position(), 10);
+        QCOMPARE(windows->panel().frame(), windows->player.currentFrame());
+        QCOMPARE(shownFrameNumber(), 10);
         QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:  11"), 2000);
 
         // Freeze, then any change of the track bar brings the live picture back.
         mouse->click(Qt::LeftButton, QPoint(320, 240));
-        QVERIFY(form->Panel4->isHidden());
-        QCOMPARE(form->Image1->picture().size(), QSize(320, 240));
-        QTest::keyClick(form->TrackBar1, Qt::Key_PageUp);
-        QCOMPARE(form->MediaPlayer1.position(), 30);
-        QVERIFY(form->Image1->isHidden());
-        QVERIFY(!form->Panel4->isHidden());
-        QVERIFY(form->Selecting);
+        QVERIFY(windows->panel().isHidden());
+        QCOMPARE(windows->picture().picture().size(), QSize(320, 240));
+        QCOMPARE(windows->document.state(), RunState::Frozen);
+        QTest::keyClick(&bar, Qt::Key_PageUp);
+        QCOMPARE(windows->player.position(), 30);
+        QVERIFY(windows->picture().isHidden());
+        QVERIFY(!windows->panel().isHidden());
+        QCOMPARE(windows->document.state(), RunState::Stopped);
+    }
 
-        // At the very end the next tick sends the film back to its start.
-        QTest::keyClick(form->TrackBar1, Qt::Key_End);
-        QCOMPARE(form->MediaPlayer1.position(), 50);
-        QTRY_COMPARE_WITH_TIMEOUT(form->MediaPlayer1.position(), 0, 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(form->TrackBar1->position(), 0, 2000);
+    void theTrackBarsEndShowsTheLastFrameAndStays_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("End key") << false;
+        QTest::newRow("thumb dragged to the right end") << true;
+    }
+    void theTrackBarsEndShowsTheLastFrameAndStays()
+    {
+        QFETCH(bool, byMouse);
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        TrackBar &bar = windows->trackBar();
+        if (byMouse) {
+            QStyleOptionSlider option;
+            option.initFrom(&bar);
+            option.orientation = bar.orientation();
+            option.minimum = bar.minimum();
+            option.maximum = bar.maximum();
+            option.sliderPosition = bar.position();
+            option.sliderValue = bar.position();
+            option.tickPosition = bar.tickPosition();
+            const QRect thumb = bar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &bar);
+            QTest::mousePress(&bar, Qt::LeftButton, {}, thumb.center());
+            QTest::mouseMove(&bar, QPoint(bar.width() - 1, thumb.center().y()));
+            QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 1, thumb.center().y()));
+        } else {
+            bar.setFocus();
+            QTest::keyClick(&bar, Qt::Key_End);
+        }
+        const int end = windows->document.film().frames;
+        QCOMPARE(windows->player.position(), end);
+        // The position timer runs several times meanwhile.
+        QTest::qWait(600);
+        QCOMPARE(windows->player.position(), end);
+        QCOMPARE(bar.position(), end);
+        QCOMPARE(panelText(6), QString::asprintf("akt. Position: %3d", end + 1));
+        QCOMPARE(shownFrameNumber(), end - 1);
+        QCOMPARE(windows->document.state(), RunState::Stopped);
     }
 
     void frozenFilmFrameIsCopiedPixelForPixel()
     {
-        loadAndStop("mjpeg.avi");
-        const QImage shown = form->Panel4->frame().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        const QImage shown = windows->panel().frame().convertToFormat(QImage::Format_RGB32);
         mouse->press(Qt::LeftButton, QPoint(200, 200));
-        QCOMPARE(form->Image1->picture(), shown);
+        QCOMPARE(windows->picture().picture(), shown);
         mouse->release(Qt::LeftButton, QPoint(200, 200));
-        QCOMPARE(form->Image1->picture(), shown);
+        QCOMPARE(windows->picture().picture(), shown);
     }
 
     void sceneMarksFollowThePlayer()
     {
-        loadAndStop("mjpeg.avi");
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
         const auto seek = [&](int frame) {
-            form->TrackBar1->setPosition(frame);
-            QCOMPARE(form->MediaPlayer1.position(), frame);
+            windows->trackBar().setPosition(frame);
+            QCOMPARE(windows->player.position(), frame);
         };
+        const auto scene = [&] { return windows->document.scene(); };
         seek(20);
-        form->SelStart1->trigger();
-        QCOMPARE(form->SceneStart, 20);
+        windows->action("SelStart1").trigger();
+        QCOMPARE(scene().start, 20);
         QCOMPARE(panelText(4), QStringLiteral("Szenenanfang:  20"));
-        QCOMPARE(form->TrackBar1->selectionStart(), 20);
+        QCOMPARE(windows->trackBar().selectionStart(), 20);
         seek(10);
-        form->SelEnd1->trigger();
-        QCOMPARE(form->SceneEnd, 50);
+        windows->action("SelEnd1").trigger();
+        QCOMPARE(scene().end, 50);
         seek(30);
-        form->AusschnittEndesetzen1->trigger();
-        QCOMPARE(form->SceneEnd, 30);
+        windows->action("AusschnittEndesetzen1").trigger();
+        QCOMPARE(scene().end, 30);
         QCOMPARE(panelText(5), QStringLiteral("Szenenende:  30"));
-        QCOMPARE(form->TrackBar1->selectionEnd(), 30);
-        form->AusschnittAnfangsetzen1->trigger();
-        QCOMPARE(form->SceneStart, 30);
+        QCOMPARE(windows->trackBar().selectionEnd(), 30);
+        windows->action("AusschnittAnfangsetzen1").trigger();
+        QCOMPARE(scene().start, 30);
         seek(40);
-        form->SelStart1->trigger();
-        QCOMPARE(form->SceneStart, 30);
-        QCOMPARE(form->SceneEnd, 30);
+        windows->action("SelStart1").trigger();
+        QCOMPARE(scene(), (SceneWindow{30, 30}));
     }
 
     void rightClickOpensTheContextMenuAfterALoad()
     {
-        form->OpenVideo(fixture("mjpeg.avi"));
+        window().openFilm(fixture(QStringLiteral("mjpeg.avi")));
         mouse->click(Qt::RightButton, QPoint(300, 200));
-        QTRY_VERIFY(form->PopupMenu1->isVisible());
-        const int start = form->SceneStart;
-        QTest::mouseClick(form->PopupMenu1, Qt::LeftButton, {},
-                          form->PopupMenu1->actionGeometry(form->Abbruch1).center());
-        QTRY_VERIFY(!form->PopupMenu1->isVisible());
-        QCOMPARE(form->SceneStart, start);
+        QMenu &menu = windows->contextMenu();
+        QTRY_VERIFY(menu.isVisible());
+        const SceneWindow before = windows->document.scene();
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&windows->action("Abbruch1")).center());
+        QTRY_VERIFY(!menu.isVisible());
+        QCOMPARE(windows->document.scene(), before);
     }
 
     void dropOpensEachNameInTurn()
     {
         BoxLog log;
         const QString missing = QDir::tempPath() + QStringLiteral("/nicht-da.avi");
-        dropFiles({fixture("mjpeg.avi"), missing, fixture("mpeg1.mpg")});
-        QCOMPARE(log.texts(), QStringList{driverMessage(missing)});
-        QVERIFY(form->windowTitle().startsWith(fixture("mpeg1.mpg")));
-        QCOMPARE(form->LengthFrames, 60);
-        verifyPlayingStates();
+        dropFiles({fixture(QStringLiteral("mjpeg.avi")), missing, fixture(QStringLiteral("mpeg1.mpg"))});
+        QCOMPARE(log.shown.size(), 1);
+        QVERIFY(isDriverMessageFor(log.shown.first().text, missing));
+        QVERIFY(window().windowTitle().startsWith(fixture(QStringLiteral("mpeg1.mpg"))));
+        QCOMPARE(windows->document.film().frames, 60);
+        verifyPlaying();
     }
 
     void droppedNamesOf255CharactersAreSkipped()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString longest = pathOfLength(dir, fixture("mjpeg.avi"), 254);
-        const QString tooLong = pathOfLength(dir, fixture("mpeg1.mpg"), 255);
+        const QString longest = pathOfLength(dir, fixture(QStringLiteral("mjpeg.avi")), 254);
+        const QString tooLong = pathOfLength(dir, fixture(QStringLiteral("mpeg1.mpg")), 255);
         QVERIFY(QFile::exists(longest));
         QVERIFY(QFile::exists(tooLong));
         BoxLog log;
         dropFiles({tooLong});
-        QCOMPARE(form->windowTitle(), QStringLiteral("Strobilo"));
+        QCOMPARE(window().windowTitle(), QStringLiteral("Strobilo"));
         dropFiles({longest, tooLong});
-        QVERIFY(form->windowTitle().startsWith(longest + QStringLiteral("  Länge:   50")));
+        QVERIFY(window().windowTitle().startsWith(longest + QStringLiteral("  Länge:   50")));
         QVERIFY(log.shown.isEmpty());
     }
 
@@ -381,17 +461,18 @@ private slots:
             name->setText(QStringLiteral("fehlender_film"));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        form->Videoladen1->trigger();
+        windows->action("Videoladen1").trigger();
         QCOMPARE(shownFolder, QDir(QCoreApplication::applicationDirPath()).absolutePath());
-        QCOMPARE(form->OpenDialog1->nameFilters(), QStringList{"Video-Dateien (*.mpg *.mpeg *.avi)"});
+        QCOMPARE(windows->openDialog().nameFilters(), QStringList{"Video-Dateien (*.mpg *.mpeg *.avi)"});
         const QString typed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fehlender_film.AVI"));
-        QCOMPARE(log.texts(), QStringList{driverMessage(QDir::toNativeSeparators(typed))});
+        QCOMPARE(log.shown.size(), 1);
+        QVERIFY(isDriverMessageFor(log.shown.first().text, QDir::toNativeSeparators(typed)));
 
         // Cancelling changes nothing.
         QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-        form->Videoladen1->trigger();
+        windows->action("Videoladen1").trigger();
         QCOMPARE(log.shown.size(), 1);
-        QCOMPARE(form->windowTitle(), QStringLiteral("Strobilo"));
+        QCOMPARE(window().windowTitle(), QStringLiteral("Strobilo"));
     }
 };
 
