@@ -1,5 +1,4 @@
 #include "ui/mainwindow/FocusRect.h"
-#include "ui/mainwindow/MainWindow.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -36,17 +35,6 @@ int changedPixels(const QImage &a, const QImage &b)
 class FocusRectTest : public QObject {
     Q_OBJECT
 private slots:
-    void orderPairSwapsOnlyWhenNotAscending()
-    {
-        const QList<std::array<int, 4>> cases = {{1, 2, 1, 2}, {2, 1, 1, 2}, {5, 5, 5, 5}, {-3, -7, -7, -3}};
-        for (auto [a, b, first, second] : cases) {
-            std::int32_t A = a, B = b;
-            OrderPair(A, B);
-            QCOMPARE(A, first);
-            QCOMPARE(B, second);
-        }
-    }
-
     void framesOfDotsThatDrawingTwiceErases_data()
     {
         QTest::addColumn<IntRect>("rect");

@@ -3,33 +3,26 @@
 // film and settings, whatever happens around the run; the orientation
 // question; errors; the image series; drops and quitting during a run.
 
-#include "core/BmpFile.h"
-#include "core/StripImage.h"
-#include "ui/result/ResultWindow.h"
-#include "ui/common/MessageBoxes.h"
-#include "core/LabelText.h"
-#include "ui/layout/layout.h"
-#include "ui/mainwindow/FrozenPicture.h"
-#include "ui/mainwindow/TrackBar.h"
-#include "ui/mainwindow/VideoPanel.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ProgramWindows.h"
 
-#include <QAction>
+#include "core/BmpFile.h"
+#include "core/LabelText.h"
+#include "core/StripImage.h"
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
 using namespace strobilo;
+using namespace strobilo::test;
 
 Q_DECLARE_METATYPE(strobilo::IntRect)
 Q_DECLARE_METATYPE(strobilo::TLayoutSettings)
@@ -37,11 +30,6 @@ Q_DECLARE_METATYPE(strobilo::TLayoutSettings)
 namespace {
 
 const QString BinaryDir = QStringLiteral(STROBILO_BINARY_DIR);
-
-QString fixture(const QString &name)
-{
-    return BinaryDir + QStringLiteral("/fixtures/") + name;
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -114,46 +102,35 @@ QString saveProposalIn(ResultWindow &result, const QString &folder)
 class StripCaptureRunTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<TOKBottomDlg> layoutDialog;
-    std::unique_ptr<ResultWindow> result;
-    QList<ShownBox> shown;
-    // Answers by box text; a box not named here gets "OK".
-    QMap<QString, QString> answers;
-    std::unique_ptr<ScopedBoxAnswerer> answerer;
+    std::unique_ptr<ProgramWindows> windows;
+    std::unique_ptr<BoxLog> boxes;
     std::unique_ptr<QTemporaryDir> folder;
 
-    void load(const QString &film)
-    {
-        form->OpenVideo(fixture(film));
-        QVERIFY(form->MediaPlayer1.isOpen());
-        form->VideoStop1Click();
-        QVERIFY(form->Dateischreiben1->isEnabled());
-    }
+    MainWindow &window() { return windows->window; }
+    Document &document() { return windows->document; }
 
+    void load(const QString &film) { QVERIFY(windows->loadAndStop(film)); }
+
+    // The scene is marked as the user marks it: at the track bar's position.
     void prepare(const TLayoutSettings &settings, int first, int last, const IntRect &excerpt)
     {
-        form->LayoutSettings = settings;
-        form->SetSceneLimits(first, last);
-        form->Selection = excerpt;
+        document().setLayoutSettings(settings);
+        windows->trackBar().setPosition(first);
+        windows->action("SelStart1").trigger();
+        windows->trackBar().setPosition(last);
+        windows->action("SelEnd1").trigger();
+        QCOMPARE(document().scene(), (SceneWindow{first, last}));
+        document().setExcerpt(excerpt);
     }
 
-    // Every command that a run switches off is on, and Busy is clear.
+    // The run is over and every command it switched off is on again.
     void verifyCommandsOn()
     {
-        QVERIFY(!form->Busy);
-        for (QAction *command : {form->Videoladen1, form->VideoStart1, form->Dateischreiben1, form->Layout1,
-                                 form->SelStart1, form->SelEnd1, form->VideoStop1})
-            QVERIFY2(command->isEnabled(), qPrintable(command->text()));
-        QVERIFY(form->TrackBar1->isEnabled());
-    }
-
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const ShownBox &box : shown)
-            texts << box.text;
-        return texts;
+        QCOMPARE(document().state(), RunState::Stopped);
+        for (const char *command : {"Videoladen1", "VideoStart1", "Dateischreiben1", "Layout1", "SelStart1",
+                                    "SelEnd1", "VideoStop1"})
+            QVERIFY2(windows->action(command).isEnabled(), command);
+        QVERIFY(windows->trackBar().isEnabled());
     }
 
 private slots:
@@ -165,27 +142,16 @@ private slots:
 
     void init()
     {
-        form = std::make_unique<MainWindow>();
-        layoutDialog = std::make_unique<TOKBottomDlg>(form->LayoutSettings);
-        result = std::make_unique<ResultWindow>();
-        form->setLayoutDialog(layoutDialog.get());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->showAndWait());
         folder = std::make_unique<QTemporaryDir>();
-        shown.clear();
-        answers.clear();
-        answerer = std::make_unique<ScopedBoxAnswerer>([this](const ShownBox &box) {
-            shown << box;
-            return answers.value(box.text, QStringLiteral("OK"));
-        });
+        boxes = std::make_unique<BoxLog>();
     }
 
     void cleanup()
     {
-        answerer.reset();
-        result.reset();
-        layoutDialog.reset();
-        form.reset();
+        boxes.reset();
+        windows.reset();
     }
 
     void windowRunAndBatchStripGiveTheSameFile_data()
@@ -209,6 +175,9 @@ private slots:
         QTest::newRow("window covered, display hidden and frozen picture shown during the run")
             << "mpeg4_bframes.avi" << layout(1, 0, 0, 2, 0, 0x00C0C0C0, 12, 4, 9) << 3 << 99
             << IntRect{0, 0, 60, 240} << true;
+        QTest::newRow("film wider than the video area, excerpt beyond its right edge")
+            << "wide_800x240.avi" << layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1) << 0 << 9
+            << IntRect{500, 100, 800, 130} << false;
     }
 
     void windowRunAndBatchStripGiveTheSameFile()
@@ -222,24 +191,25 @@ private slots:
 
         load(film);
         prepare(settings, first, last, excerpt);
-        answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
-        const QString windowFile = saveProposalIn(*result, folder->path());
+        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
+        const QString windowFile = saveProposalIn(windows->resultWindow, folder->path());
         if (disturbed) {
             // Everything a user may do in front of or to the window while
             // the run lets events through once per strip.
             QTimer::singleShot(0, this, [this] {
-                layoutDialog->showOrRaise();
-                form->Panel4->hide();
-                QImage black(form->Image1->size(), QImage::Format_RGB32);
+                windows->layoutDialog.showOrRaise(document().layoutSettings());
+                windows->panel().hide();
+                FrozenPicture &picture = windows->picture();
+                QImage black(picture.size(), QImage::Format_RGB32);
                 black.fill(Qt::black);
-                form->Image1->setPicture(black);
-                form->Image1->show();
+                picture.setPicture(black);
+                picture.show();
             });
         }
-        form->Dateischreiben1->trigger();
+        windows->action("Dateischreiben1").trigger();
 
-        QCOMPARE(boxTexts(), QStringList{QStringLiteral("Soll diese Grafik gespeichert werden?")});
-        QVERIFY(!result->isVisible());
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("Soll diese Grafik gespeichert werden?")});
+        QVERIFY(!windows->resultWindow.isVisible());
         verifyCommandsOn();
 
         const QString batchFile = folder->filePath(QStringLiteral("batch.bmp"));
@@ -265,11 +235,12 @@ private slots:
         load("raw.avi");
         prepare(layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1), 0, 5, IntRect{10, 10, 30, 100});
         const QString question = QStringLiteral("Streifen passt nicht zu Orientierung. Abbrechen?");
-        answers[question] = answer;
-        answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Nein");
+        boxes->answers[question] = answer;
+        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Nein");
 
-        form->Dateischreiben1->trigger();
+        windows->action("Dateischreiben1").trigger();
 
+        const QList<ShownBox> &shown = boxes->shown;
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown[0].text, question);
         QCOMPARE(shown[0].caption, QStringLiteral("Bestätigung"));
@@ -280,9 +251,9 @@ private slots:
         if (answer == "&Ja")
             QCOMPARE(shown.size(), 1);
         else
-            QCOMPARE(boxTexts(), (QStringList{question, QStringLiteral("Soll diese Grafik gespeichert werden?")}));
-        QVERIFY(form->Image1->isHidden());
-        QVERIFY(form->Panel4->isVisible());
+            QCOMPARE(boxes->texts(), (QStringList{question, QStringLiteral("Soll diese Grafik gespeichert werden?")}));
+        QVERIFY(windows->picture().isHidden());
+        QVERIFY(windows->panel().isVisible());
         verifyCommandsOn();
     }
 
@@ -293,35 +264,51 @@ private slots:
         settings.LabelWidth = 2000000;
         prepare(settings, 0, 10, IntRect{0, 48, 160, 72});
 
-        form->Dateischreiben1->trigger();
+        windows->action("Dateischreiben1").trigger();
 
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(boxes->shown.size(), 1);
         const QString message = QStringLiteral("Das Bild mit 2000160 × 294 Pixeln ist zu groß und kann nicht erstellt werden");
-        QVERIFY2(shown.last().text.startsWith(message), qPrintable(shown.last().text));
-        QCOMPARE(shown.last().icon, BoxIcon::Error);
-        QVERIFY(!result->isVisible());
+        QVERIFY2(boxes->shown.last().text.startsWith(message), qPrintable(boxes->shown.last().text));
+        QCOMPARE(boxes->shown.last().icon, BoxIcon::Error);
+        QVERIFY(!windows->resultWindow.isVisible());
         verifyCommandsOn();
+    }
+
+    void imageSeriesGoesIntoTheCurrentFolderWithoutAQuestion_data()
+    {
+        QTest::addColumn<QString>("film");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QList<int>>("frames");
+        QTest::newRow("small film") << "raw.avi" << 9 << 20 << QList<int>{9, 13, 17};
+        QTest::newRow("film wider than the video area") << "wide_800x240.avi" << 1 << 9 << QList<int>{1, 5, 9};
     }
 
     void imageSeriesGoesIntoTheCurrentFolderWithoutAQuestion()
     {
-        load("raw.avi");
-        prepare(layout(2, 0, 0, 3, 0, 0x00FFFFFF, 10, 3, 4), 9, 20, IntRect{0, 0, 12, 12});
+        QFETCH(QString, film);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QList<int>, frames);
+        load(film);
+        prepare(layout(2, 0, 0, 3, 0, 0x00FFFFFF, 10, 3, 4), first, last, IntRect{0, 0, 12, 12});
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder->path()));
-        form->Dateischreiben1->trigger();
+        windows->action("Dateischreiben1").trigger();
         QDir::setCurrent(previous);
 
-        QVERIFY(shown.isEmpty());
+        QVERIFY(boxes->shown.isEmpty());
         verifyCommandsOn();
-        const QStringList files = QDir(folder->path()).entryList({"raw-*.bmp"}, QDir::Files, QDir::Name);
-        QCOMPARE(files, (QStringList{"raw-001.bmp", "raw-002.bmp", "raw-003.bmp"}));
-        // Each file is the whole frame as the display shows it.
-        const QList<int> frames{9, 13, 17};
+        const QString base = QFileInfo(film).completeBaseName();
+        const QStringList files = QDir(folder->path()).entryList({base + "-*.bmp"}, QDir::Files, QDir::Name);
+        QCOMPARE(files, (QStringList{base + "-001.bmp", base + "-002.bmp", base + "-003.bmp"}));
+        // Each file is the whole frame in the film's own pixels.
         for (int i = 0; i < files.size(); ++i) {
             const StripImage file = loadBmpFile(folder->filePath(files[i]));
-            form->MediaPlayer1.seek(frames[i]);
-            QVERIFY(file.pixels() == StripImage::fromRgb(form->MediaPlayer1.currentFrame(), 0).pixels());
+            windows->player.seek(frames[i]);
+            QCOMPARE(QSize(file.width(), file.height()),
+                     QSize(document().film().width, document().film().height));
+            QVERIFY(file.pixels() == StripImage::fromRgb(windows->player.currentFrame(), 0).pixels());
         }
     }
 
@@ -329,38 +316,38 @@ private slots:
     {
         load("raw.avi");
         prepare(layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1), 0, 10, IntRect{0, 48, 160, 72});
-        answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Nein");
+        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Nein");
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(fixture("mjpeg.avi"))});
         const auto dragAccepted = [&] {
             QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
             enter.setAccepted(false);
-            QCoreApplication::sendEvent(form.get(), &enter);
+            QCoreApplication::sendEvent(&window(), &enter);
             return enter.isAccepted();
         };
         bool acceptedDuringRun = true;
         QTimer::singleShot(0, this, [&] { acceptedDuringRun = dragAccepted(); });
 
-        form->Dateischreiben1->trigger();
+        windows->action("Dateischreiben1").trigger();
 
         QVERIFY(!acceptedDuringRun);
         QVERIFY(dragAccepted());
-        QVERIFY(form->filmFileName().endsWith("raw.avi"));
+        QVERIFY(document().filmFileName().endsWith("raw.avi"));
     }
 
     void quittingDuringARunEndsItWithoutTheSaveQuestion()
     {
         load("mjpeg.avi");
         prepare(layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1), 0, 50, IntRect{0, 108, 320, 132});
-        QTimer::singleShot(0, this, [this] { form->Beenden1->trigger(); });
+        QTimer::singleShot(0, this, [this] { windows->action("Beenden1").trigger(); });
 
-        form->Dateischreiben1->trigger();
+        windows->action("Dateischreiben1").trigger();
 
-        QCOMPARE(boxTexts(), QStringList{QStringLiteral("Soll das Progamm beendet werden?")});
-        QVERIFY(!form->isVisible());
-        QVERIFY(!result->isVisible());
-        QVERIFY(!form->Busy);
-        QVERIFY(form->MediaPlayer1.position() < 50);
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("Soll das Programm beendet werden?")});
+        QVERIFY(!window().isVisible());
+        QVERIFY(!windows->resultWindow.isVisible());
+        QCOMPARE(document().state(), RunState::Stopped);
+        QVERIFY(windows->player.position() < 50);
     }
 };
 

@@ -18,13 +18,13 @@ private slots:
         bar.setPosition(40);
         QCOMPARE(changes.size(), 1);
         bar.setPosition(500);
-        QCOMPARE(bar.Position(), 100);
+        QCOMPARE(bar.position(), 100);
         QCOMPARE(changes.size(), 2);
         bar.setPosition(500);
         QCOMPARE(changes.size(), 2);
         // A smaller range pulls the position down, which notifies.
         bar.setMaximumPosition(30);
-        QCOMPARE(bar.Position(), 30);
+        QCOMPARE(bar.position(), 30);
         QCOMPARE(changes.size(), 3);
         bar.setMaximumPosition(60);
         QCOMPARE(changes.size(), 3);
@@ -38,16 +38,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         QSignalSpy changes(&bar, &TrackBar::userMoved);
         QTest::keyClick(&bar, Qt::Key_Right);
-        QCOMPARE(bar.Position(), 10);
+        QCOMPARE(bar.position(), 10);
         QCOMPARE(changes.size(), 1);
         QTest::keyClick(&bar, Qt::Key_PageUp);
-        QCOMPARE(bar.Position(), 30);
+        QCOMPARE(bar.position(), 30);
         QCOMPARE(changes.size(), 2);
         QTest::keyClick(&bar, Qt::Key_End);
-        QCOMPARE(bar.Position(), 100);
+        QCOMPARE(bar.position(), 100);
         QCOMPARE(changes.size(), 3);
         QTest::keyClick(&bar, Qt::Key_Right);
-        QCOMPARE(bar.Position(), 100);
+        QCOMPARE(bar.position(), 100);
         QCOMPARE(changes.size(), 4);
     }
 
