@@ -2,29 +2,32 @@
 // settings only, whether the dialog holds unconfirmed changes or commits
 // new ones while the run lets events through.
 
-#include "ui/result/StripPictureView.h"
-#include "ui/result/ResultWindow.h"
-#include "ui/common/MessageBoxes.h"
-#include "ui/layout/RadioGroup.h"
-#include "ui/layout/SpinEdit.h"
-#include "ui/layout/layout.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ProgramWindows.h"
 
+#include "ui/layout/NumberField.h"
+#include "ui/layout/RadioGroup.h"
+#include "ui/result/StripPictureView.h"
+
+#include <QPushButton>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 using namespace strobilo;
+using namespace strobilo::test;
 
 namespace {
 
 const QString SaveQuestion = QStringLiteral("Soll diese Grafik gespeichert werden?");
 
-QString fixture(const QString &name)
+template <typename Control>
+Control &dialogControl(LayoutDialog &dialog, const char *name)
 {
-    return QStringLiteral(STROBILO_BINARY_DIR "/fixtures/") + name;
+    auto *control = dialog.findChild<Control *>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("layout dialog has no control named %s", name);
+    return *control;
 }
 
 }  // namespace
@@ -32,40 +35,41 @@ QString fixture(const QString &name)
 class LayoutDuringRunTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> form;
-    std::unique_ptr<TOKBottomDlg> dialog;
-    std::unique_ptr<ResultWindow> result;
-    std::unique_ptr<ScopedBoxAnswerer> answerer;
+    std::unique_ptr<ProgramWindows> windows;
+    std::unique_ptr<BoxLog> boxes;
     // The picture the result window showed when the save question came.
     QImage shownStrip;
+
+    LayoutDialog &dialog() { return windows->layoutDialog; }
+    const TLayoutSettings &committed() { return windows->document.layoutSettings(); }
 
     // A wide excerpt of five frames: horizontal strips with the defaults.
     void loadAndPrepare()
     {
-        form->OpenVideo(fixture(QStringLiteral("mjpeg.avi")));
-        QVERIFY(form->MediaPlayer1.isOpen());
-        form->VideoStop1Click();
-        form->SetSceneLimits(0, 4);
-        form->Selection = IntRect{0, 100, 320, 124};
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        windows->trackBar().setPosition(4);
+        windows->action("SelEnd1").trigger();
+        QCOMPARE(windows->document.scene(), (SceneWindow{0, 4}));
+        windows->document.setExcerpt(IntRect{0, 100, 320, 124});
     }
 
     // Opens the dialog and changes orientation and time lapse without OK.
     void editWithoutConfirming()
     {
-        form->Layout1Click();
-        QVERIFY(dialog->isVisible());
-        dialog->RadioGroup1->setItemIndex(1);
-        dialog->SpinEdit1->setValue(3);
-        QCOMPARE(dialog->workingCopy().Orientation, 1);
-        QCOMPARE(dialog->workingCopy().TimeLapse, 3);
-        QCOMPARE(form->LayoutSettings.Orientation, 0);
-        QCOMPARE(form->LayoutSettings.TimeLapse, 1);
+        windows->action("Layout1").trigger();
+        QVERIFY(dialog().isVisible());
+        dialogControl<RadioGroup>(dialog(), "RadioGroup1").setSelectedIndex(1);
+        dialogControl<NumberField>(dialog(), "SpinEdit1").setValue(3);
+        QCOMPARE(dialog().workingCopy().Orientation, 1);
+        QCOMPARE(dialog().workingCopy().TimeLapse, 3);
+        QCOMPARE(committed().Orientation, 0);
+        QCOMPARE(committed().TimeLapse, 1);
     }
 
     QImage runStrip()
     {
         shownStrip = QImage();
-        form->SpeedButton2Click();
+        windows->window.makeStrip();
         return shownStrip;
     }
 
@@ -77,38 +81,33 @@ private slots:
 
     void init()
     {
-        form = std::make_unique<MainWindow>();
-        dialog = std::make_unique<TOKBottomDlg>(form->LayoutSettings);
-        result = std::make_unique<ResultWindow>();
-        form->setLayoutDialog(dialog.get());
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        answerer = std::make_unique<ScopedBoxAnswerer>([this](const ShownBox &box) {
+        windows = std::make_unique<ProgramWindows>();
+        QVERIFY(windows->showAndWait());
+        boxes = std::make_unique<BoxLog>();
+        boxes->defaultAnswer = QStringLiteral("&Nein");
+        boxes->onShown = [this](const ShownBox &box) {
             if (box.text == SaveQuestion)
-                shownStrip = result->Image1->picture();
-            return QStringLiteral("&Nein");
-        });
+                shownStrip = windows->resultWindow.Image1->picture();
+        };
     }
 
     void cleanup()
     {
-        answerer.reset();
-        result.reset();
-        dialog.reset();
-        form.reset();
+        boxes.reset();
+        windows.reset();
     }
 
     void unconfirmedChangesDoNotReachTheRun()
     {
         loadAndPrepare();
-        const TLayoutSettings committed = form->LayoutSettings;
+        const TLayoutSettings before = committed();
         const QImage withoutDialog = runStrip();
         // Never confirmed: no label band; five horizontal strips of 320 x 24.
         QCOMPARE(withoutDialog.size(), QSize(320, 4 * (3 + 24) + 24));
 
         editWithoutConfirming();
         QCOMPARE(runStrip(), withoutDialog);
-        QCOMPARE(form->LayoutSettings, committed);
+        QCOMPARE(committed(), before);
     }
 
     void anOkDuringTheRunCommitsForTheNextRunOnly()
@@ -120,21 +119,21 @@ private slots:
         editWithoutConfirming();
         // The run lets events through after its first strip; OK lands there.
         bool committedMidRun = false;
-        QTimer::singleShot(0, dialog.get(), [&] {
-            QVERIFY(form->Busy);
-            dialog->OKBtnClick();
+        QTimer::singleShot(0, &dialog(), [&] {
+            QCOMPARE(windows->document.state(), RunState::StripRun);
+            dialogControl<QPushButton>(dialog(), "OKBtn").click();
             committedMidRun = true;
         });
         QCOMPARE(runStrip(), planned);
         QVERIFY(committedMidRun);
-        QCOMPARE(form->LayoutSettings.Orientation, 1);
-        QCOMPARE(form->LayoutSettings.TimeLapse, 3);
-        QVERIFY(!dialog->isVisible());
+        QCOMPARE(committed().Orientation, 1);
+        QCOMPARE(committed().TimeLapse, 3);
+        QVERIFY(!dialog().isVisible());
 
         // The next run builds with what was committed: vertical, every third frame.
-        form->Selection = IntRect{100, 0, 124, 240};
+        windows->document.setExcerpt(IntRect{100, 0, 124, 240});
         const QImage next = runStrip();
-        const TLayoutSettings &now = form->LayoutSettings;
+        const TLayoutSettings &now = committed();
         QCOMPARE(next.size(), QSize(24 + (now.StripGap + 24), now.LabelWidth + 240));
     }
 };
