@@ -2,37 +2,25 @@
 // print tests (see tests/ui/print/cups_test_server.sh).
 
 #include "../print/PrintedPages.h"
-#include "MainWindowDriver.h"
+#include "ProgramWindows.h"
 #include "resources/Resources.h"
-#include "ui/common/MessageBoxes.h"
-#include "ui/mainwindow/FrozenPicture.h"
-#include "ui/mainwindow/VideoPanel.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/FocusRect.h"
+#include "ui/print/WindowPrinter.h"
 
-#include <QAction>
 #include <QPrinterInfo>
-#include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 using namespace strobilo;
 using namespace strobilo::test;
 
 namespace {
 
-QString fixtureFilm(const char *name)
-{
-    return QStringLiteral(STROBILO_BINARY_DIR "/fixtures/") + QString::fromUtf8(name);
-}
-
 // The main window shown, with a test film loaded and stopped.
-bool showWithStoppedFilm(MainWindow &form)
+bool showWithStoppedFilm(ProgramWindows &windows)
 {
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return false;
-    form.OpenVideo(fixtureFilm("raw.avi"));
-    form.VideoStop1Click();
-    return form.MediaPlayer1.isOpen();
+    return windows.showAndWait() && windows.loadAndStop(QStringLiteral("raw.avi"));
 }
 
 // The window image printed on the single page of the one PDF that the
@@ -75,62 +63,90 @@ private slots:
     void printsTheFrozenPictureWithTheDrawnSelection()
     {
         CupsPdfOutput output;
-        MainWindow form;
-        QVERIFY(showWithStoppedFilm(form));
-        form.Panel4Click();
-        const TShiftState left{Qt::LeftButton, {}};
-        form.Image1MouseDown(Qt::LeftButton, left, 20, 15);
-        form.Image1MouseMove(left, 130, 95);
-        form.Image1MouseUp(Qt::LeftButton, TShiftState{}, 130, 95);
-        const QImage frozen = form.Image1->picture().copy();
-        const IntRect drawn = form.PrevSelection;
+        ProgramWindows windows;
+        QVERIFY(showWithStoppedFilm(windows));
+        MouseDriver mouse(windows.window);
+        const QPoint origin = windows.picture().pos();
+        mouse.click(Qt::LeftButton, windows.panel().geometry().center());
+        mouse.press(Qt::LeftButton, origin + QPoint(20, 15));
+        mouse.move(origin + QPoint(130, 95));
+        mouse.release(Qt::LeftButton, origin + QPoint(130, 95));
+        const QImage frozen = windows.picture().picture().copy();
+        const IntRect drawn = windows.document.excerpt();
+        QCOMPARE(drawn, (IntRect{20, 15, 130, 95}));
 
-        form.Drucken1Click();
+        windows.action("Drucken1").trigger();
 
         // The copy read the frozen picture from the window again: same
-        // picture, same rectangle on it, and the selection state untouched.
-        QCOMPARE(form.Image1->picture(), frozen);
-        QVERIFY(form.PrevSelection == drawn);
-        QVERIFY(form.Selecting);
-        QVERIFY(form.Panel4->isHidden());
-        QVERIFY(form.Image1->isVisible());
+        // picture, same rectangle on it, and the excerpt untouched.
+        QCOMPARE(windows.picture().picture(), frozen);
+        QCOMPARE(windows.document.excerpt(), drawn);
+        QVERIFY(windows.panel().isHidden());
+        QVERIFY(windows.picture().isVisible());
 
         const QImage onPaper = printedClientArea(output, QStringLiteral("main_window_frozen"));
         QVERIFY(!onPaper.isNull());
         // The film area as the window shows it; the status bar below may
         // have moved on with the position timer meanwhile.
         const QRect filmArea(0, 0, 640, 480);
-        QCOMPARE(onPaper.copy(filmArea), WindowPrinter::clientAreaImage(&form).copy(filmArea));
-        const QImage pictureOnPaper = onPaper.copy(form.Image1->geometry());
+        QCOMPARE(onPaper.copy(filmArea), WindowPrinter::clientAreaImage(&windows.window).copy(filmArea));
+        const QImage pictureOnPaper = onPaper.copy(windows.picture().geometry());
         QCOMPARE(pictureOnPaper, frozen);
         // The selection frame is on the printed picture: its top edge is the
         // framed picture's, not the picture's without the frame.
-        form.Ameisen(drawn);
-        const QImage unframed = form.Image1->picture().copy();
-        form.Ameisen(drawn);
+        QImage unframed = frozen.copy();
+        drawXorFocusRect(unframed, drawn);
         const QRect topEdge(drawn.left, drawn.top, drawn.right - drawn.left, 1);
         QCOMPARE(pictureOnPaper.copy(topEdge), frozen.copy(topEdge));
         QVERIFY(pictureOnPaper.copy(topEdge) != unframed.copy(topEdge));
+
+        // Still ready for a selection frame: the next drag draws one.
+        mouse.press(Qt::LeftButton, origin + QPoint(40, 30));
+        mouse.move(origin + QPoint(100, 80));
+        QVERIFY(windows.picture().picture() != frozen);
+        mouse.release(Qt::LeftButton, origin + QPoint(100, 80));
+    }
+
+    void aPrintAloneFreezesWithoutASelectionFrame()
+    {
+        CupsPdfOutput output;
+        ProgramWindows windows;
+        QVERIFY(showWithStoppedFilm(windows));
+
+        windows.action("Drucken1").trigger();
+
+        QVERIFY(windows.picture().isVisible());
+        QCOMPARE(output.newPdfsAfterJobs().size(), 1);
+        // A drag on the frozen picture sets the excerpt but draws no frame:
+        // only a press on the video panel starts a selection.
+        const QImage frozen = windows.picture().picture().copy();
+        MouseDriver mouse(windows.window);
+        const QPoint origin = windows.picture().pos();
+        mouse.press(Qt::LeftButton, origin + QPoint(10, 10));
+        mouse.move(origin + QPoint(100, 100));
+        mouse.release(Qt::LeftButton, origin + QPoint(100, 100));
+        QCOMPARE(windows.document.excerpt(), (IntRect{10, 10, 100, 100}));
+        QCOMPARE(windows.statusTexts().mid(0, 4), (QStringList{"x1:  10", "y1:  10", "x2: 100", "y2: 100"}));
+        QCOMPARE(windows.picture().picture(), frozen);
     }
 
     void printsTheShrunkPlaceholderBeforeAnyFilm()
     {
         CupsPdfOutput output;
-        MainWindow form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ProgramWindows windows;
+        QVERIFY(windows.showAndWait());
 
-        form.Drucken1Click();
+        windows.action("Drucken1").trigger();
 
-        QCOMPARE(form.Image1->geometry(), QRect(0, 30, 105, 41));
-        QVERIFY(form.Panel4->isHidden());
+        QCOMPARE(windows.picture().geometry(), QRect(0, 30, 105, 41));
+        QVERIFY(windows.panel().isHidden());
         const QImage onPaper = printedClientArea(output, QStringLiteral("main_window_placeholder"));
         QVERIFY(!onPaper.isNull());
         const QColor placeholder(255, 204, 204);
-        // Inside Image1, clear of the shrunk border and caption; and where
-        // the hidden panel lies.
+        // Inside the frozen picture, clear of the shrunk border and caption;
+        // and where the hidden panel lies.
         QCOMPARE(onPaper.pixelColor(15, 40), placeholder);
-        QCOMPARE(onPaper.pixelColor(320, 240), form.palette().color(QPalette::Window));
+        QCOMPARE(onPaper.pixelColor(320, 240), windows.window.palette().color(QPalette::Window));
     }
 
     void printErrorsAreShownAndTheFreezeStays_data()
@@ -146,31 +162,32 @@ private slots:
         QFETCH(QByteArray, defaultPrinter);
         QFETCH(QString, shown);
         CupsPdfOutput output;
-        MainWindow form;
-        QVERIFY(showWithStoppedFilm(form));
+        ProgramWindows windows;
+        QVERIFY(showWithStoppedFilm(windows));
         qputenv("PRINTER", defaultPrinter);
         const auto restore = qScopeGuard([] { qunsetenv("PRINTER"); });
 
         BoxLog boxes;
-        form.Drucken1->trigger();
+        windows.action("Drucken1").trigger();
 
         QCOMPARE(boxes.texts(), QStringList{shown});
         QCOMPARE(boxes.shown.first().icon, BoxIcon::Error);
-        QVERIFY(form.Panel4->isHidden());
-        QVERIFY(form.Image1->isVisible());
-        QVERIFY(!form.Image1->picture().isNull());
+        QVERIFY(windows.panel().isHidden());
+        QVERIFY(windows.picture().isVisible());
+        QVERIFY(!windows.picture().picture().isNull());
         QVERIFY(output.newPdfsAfterJobs().isEmpty());
     }
 
     void druckDuringAPrintShowsPrintingInProgress()
     {
         CupsPdfOutput output;
-        MainWindow form;
-        QVERIFY(showWithStoppedFilm(form));
+        ProgramWindows windows;
+        QVERIFY(showWithStoppedFilm(windows));
 
         BoxLog boxes;
-        QTimer::singleShot(0, form.Drucken1, &QAction::trigger);
-        form.Drucken1->trigger();
+        QAction &print = windows.action("Drucken1");
+        QTimer::singleShot(0, &print, &QAction::trigger);
+        print.trigger();
 
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Druckvorgang läuft.")});
         QCOMPARE(output.newPdfsAfterJobs().size(), 1);
