@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -76,10 +77,11 @@ struct ProgramWindows {
         return QTest::qWaitForWindowExposed(&window);
     }
 
-    // Opens a test film, which starts playing, and stops it at once.
+    // Opens a film (a test film by its bare name), which starts playing,
+    // and stops it at once.
     bool loadAndStop(const QString &name)
     {
-        window.openFilm(fixture(name));
+        window.openFilm(QFileInfo(name).isAbsolute() ? name : fixture(name));
         if (!player.isOpen())
             return false;
         action("VideoStop1").trigger();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -17,6 +18,8 @@
 
 using namespace strobilo;
 using namespace strobilo::test;
+
+Q_DECLARE_METATYPE(strobilo::IntRect)
 
 namespace {
 
@@ -141,15 +144,21 @@ private slots:
         QTest::addColumn<int>("lengthMs");
         QTest::addColumn<int>("frames");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QRect>("shown");
+        QTest::addColumn<IntRect>("band");
         QTest::addColumn<QString>("details");
-        QTest::newRow("mjpeg avi") << "mjpeg.avi" << 2000 << 50 << QSize(320, 240) << QPoint(160, 120)
+        QTest::newRow("mjpeg avi") << "mjpeg.avi" << 2000 << 50 << QSize(320, 240) << QRect(160, 120, 320, 240)
+                                   << IntRect{0, 108, 320, 132}
                                    << "  Länge:   50 ( 2,0 s)  Bilder/sec: 25,0  Breite: 320  Höhe: 240";
-        QTest::newRow("mpeg-1") << "mpeg1.mpg" << 2400 << 60 << QSize(320, 240) << QPoint(160, 120)
+        QTest::newRow("mpeg-1") << "mpeg1.mpg" << 2400 << 60 << QSize(320, 240) << QRect(160, 120, 320, 240)
+                                << IntRect{0, 108, 320, 132}
                                 << "  Länge:   60 ( 2,4 s)  Bilder/sec: 25,0  Breite: 320  Höhe: 240";
-        QTest::newRow("odd free space") << "odd_321x241.avi" << 400 << 10 << QSize(321, 241) << QPoint(159, 119)
+        QTest::newRow("odd free space") << "odd_321x241.avi" << 400 << 10 << QSize(321, 241)
+                                        << QRect(159, 119, 321, 241) << IntRect{0, 108, 321, 132}
                                         << "  Länge:   10 ( 0,4 s)  Bilder/sec: 25,0  Breite: 321  Höhe: 241";
-        QTest::newRow("wider than the area") << "wide_800x240.avi" << 400 << 10 << QSize(800, 240) << QPoint(-80, 120)
+        // Scaled down by 0.8 to fit; the band looks 24 pixels high.
+        QTest::newRow("wider than the area") << "wide_800x240.avi" << 400 << 10 << QSize(800, 240)
+                                             << QRect(0, 144, 640, 192) << IntRect{0, 105, 800, 135}
                                              << "  Länge:   10 ( 0,4 s)  Bilder/sec: 25,0  Breite: 800  Höhe: 240";
     }
     void loadingMeasuresPlacesAndPlays()
@@ -158,7 +167,8 @@ private slots:
         QFETCH(int, lengthMs);
         QFETCH(int, frames);
         QFETCH(QSize, size);
-        QFETCH(QPoint, place);
+        QFETCH(QRect, shown);
+        QFETCH(IntRect, band);
         QFETCH(QString, details);
         const QString path = fixture(name);
         window().openFilm(path);
@@ -167,13 +177,12 @@ private slots:
         QCOMPARE(film.lengthMs, lengthMs);
         QCOMPARE(film.frames, frames);
         QCOMPARE(QSize(film.width, film.height), size);
-        QCOMPARE(windows->panel().geometry(), QRect(place, size));
-        QCOMPARE(windows->picture().geometry(), QRect(place, size));
+        QCOMPARE(windows->panel().geometry(), shown);
+        QCOMPARE(windows->picture().geometry(), shown);
         QVERIFY(!windows->panel().isHidden());
         QCOMPARE(windows->panel().caption(), path);
-        const int middle = size.height() / 2;
-        QCOMPARE(windows->document.excerpt(), (IntRect{0, middle - 12, size.width(), middle + 12}));
-        QCOMPARE(panelText(1), QString::asprintf("y1: %3d", middle - 12));
+        QCOMPARE(windows->document.excerpt(), band);
+        QCOMPARE(panelText(1), QString::asprintf("y1: %3d", band.top));
         QCOMPARE(panelText(2), QString::asprintf("x2: %3d", size.width()));
         QCOMPARE(window().windowTitle(), path + details);
         QCOMPARE(windows->document.scene(), (SceneWindow{0, frames}));
@@ -185,8 +194,9 @@ private slots:
         QCOMPARE(windows->trackBar().tickInterval(), frames / 100);
         QVERIFY(windows->positionTimer().isActive());
         verifyPlaying();
-        // The panel shows the film's own picture.
-        QCOMPARE(windows->panel().frame().size(), size);
+        // The panel shows the film's picture, whole.
+        QCOMPARE(windows->panel().frame().size(), shown.size());
+        QCOMPARE(shownFrameNumber(), 0);
     }
 
     void loadingWhileFrozenShowsTheFilmAtItsPlace()
@@ -414,8 +424,10 @@ private slots:
         mouse->click(Qt::RightButton, QPoint(300, 200));
         QMenu &menu = windows->contextMenu();
         QTRY_VERIFY(menu.isVisible());
+        // Nothing to cancel without a run; Escape closes the menu unchosen.
+        QVERIFY(!windows->action("Abbruch1").isEnabled());
         const SceneWindow before = windows->document.scene();
-        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&windows->action("Abbruch1")).center());
+        QTest::keyClick(&menu, Qt::Key_Escape);
         QTRY_VERIFY(!menu.isVisible());
         QCOMPARE(windows->document.scene(), before);
     }
@@ -463,7 +475,11 @@ private slots:
         });
         windows->action("Videoladen1").trigger();
         QCOMPARE(shownFolder, QDir(QCoreApplication::applicationDirPath()).absolutePath());
-        QCOMPARE(windows->openDialog().nameFilters(), QStringList{"Video-Dateien (*.mpg *.mpeg *.avi)"});
+        const QStringList filters = windows->openDialog().nameFilters();
+        QCOMPARE(filters.size(), 2);
+        for (const char *pattern : {"*.avi", "*.AVI", "*.mpg", "*.mpeg", "*.mp4", "*.MP4"})
+            QVERIFY2(filters[0].startsWith("Video-Dateien (") && filters[0].split(QRegularExpression("[ ()]")).contains(pattern), pattern);
+        QCOMPARE(filters[1], QStringLiteral("Alle Dateien (*)"));
         const QString typed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fehlender_film.AVI"));
         QCOMPARE(log.shown.size(), 1);
         QVERIFY(isDriverMessageFor(log.shown.first().text, QDir::toNativeSeparators(typed)));

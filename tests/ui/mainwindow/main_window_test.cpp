@@ -4,6 +4,7 @@
 #include "ui/mainwindow/FocusRect.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -67,6 +68,8 @@ class MainWindowTest : public QObject {
             on << QStringLiteral("TrackBar1");
         if (windows->panel().isEnabled())
             on << QStringLiteral("Panel4");
+        if (windows->action("Abbruch1").isEnabled())
+            on << QStringLiteral("Abbruch1");
         return on;
     }
 
@@ -195,8 +198,8 @@ private slots:
         QCOMPARE(popup[0]->text(), QStringLiteral("Ausschnitt-Anfang setzen"));
         QCOMPARE(popup[1]->text(), QStringLiteral("Ausschnitt-Ende setzen"));
         QCOMPARE(popup[2]->text(), QStringLiteral("Abbruch"));
-        for (QAction *item : popup)
-            QVERIFY(item->isEnabled());
+        QVERIFY(popup[0]->isEnabled());
+        QVERIFY(popup[1]->isEnabled());
     }
 
     void commandsFollowTheRunState_data()
@@ -212,8 +215,10 @@ private slots:
                                                 "Beenden1", "Hilfe1"};
         QTest::newRow("stopped") << RunState::Stopped << all;
         QTest::newRow("frozen") << RunState::Frozen << all;
-        QTest::newRow("strip run") << RunState::StripRun << QStringList{"Drucken1", "Beenden1", "Hilfe1"};
-        QTest::newRow("series export") << RunState::SeriesExport << QStringList{"Drucken1", "Beenden1", "Hilfe1"};
+        // Only a run can be cancelled.
+        QTest::newRow("strip run") << RunState::StripRun << QStringList{"Drucken1", "Beenden1", "Hilfe1", "Abbruch1"};
+        QTest::newRow("series export") << RunState::SeriesExport
+                                       << QStringList{"Drucken1", "Beenden1", "Hilfe1", "Abbruch1"};
     }
     void commandsFollowTheRunState()
     {
@@ -221,10 +226,10 @@ private slots:
         QFETCH(QStringList, on);
         BoxLog log;
         log.defaultAnswer = QStringLiteral("&Nein");
+        // A series goes beside its film: a copy in a folder of its own.
         const QTemporaryDir folder;
-        const QString previous = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(folder.path()));
-        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        const QString film = folder.filePath(QStringLiteral("raw.avi"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("raw.avi")), film));
 
         QStringList seen;
         RunState seenState = RunState::NoFilm;
@@ -251,7 +256,7 @@ private slots:
             break;
         case RunState::StripRun:
         case RunState::SeriesExport: {
-            QVERIFY(windows->loadAndStop(QStringLiteral("raw.avi")));
+            QVERIFY(windows->loadAndStop(film));
             TLayoutSettings settings = windows->document.layoutSettings();
             settings.Orientation = state == RunState::SeriesExport ? 2 : 0;
             windows->document.setLayoutSettings(settings);
@@ -341,7 +346,7 @@ private slots:
         QCOMPARE(box.buttons, QStringList{"OK"});
         QVERIFY(!box.text.contains(QLatin1Char('\n')));
         const QStringList lines = box.text.split(QLatin1Char('\r'));
-        QCOMPARE(lines.size(), 23);
+        QCOMPARE(lines.size(), 25);
         QCOMPARE(lines[0], QStringLiteral("K u r z a n l e i t u n g :"));
         QCOMPARE(lines[1], QString());
         QCOMPARE(lines[3], QStringLiteral("Wahlweise kann auch per \"Drag and Drop\" eine Videodatei in das"));
@@ -349,6 +354,7 @@ private slots:
         QCOMPARE(lines[16], QStringLiteral("Hinweis: je nach Datenquelle kann es sein, daß jeweils zwei oder"));
         QCOMPARE(lines[18], QStringLiteral("\"Zeitraffer\" im Layout-Menu entsprechend zu erhöhen."));
         QCOMPARE(lines[22], QStringLiteral("Videobild auf dem Standarddrucker ausgedruckt."));
+        QCOMPARE(lines[24], QStringLiteral("zurück oder vor; Esc bricht das Erzeugen der Streifen ab."));
     }
 
     void layoutShowsTheDialogOnceAndARunLeavesItOpen()

@@ -274,7 +274,7 @@ private slots:
         verifyCommandsOn();
     }
 
-    void imageSeriesGoesIntoTheCurrentFolderWithoutAQuestion_data()
+    void imageSeriesGoesBesideTheFilm_data()
     {
         QTest::addColumn<QString>("film");
         QTest::addColumn<int>("first");
@@ -284,20 +284,21 @@ private slots:
         QTest::newRow("film wider than the video area") << "wide_800x240.avi" << 1 << 9 << QList<int>{1, 5, 9};
     }
 
-    void imageSeriesGoesIntoTheCurrentFolderWithoutAQuestion()
+    void imageSeriesGoesBesideTheFilm()
     {
         QFETCH(QString, film);
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(QList<int>, frames);
-        load(film);
+        const QString copy = folder->filePath(film);
+        QVERIFY(QFile::copy(fixture(film), copy));
+        load(copy);
         prepare(layout(2, 0, 0, 3, 0, 0x00FFFFFF, 10, 3, 4), first, last, IntRect{0, 0, 12, 12});
-        const QString previous = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(folder->path()));
-        windows->action("Dateischreiben1").trigger();
-        QDir::setCurrent(previous);
 
-        QVERIFY(boxes->shown.isEmpty());
+        windows->action("Dateischreiben1").trigger();
+
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("3 Bilder wurden in %1 gespeichert.")
+                                                 .arg(QDir::toNativeSeparators(folder->path()))});
         verifyCommandsOn();
         const QString base = QFileInfo(film).completeBaseName();
         const QStringList files = QDir(folder->path()).entryList({base + "-*.bmp"}, QDir::Files, QDir::Name);
