@@ -87,7 +87,7 @@ private slots:
         boxes->defaultAnswer = QStringLiteral("&Nein");
         boxes->onShown = [this](const ShownBox &box) {
             if (box.text == SaveQuestion)
-                shownStrip = windows->resultWindow.Image1->picture();
+                shownStrip = windows->resultWindow.findChild<StripPictureView *>(QStringLiteral("Image1"))->picture();
         };
     }
 

@@ -68,8 +68,10 @@ class MainWindowTest : public QObject {
             on << QStringLiteral("TrackBar1");
         if (windows->panel().isEnabled())
             on << QStringLiteral("Panel4");
-        if (windows->action("Abbruch1").isEnabled())
-            on << QStringLiteral("Abbruch1");
+        for (const char *item : {"Abbruch1", "RecordingRate"}) {
+            if (windows->action(item).isEnabled())
+                on << QString::fromLatin1(item);
+        }
         return on;
     }
 
@@ -192,12 +194,15 @@ private slots:
         QCOMPARE(windows->menuBar().actionGeometry(onTheBar.last()).top(),
                  windows->menuBar().actionGeometry(onTheBar.first()).top());
 
-        const QList<QAction *> popup = windows->contextMenu().actions();
+        QList<QAction *> popup = windows->contextMenu().actions();
+        popup.removeIf([](const QAction *item) { return item->isSeparator(); });
         QCOMPARE(popup, (QList<QAction *>{&windows->action("AusschnittAnfangsetzen1"),
-                                          &windows->action("AusschnittEndesetzen1"), &windows->action("Abbruch1")}));
+                                          &windows->action("AusschnittEndesetzen1"), &windows->action("Abbruch1"),
+                                          &windows->action("RecordingRate")}));
         QCOMPARE(popup[0]->text(), QStringLiteral("Ausschnitt-Anfang setzen"));
         QCOMPARE(popup[1]->text(), QStringLiteral("Ausschnitt-Ende setzen"));
         QCOMPARE(popup[2]->text(), QStringLiteral("Abbruch"));
+        QCOMPARE(popup[3]->text(), QStringLiteral("Aufnahmerate …"));
         QVERIFY(popup[0]->isEnabled());
         QVERIFY(popup[1]->isEnabled());
     }
@@ -207,12 +212,13 @@ private slots:
         QTest::addColumn<RunState>("state");
         QTest::addColumn<QStringList>("on");
         const QStringList all = {"Videoladen1", "VideoStart1", "VideoStop1", "SelStart1", "SelEnd1", "Layout1",
-                                 "Dateischreiben1", "Drucken1", "Beenden1", "Hilfe1", "TrackBar1", "Panel4"};
+                                 "Dateischreiben1", "Drucken1", "Beenden1", "Hilfe1", "TrackBar1", "Panel4",
+                                 "RecordingRate"};
         QTest::newRow("no film") << RunState::NoFilm
                                  << QStringList{"Videoladen1", "Layout1", "Drucken1", "Beenden1", "Hilfe1", "Panel4"};
         QTest::newRow("playing") << RunState::Playing
                                  << QStringList{"VideoStop1", "SelStart1", "SelEnd1", "Layout1", "Drucken1",
-                                                "Beenden1", "Hilfe1"};
+                                                "Beenden1", "Hilfe1", "RecordingRate"};
         QTest::newRow("stopped") << RunState::Stopped << all;
         QTest::newRow("frozen") << RunState::Frozen << all;
         // Only a run can be cancelled.
@@ -263,7 +269,7 @@ private slots:
             // The run lets events through between frames.
             QTimer::singleShot(0, this, look);
             windows->action("Dateischreiben1").trigger();
-            QCOMPARE(switchedOn().size(), 12);
+            QCOMPARE(switchedOn().size(), 13);
             break;
         }
         }

@@ -78,13 +78,13 @@ int runBatch(const QStringList &arguments, QString *errors = nullptr)
     return batch.exitStatus() == QProcess::NormalExit ? batch.exitCode() : -1;
 }
 
-// Opens the save dialog in folder and takes its proposal ("serie" with
-// the default extension) as soon as it is open; the run lets events
+// Has the save dialog open in folder and takes its proposal ("serie.bmp")
+// as soon as it is open; the run lets events
 // through before, so the answer waits for the dialog itself.
 QString saveProposalIn(ResultWindow &result, const QString &folder)
 {
     auto *saveDialog = result.findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
-    saveDialog->setDirectory(folder);
+    result.setStartFolder(folder);
     auto *poll = new QTimer(&result);
     QObject::connect(poll, &QTimer::timeout, poll, [saveDialog, poll] {
         if (QApplication::activeModalWidget() != saveDialog)
@@ -94,7 +94,7 @@ QString saveProposalIn(ResultWindow &result, const QString &folder)
         static_cast<QDialog *>(saveDialog)->accept();
     });
     poll->start(5);
-    return QDir(folder).filePath(QStringLiteral("serie.BMP"));
+    return QDir(folder).filePath(QStringLiteral("serie.bmp"));
 }
 
 }  // namespace
