@@ -109,7 +109,13 @@ class StripCaptureRunTest : public QObject {
     MainWindow &window() { return windows->window; }
     Document &document() { return windows->document; }
 
-    void load(const QString &film) { QVERIFY(windows->loadAndStop(film)); }
+    // A copy in the test's own folder, where the window saves beside it.
+    void load(const QString &film)
+    {
+        const QString copy = folder->filePath(film);
+        QVERIFY(QFile::exists(copy) || QFile::copy(fixture(film), copy));
+        QVERIFY(windows->loadAndStop(copy));
+    }
 
     // The scene is marked as the user marks it: at the track bar's position.
     void prepare(const TLayoutSettings &settings, int first, int last, const IntRect &excerpt)
@@ -290,9 +296,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(QList<int>, frames);
-        const QString copy = folder->filePath(film);
-        QVERIFY(QFile::copy(fixture(film), copy));
-        load(copy);
+        load(film);
         prepare(layout(2, 0, 0, 3, 0, 0x00FFFFFF, 10, 3, 4), first, last, IntRect{0, 0, 12, 12});
 
         windows->action("Dateischreiben1").trigger();
