@@ -23,13 +23,15 @@ using namespace strobilo::testing;
 
 namespace {
 
+// Strips draw their labels with fonts, which need a GUI application. It is
+// never destroyed: a static one would go after Qt's font cache at exit.
 QGuiApplication &application()
 {
     static int argc = 1;
     static char name[] = "document_tests";
     static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
+    static QGuiApplication *app = new QGuiApplication(argc, argv);
+    return *app;
 }
 
 class DocumentTest : public ::testing::Test {

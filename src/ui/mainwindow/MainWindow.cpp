@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -784,7 +785,12 @@ void MainWindow::stepFrozenOrStopped(int frames)
         return;
     // A seek, not a step: at the end position a step would start over.
     document_.seek(document_.position() + frames);
-    followPosition();
+    {
+        // The track bar follows the step; it is not the user moving it,
+        // which would thaw a frozen picture.
+        const QSignalBlocker quiet(trackBar_);
+        followPosition();
+    }
     if (state == RunState::Frozen) {
         frozenPicture_->setPicture(videoPanel_->frame().convertToFormat(QImage::Format_RGB32));
         drawnFrame_ = IntRect{};

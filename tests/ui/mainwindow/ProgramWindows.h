@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMap>
@@ -157,5 +158,25 @@ struct BoxLog {
         return all;
     }
 };
+
+// Has the result window's save dialog take its proposal ("serie.bmp") as
+// soon as it is open; a run lets events through before, so the answer waits
+// for the dialog itself. Answers where the file will be: the film's folder,
+// where the dialog starts.
+inline QString saveProposalIn(ResultWindow &result, const QString &folder)
+{
+    auto *saveDialog = result.findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
+    result.setStartFolder(folder);
+    auto *poll = new QTimer(&result);
+    QObject::connect(poll, &QTimer::timeout, poll, [saveDialog, poll] {
+        if (QApplication::activeModalWidget() != saveDialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        static_cast<QDialog *>(saveDialog)->accept();
+    });
+    poll->start(5);
+    return QDir(folder).filePath(QStringLiteral("serie.bmp"));
+}
 
 }  // namespace strobilo::test

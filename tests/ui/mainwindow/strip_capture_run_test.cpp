@@ -78,25 +78,6 @@ int runBatch(const QStringList &arguments, QString *errors = nullptr)
     return batch.exitStatus() == QProcess::NormalExit ? batch.exitCode() : -1;
 }
 
-// Has the save dialog open in folder and takes its proposal ("serie.bmp")
-// as soon as it is open; the run lets events
-// through before, so the answer waits for the dialog itself.
-QString saveProposalIn(ResultWindow &result, const QString &folder)
-{
-    auto *saveDialog = result.findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
-    result.setStartFolder(folder);
-    auto *poll = new QTimer(&result);
-    QObject::connect(poll, &QTimer::timeout, poll, [saveDialog, poll] {
-        if (QApplication::activeModalWidget() != saveDialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        static_cast<QDialog *>(saveDialog)->accept();
-    });
-    poll->start(5);
-    return QDir(folder).filePath(QStringLiteral("serie.bmp"));
-}
-
 }  // namespace
 
 class StripCaptureRunTest : public QObject {

@@ -1,0 +1,255 @@
+// The main window with today's films: large and upright phone films shown
+// whole with the excerpt dragged in film pixels, stepping keys, the
+// recording rate of slow motion, an opening that reads a whole film and can
+// be cancelled, and the stroboscopic picture made in the window.
+
+#include "ProgramWindows.h"
+
+#include "core/FilmError.h"
+#include "core/ImageFile.h"
+#include "core/LabelText.h"
+
+#include <QInputDialog>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+
+using namespace strobilo;
+using namespace strobilo::test;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int runBatch(const QStringList &arguments)
+{
+    QProcess batch;
+    batch.start(QStringLiteral(STROBILO_BINARY_DIR "/bin/strobilo-batch"), arguments);
+    if (!batch.waitForFinished(120000))
+        return -1;
+    return batch.exitStatus() == QProcess::NormalExit ? batch.exitCode() : -1;
+}
+
+// A player whose opening reads the whole film slowly, telling its progress,
+// so the window's progress dialog has time to show.
+class SlowOpeningPlayer : public MediaPlayer {
+public:
+    using MediaPlayer::open;
+    FilmFacts open(const QString &fileName, const OpeningProgress &progress) override
+    {
+        for (int step = 0; step <= 40; ++step) {
+            QTest::qWait(25);
+            if (progress && !progress(step / 40.0))
+                throw FilmError(FilmProblem::OpeningCancelled);
+        }
+        return MediaPlayer::open(fileName, progress);
+    }
+};
+
+}  // namespace
+
+class TodaysFilmsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramWindows> windows;
+    std::unique_ptr<BoxLog> boxes;
+    std::unique_ptr<QTemporaryDir> folder;
+
+private slots:
+    void init()
+    {
+        windows = std::make_unique<ProgramWindows>();
+        boxes = std::make_unique<BoxLog>();
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(windows->showAndWait());
+    }
+
+    void cleanup()
+    {
+        windows.reset();
+        boxes.reset();
+    }
+
+    void phoneFilmsShowWholeAndACornerExcerptIsStripedAtFullSize_data()
+    {
+        QTest::addColumn<QString>("film");
+        QTest::addColumn<QRect>("shown");
+        QTest::addColumn<QPoint>("corner");
+        QTest::newRow("1920 x 1080") << "phone_1080p.mp4" << QRect(0, 60, 640, 360) << QPoint(1920, 1080);
+        QTest::newRow("upright 1080 x 1920") << "phone_upright.mp4" << QRect(185, 0, 270, 480) << QPoint(1080, 1920);
+    }
+
+    void phoneFilmsShowWholeAndACornerExcerptIsStripedAtFullSize()
+    {
+        QFETCH(QString, film);
+        QFETCH(QRect, shown);
+        QFETCH(QPoint, corner);
+        // A copy, so that the result is saved beside it, not among the fixtures.
+        const QString copy = folder->filePath(film);
+        QVERIFY(QFile::copy(fixture(film), copy));
+        QVERIFY(windows->loadAndStop(copy));
+        QCOMPARE(windows->panel().geometry(), shown);
+        QCOMPARE(windows->panel().frame().size(), shown.size());
+        // The track bar and status bar stay clear of the picture.
+        QVERIFY(!windows->panel().geometry().intersects(windows->trackBar().geometry()));
+
+        // Freeze, then drag from the picture's far corner inwards by 50
+        // screen pixels: the excerpt is that corner in film pixels.
+        MouseDriver mouse(windows->window);
+        mouse.click(Qt::LeftButton, shown.center());
+        QVERIFY(windows->picture().isVisible());
+        // Dragged out beyond the picture's corner, which it meets exactly.
+        const QPoint far = shown.topLeft() + QPoint(shown.width(), shown.height());
+        mouse.press(Qt::LeftButton, far - QPoint(50, 50));
+        mouse.move(far + QPoint(5, 5));
+        mouse.release(Qt::LeftButton, far + QPoint(10, 10));
+        const double scale = double(corner.x()) / shown.width();
+        const int inward = qRound(50 * scale);
+        QCOMPARE(windows->document.excerpt(),
+                 (IntRect{corner.x() - inward, corner.y() - inward, corner.x(), corner.y()}));
+        QCOMPARE(windows->statusTexts().mid(0, 4),
+                 (QStringList{QString::asprintf("x1: %3d", corner.x() - inward),
+                              QString::asprintf("y1: %3d", corner.y() - inward),
+                              QString::asprintf("x2: %3d", corner.x()), QString::asprintf("y2: %3d", corner.y())}));
+
+        TLayoutSettings settings = windows->document.layoutSettings();
+        const LabelBand band = measureLabelBand();
+        settings.LabelWidth = band.width;
+        settings.LabelHeight = band.height;
+        settings.PixelFormat = 1;
+        settings.TimeLapse = 4;
+        windows->document.setLayoutSettings(settings);
+        const StripJob job = windows->document.planStrip();
+        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
+        const QString windowFile = saveProposalIn(windows->resultWindow, folder->path());
+        windows->action("Dateischreiben1").trigger();
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("Soll diese Grafik gespeichert werden?")});
+
+        const QString batchFile = folder->filePath(QStringLiteral("batch.bmp"));
+        const IntRect e = windows->document.excerpt();
+        QCOMPARE(runBatch({QStringLiteral("strip"), fixture(film), QStringLiteral("-o"), batchFile,
+                           QStringLiteral("--excerpt"), QStringLiteral("%1,%2,%3,%4").arg(e.left).arg(e.top).arg(e.right).arg(e.bottom),
+                           QStringLiteral("--time-lapse"), QStringLiteral("4"), QStringLiteral("--pixel-format"),
+                           QStringLiteral("1")}),
+                 0);
+        QVERIFY(!fileBytes(windowFile).isEmpty());
+        QVERIFY(fileBytes(windowFile) == fileBytes(batchFile));
+        // Full resolution: each strip is the excerpt's own size.
+        QCOMPARE(job.plan.ExcerptWidth, inward);
+        QCOMPARE(job.plan.ExcerptHeight, inward);
+    }
+
+    void commaAndPeriodStepTheStoppedOrFrozenFilm()
+    {
+        QVERIFY(windows->loadAndStop(QStringLiteral("mpeg4_bframes.avi")));
+        windows->window.activateWindow();
+        QTest::keyClick(&windows->window, Qt::Key_Period);
+        QTest::keyClick(&windows->window, Qt::Key_Period);
+        QCOMPARE(windows->player.position(), 2);
+        QCOMPARE(windows->trackBar().position(), 2);
+        QCOMPARE(windows->statusTexts().last(), QStringLiteral("akt. Position:   3"));
+        QTest::keyClick(&windows->window, Qt::Key_Comma);
+        QCOMPARE(windows->player.position(), 1);
+        QTest::keyClick(&windows->window, Qt::Key_Comma);
+        QTest::keyClick(&windows->window, Qt::Key_Comma);
+        QCOMPARE(windows->player.position(), 0);
+
+        // Frozen: the frozen picture follows the step, the excerpt stays.
+        MouseDriver mouse(windows->window);
+        mouse.click(Qt::LeftButton, windows->panel().geometry().center());
+        QCOMPARE(windows->document.state(), RunState::Frozen);
+        const IntRect excerpt = windows->document.excerpt();
+        const QImage before = windows->picture().picture();
+        QTest::keyClick(&windows->window, Qt::Key_Period);
+        QCOMPARE(windows->player.position(), 1);
+        QCOMPARE(windows->document.state(), RunState::Frozen);
+        QCOMPARE(windows->document.excerpt(), excerpt);
+        QVERIFY(windows->picture().picture() != before);
+
+        // Playing: the keys do nothing.
+        windows->action("VideoStart1").trigger();
+        const int playing = windows->player.position();
+        QTest::keyClick(&windows->window, Qt::Key_Comma);
+        QVERIFY(windows->player.position() >= playing);
+        QVERIFY(MainWindow::helpText().contains(QStringLiteral("Tasten \",\" und \".\"")));
+    }
+
+    void slowMotionNamesItsRecordingRateAndTheUserMaySetOne()
+    {
+        QVERIFY(windows->loadAndStop(QStringLiteral("slowmotion.mp4")));
+        QVERIFY2(windows->window.windowTitle().contains(QStringLiteral("Aufnahme: 240")),
+                 qPrintable(windows->window.windowTitle()));
+        QVERIFY(windows->loadAndStop(QStringLiteral("mpeg4_bframes.avi")));
+        QVERIFY(!windows->window.windowTitle().contains(QStringLiteral("Aufnahme")));
+
+        QTimer::singleShot(0, this, [] {
+            auto *ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            QVERIFY(ask);
+            ask->setDoubleValue(1000);
+            ask->accept();
+        });
+        windows->action("RecordingRate").trigger();
+        QCOMPARE(windows->document.recordingRate(), 1000.0);
+        QVERIFY(windows->window.windowTitle().contains(QStringLiteral("Aufnahme: 1000")));
+    }
+
+    void aSlowOpeningShowsItsProgressAndCanBeCancelled()
+    {
+        SlowOpeningPlayer player;
+        Document document(player);
+        MainWindow window(document, windows->layoutDialog, windows->resultWindow);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool progressShown = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *opening = window.findChild<QProgressDialog *>(QStringLiteral("OpeningProgress"));
+            if (opening && opening->isVisible()) {
+                progressShown = opening->labelText() == QStringLiteral("Film wird geöffnet …");
+                opening->cancel();
+            }
+        });
+        watch.start(20);
+        window.openFilm(fixture(QStringLiteral("mjpeg.avi")));
+        watch.stop();
+        QVERIFY(progressShown);
+        QVERIFY(!player.isOpen());
+        QCOMPARE(document.state(), RunState::NoFilm);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Strobilo"));
+        QVERIFY(boxes->shown.isEmpty());
+    }
+
+    void theWindowsOverlayIsTheBatchOverlay()
+    {
+        const QString copy = folder->filePath(QStringLiteral("moving_disc.avi"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("moving_disc.avi")), copy));
+        QVERIFY(windows->loadAndStop(copy));
+        TLayoutSettings settings = windows->document.layoutSettings();
+        settings.Orientation = OverlayPicture;
+        settings.TimeLapse = 3;
+        settings.PixelFormat = 1;
+        windows->document.setLayoutSettings(settings);
+        windows->document.setExcerpt(IntRect{0, 40, 320, 360});
+        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
+        const QString windowFile = saveProposalIn(windows->resultWindow, folder->path());
+        windows->action("Dateischreiben1").trigger();
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("Soll diese Grafik gespeichert werden?")});
+        QCOMPARE(windows->document.state(), RunState::Stopped);
+
+        const QString batchFile = folder->filePath(QStringLiteral("batch.bmp"));
+        QCOMPARE(runBatch({QStringLiteral("overlay"), fixture(QStringLiteral("moving_disc.avi")), QStringLiteral("-o"),
+                           batchFile, QStringLiteral("--excerpt"), QStringLiteral("0,40,320,360"),
+                           QStringLiteral("--time-lapse"), QStringLiteral("3"), QStringLiteral("--pixel-format"),
+                           QStringLiteral("1")}),
+                 0);
+        QVERIFY(!fileBytes(windowFile).isEmpty());
+        QVERIFY(fileBytes(windowFile) == fileBytes(batchFile));
+    }
+};
+
+QTEST_MAIN(TodaysFilmsTest)
+#include "todays_films_test.moc"
