@@ -10,6 +10,7 @@
 #include "core/LabelText.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -221,6 +222,40 @@ private slots:
         QCOMPARE(document.state(), RunState::NoFilm);
         QCOMPARE(window.windowTitle(), QStringLiteral("Strobilo"));
         QVERIFY(boxes->shown.isEmpty());
+    }
+
+    void escapeOrAbbruchEndAStripRunWithNothingShownAndEveryCommandBack_data()
+    {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("context menu's Abbruch") << false;
+    }
+
+    void escapeOrAbbruchEndAStripRunWithNothingShownAndEveryCommandBack()
+    {
+        QFETCH(bool, byEscape);
+        QVERIFY(windows->loadAndStop(QStringLiteral("mpeg4_bframes.avi")));
+        QStringList progressTexts;
+        connect(&windows->document, &Document::runProgressed, this, [&] {
+            progressTexts << windows->window.findChild<QWidget *>(QStringLiteral("RunProgress"))
+                                 ->findChild<QLabel *>()
+                                 ->text();
+            if (windows->document.runDone() != 3)
+                return;
+            if (byEscape)
+                QTest::keyClick(&windows->window, Qt::Key_Escape);
+            else
+                windows->action("Abbruch1").trigger();
+        });
+        windows->action("Dateischreiben1").trigger();
+        QVERIFY(boxes->shown.isEmpty());
+        QVERIFY(!windows->resultWindow.isVisible());
+        QCOMPARE(windows->document.state(), RunState::Stopped);
+        QVERIFY(windows->action("Dateischreiben1").isEnabled());
+        QVERIFY(windows->action("Videoladen1").isEnabled());
+        QVERIFY(!windows->action("Abbruch1").isEnabled());
+        QVERIFY(progressTexts.size() >= 4);
+        QCOMPARE(progressTexts.at(3), QStringLiteral("Bild 3 von 100 – Esc: Abbruch"));
     }
 
     void theWindowsOverlayIsTheBatchOverlay()
