@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 namespace strobilo {
 
@@ -14,9 +12,8 @@ enum LayoutOrientation : std::int32_t {
     OverlayPicture = 3,    // the moving object at each moment on one still background
 };
 
-// The eleven layout values. The main window holds the committed copy, the
-// layout dialog a working copy; the two are only ever exchanged whole, as
-// one block of eleven integers, so the field order is part of the record.
+// The eleven layout values. The document holds the committed copy, the
+// layout dialog a working copy; the two are only ever exchanged whole.
 struct TLayoutSettings {
     std::int32_t Orientation;   // a LayoutOrientation
     std::int32_t Sequence;      // 0 first strip top/left, 1 bottom/right
@@ -32,21 +29,6 @@ struct TLayoutSettings {
 
     friend bool operator==(const TLayoutSettings &, const TLayoutSettings &) = default;
 };
-
-static_assert(std::is_standard_layout_v<TLayoutSettings>);
-static_assert(std::is_trivially_copyable_v<TLayoutSettings>);
-static_assert(sizeof(TLayoutSettings) == 11 * sizeof(std::int32_t));
-static_assert(offsetof(TLayoutSettings, Orientation) == 0 * 4);
-static_assert(offsetof(TLayoutSettings, Sequence) == 1 * 4);
-static_assert(offsetof(TLayoutSettings, StampSide) == 2 * 4);
-static_assert(offsetof(TLayoutSettings, Pattern) == 3 * 4);
-static_assert(offsetof(TLayoutSettings, PixelFormat) == 4 * 4);
-static_assert(offsetof(TLayoutSettings, BackColor) == 5 * 4);
-static_assert(offsetof(TLayoutSettings, LineSpacing) == 6 * 4);
-static_assert(offsetof(TLayoutSettings, StripGap) == 7 * 4);
-static_assert(offsetof(TLayoutSettings, TimeLapse) == 8 * 4);
-static_assert(offsetof(TLayoutSettings, LabelWidth) == 9 * 4);
-static_assert(offsetof(TLayoutSettings, LabelHeight) == 10 * 4);
 
 // Ranges the layout dialog enforces; every reader may rely on them, except
 // on the time lapse's upper end: strobilo-batch takes any time lapse.
@@ -74,12 +56,6 @@ constexpr TLayoutSettings defaultLayoutSettings()
         .LabelWidth = 0,
         .LabelHeight = 0,
     };
-}
-
-// Loading the working copy and committing it are both whole-record copies.
-inline void copyLayoutSettings(const TLayoutSettings &from, TLayoutSettings &to)
-{
-    to = from;
 }
 
 }  // namespace strobilo

@@ -180,9 +180,4 @@ TEST(LayoutSettings, DefaultsAndWholeCopy)
     EXPECT_EQ(d.TimeLapse, 1);
     EXPECT_EQ(d.LabelWidth, 0);
     EXPECT_EQ(d.LabelHeight, 0);
-
-    TLayoutSettings working{1, 1, 1, 0, 1, 0x123456, 50, 25, 100, 44, 19};
-    TLayoutSettings committed = d;
-    copyLayoutSettings(working, committed);
-    EXPECT_EQ(committed, working);
 }

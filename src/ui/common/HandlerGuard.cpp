@@ -15,11 +15,11 @@ void showEscapedError(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const FilmError &e) {
-        ShowErrorBox(germanReason(e));
+        showErrorBox(germanReason(e));
     } catch (const std::exception &e) {
-        ShowErrorBox(errorText(e));
+        showErrorBox(errorText(e));
     } catch (...) {
-        ShowErrorBox(QStringLiteral("Unbekannter Fehler"));
+        showErrorBox(QStringLiteral("Unbekannter Fehler"));
     }
 }
 

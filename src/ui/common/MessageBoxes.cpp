@@ -118,7 +118,6 @@ QString kindCaption(DialogKind kind)
     case DialogKind::Error: return QStringLiteral("Fehler");
     case DialogKind::Information: return QStringLiteral("Information");
     case DialogKind::Confirmation: return QStringLiteral("Bestätigung");
-    case DialogKind::Custom: break;
     }
     return applicationTitle();
 }
@@ -130,7 +129,6 @@ BoxIcon kindIcon(DialogKind kind)
     case DialogKind::Error: return BoxIcon::Error;
     case DialogKind::Information: return BoxIcon::Information;
     case DialogKind::Confirmation: return BoxIcon::Question;
-    case DialogKind::Custom: break;
     }
     return BoxIcon::None;
 }
@@ -165,7 +163,7 @@ QString applicationTitleFor(const QString &programPath)
     return name.left(1).toUpper() + name.mid(1).toLower();
 }
 
-int MessageDlg(const QString &text, DialogKind kind, int buttons)
+int askUser(const QString &text, DialogKind kind, int buttons)
 {
     BoxRequest request{kindCaption(kind), text, kindIcon(kind), {}, 0, 0};
     if (buttons & ButtonYes)
@@ -188,12 +186,12 @@ int MessageDlg(const QString &text, DialogKind kind, int buttons)
     return runBox(request);
 }
 
-void ShowMessage(const QString &text)
+void showMessage(const QString &text)
 {
     runBox(singleOkBox(text, BoxIcon::None));
 }
 
-void ShowErrorBox(const QString &text)
+void showErrorBox(const QString &text)
 {
     QString shown = text;
     if (!shown.isEmpty() && shown.back() > QLatin1Char('.'))

@@ -16,7 +16,7 @@ QString applicationTitle();
 // The same rule for any program path.
 QString applicationTitleFor(const QString &programPath);
 
-enum class DialogKind { Warning, Error, Information, Confirmation, Custom };
+enum class DialogKind { Warning, Error, Information, Confirmation };
 
 enum DialogButton : int { ButtonYes = 1, ButtonNo = 2, ButtonOK = 4, ButtonCancel = 8 };
 
@@ -27,14 +27,14 @@ enum ModalResult : int { ResultNone = 0, ResultOK = 1, ResultCancel = 2, ResultY
 // "&Ja"; Escape and the close box answer "Abbrechen" if present, else
 // "&Nein". Caption and icon follow the kind ("Bestätigung" with the
 // question mark, "Information" with the information icon, ...).
-int MessageDlg(const QString &text, DialogKind kind, int buttons);
+int askUser(const QString &text, DialogKind kind, int buttons);
 
 // A plain message: application title as caption, no icon, one "OK".
-void ShowMessage(const QString &text);
+void showMessage(const QString &text);
 
 // The application's error box: application title, error icon, one "OK";
 // a full stop is appended when the text's last character sorts after ".".
-void ShowErrorBox(const QString &text);
+void showErrorBox(const QString &text);
 
 enum class BoxIcon { None, Warning, Error, Information, Question };
 

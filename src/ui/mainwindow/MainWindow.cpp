@@ -461,7 +461,7 @@ void MainWindow::openFilm(const QString &fileName)
         QString reason = germanReason(error);
         if (!error.detail().isEmpty())
             reason += QStringLiteral(" (") + error.detail() + QLatin1Char(')');
-        ShowMessage(QStringLiteral("Für die Datei ") + fileName
+        showMessage(QStringLiteral("Für die Datei ") + fileName
                     + QStringLiteral(" sind keine geeigneten Treiber installiert.\r") + reason + QLatin1Char('.'));
         return;
     } catch (...) {
@@ -506,12 +506,12 @@ void MainWindow::showLayoutDialog()
 
 void MainWindow::showHelp()
 {
-    ShowMessage(helpText());
+    showMessage(helpText());
 }
 
 bool MainWindow::confirmQuit()
 {
-    return MessageDlg(QStringLiteral("Soll das Programm beendet werden?"), DialogKind::Information,
+    return askUser(QStringLiteral("Soll das Programm beendet werden?"), DialogKind::Information,
                       ButtonNo | ButtonOK)
            == ResultOK;
 }
@@ -542,7 +542,7 @@ void MainWindow::makeStrip()
     }
     const StripJob job = document_.planStrip();
     if (job.plan.OrientationMismatch
-        && MessageDlg(QStringLiteral("Streifen passt nicht zu Orientierung. Abbrechen?"), DialogKind::Confirmation,
+        && askUser(QStringLiteral("Streifen passt nicht zu Orientierung. Abbrechen?"), DialogKind::Confirmation,
                       ButtonYes | ButtonNo)
                == ResultYes)
         return;
@@ -566,7 +566,7 @@ void MainWindow::exportSeries()
     const QString written = QStringLiteral("%1 Bilder wurden in %2 gespeichert.")
                                 .arg(outcome.filesWritten)
                                 .arg(QDir::toNativeSeparators(outcome.folder));
-    ShowMessage(outcome.cancelled ? QStringLiteral("Export abgebrochen. ") + written : written);
+    showMessage(outcome.cancelled ? QStringLiteral("Export abgebrochen. ") + written : written);
 }
 
 void MainWindow::printWindow()

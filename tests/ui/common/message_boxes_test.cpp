@@ -122,7 +122,7 @@ private slots:
         QFETCH(QString, defaultButton);
         QFETCH(QString, escapeButton);
         BoxLog log;
-        MessageDlg(QStringLiteral("Frage?"), kind, buttons);
+        askUser(QStringLiteral("Frage?"), kind, buttons);
         QCOMPARE(log.shown.size(), 1);
         const ShownBox &box = log.shown.first();
         QCOMPARE(box.caption, caption);
@@ -141,10 +141,10 @@ private slots:
             {"&Ja", ResultYes}, {"&Nein", ResultNo}, {"OK", ResultOK}, {"Abbrechen", ResultCancel}, {"", ResultCancel}};
         for (const auto &[answer, result] : cases) {
             log.answer = answer;
-            QCOMPARE(MessageDlg("?", DialogKind::Confirmation, all), result);
+            QCOMPARE(askUser("?", DialogKind::Confirmation, all), result);
         }
         log.answer.clear();
-        QCOMPARE(MessageDlg("?", DialogKind::Confirmation, ButtonYes | ButtonNo), int(ResultNo));
+        QCOMPARE(askUser("?", DialogKind::Confirmation, ButtonYes | ButtonNo), int(ResultNo));
     }
 
     void errorBoxAppendsAFullStopAfterCharactersSortingAfterIt_data()
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         BoxLog log;
-        ShowErrorBox(text);
+        showErrorBox(text);
         QCOMPARE(log.shown.size(), 1);
         QCOMPARE(log.shown.first().text, shown);
         QCOMPARE(log.shown.first().caption, applicationTitle());
@@ -175,7 +175,7 @@ private slots:
     void plainMessageHasTitleNoIconAndOk()
     {
         BoxLog log;
-        ShowMessage(QStringLiteral("eins\rzwei"));
+        showMessage(QStringLiteral("eins\rzwei"));
         QCOMPARE(log.shown.size(), 1);
         QCOMPARE(log.shown.first().caption, applicationTitle());
         QCOMPARE(log.shown.first().icon, BoxIcon::None);
@@ -196,9 +196,9 @@ private slots:
         };
         const QString text = QStringLiteral("Erste Zeile\rZweite Zeile");
         whenBoxShows(check, Qt::Key_Escape);
-        QCOMPARE(MessageDlg(text, DialogKind::Information, ButtonNo | ButtonOK), int(ResultNo));
+        QCOMPARE(askUser(text, DialogKind::Information, ButtonNo | ButtonOK), int(ResultNo));
         whenBoxShows(check, Qt::Key_Return);
-        QCOMPARE(MessageDlg(text, DialogKind::Information, ButtonNo | ButtonOK), int(ResultOK));
+        QCOMPARE(askUser(text, DialogKind::Information, ButtonNo | ButtonOK), int(ResultOK));
     }
 
     void realErrorBoxClosesWithItsOnlyButton()
@@ -211,7 +211,7 @@ private slots:
             QCOMPARE(buttonsFromTheLeft(box), QStringList{"OK"});
             QCOMPARE(box.text(), QStringLiteral("Kein MCI-Gerät geöffnet."));
         }, Qt::Key_Escape);
-        ShowErrorBox(QStringLiteral("Kein MCI-Gerät geöffnet"));
+        showErrorBox(QStringLiteral("Kein MCI-Gerät geöffnet"));
         QVERIFY(seen);
     }
 
