@@ -220,6 +220,7 @@ std::optional<StripImage> Document::makeOverlay(const BetweenFrames &betweenFram
     settings.StampStep = stampStep(settings_.TimeLapse, facts.lengthMs, facts.frames,
                                    userRecordingRate_ > 0 ? userRecordingRate_ : facts.captureFramesPerSecond);
     settings.PixelFormat = settings_.PixelFormat;
+    settings.TimeMarks = overlayTimeMarks_;
     settings.BackColor = settings_.BackColor;
 
     beginRun(RunState::StripRun, 0);

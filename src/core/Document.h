@@ -98,6 +98,10 @@ public:
     using BetweenFrames = std::function<void()>;
     // Captures the planned strip; nothing when the run was cancelled.
     std::optional<StripImage> makeStrip(const StripJob &job, const BetweenFrames &betweenFrames = {});
+    // Whether the stroboscopic picture labels each position with its time.
+    bool overlayTimeMarks() const { return overlayTimeMarks_; }
+    void setOverlayTimeMarks(bool on) { overlayTimeMarks_ = on; }
+
     // The stroboscopic picture of the scene's excerpt with the committed
     // time lapse, pixel format and colours; nothing when cancelled.
     std::optional<StripImage> makeOverlay(const BetweenFrames &betweenFrames = {});
@@ -130,6 +134,7 @@ private:
     IntRect excerpt_;
     bool frozen_ = false;
     double userRecordingRate_ = 0;
+    bool overlayTimeMarks_ = true;
     TLayoutSettings settings_ = defaultLayoutSettings();
     std::optional<RunState> run_;
     int runDone_ = 0;

@@ -263,6 +263,11 @@ void MainWindow::createContextMenu()
     recordingRateAction_ = contextMenu_->addAction(QStringLiteral("Aufnahmerate …"));
     recordingRateAction_->setObjectName(QStringLiteral("RecordingRate"));
     connect(recordingRateAction_, &QAction::triggered, this, guarded([this] { askRecordingRate(); }));
+    timeMarksAction_ = contextMenu_->addAction(QStringLiteral("Zeitmarken in der Überlagerung"));
+    timeMarksAction_->setObjectName(QStringLiteral("OverlayTimeMarks"));
+    timeMarksAction_->setCheckable(true);
+    timeMarksAction_->setChecked(document_.overlayTimeMarks());
+    connect(timeMarksAction_, &QAction::toggled, &document_, &Document::setOverlayTimeMarks);
     connect(excerptStartAction_, &QAction::triggered, this, guarded([this] { markSceneStart(); }));
     connect(excerptEndAction_, &QAction::triggered, this, guarded([this] { markSceneEnd(); }));
     connect(cancelAction_, &QAction::triggered, &document_, &Document::cancelRun);

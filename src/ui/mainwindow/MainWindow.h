@@ -135,6 +135,7 @@ private:
     QAction *excerptEndAction_ = nullptr;
     QAction *cancelAction_ = nullptr;
     QAction *recordingRateAction_ = nullptr;
+    QAction *timeMarksAction_ = nullptr;
 
     // Where the film shows in the video area.
     PictureFit fit_;

@@ -198,11 +198,13 @@ private slots:
         popup.removeIf([](const QAction *item) { return item->isSeparator(); });
         QCOMPARE(popup, (QList<QAction *>{&windows->action("AusschnittAnfangsetzen1"),
                                           &windows->action("AusschnittEndesetzen1"), &windows->action("Abbruch1"),
-                                          &windows->action("RecordingRate")}));
+                                          &windows->action("RecordingRate"), &windows->action("OverlayTimeMarks")}));
         QCOMPARE(popup[0]->text(), QStringLiteral("Ausschnitt-Anfang setzen"));
         QCOMPARE(popup[1]->text(), QStringLiteral("Ausschnitt-Ende setzen"));
         QCOMPARE(popup[2]->text(), QStringLiteral("Abbruch"));
         QCOMPARE(popup[3]->text(), QStringLiteral("Aufnahmerate …"));
+        QCOMPARE(popup[4]->text(), QStringLiteral("Zeitmarken in der Überlagerung"));
+        QVERIFY(popup[4]->isCheckable() && popup[4]->isChecked());
         QVERIFY(popup[0]->isEnabled());
         QVERIFY(popup[1]->isEnabled());
     }

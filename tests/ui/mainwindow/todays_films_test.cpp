@@ -258,8 +258,19 @@ private slots:
         QCOMPARE(progressTexts.at(3), QStringLiteral("Bild 3 von 100 – Esc: Abbruch"));
     }
 
+    void theWindowsOverlayIsTheBatchOverlay_data()
+    {
+        QTest::addColumn<bool>("timeMarks");
+        QTest::newRow("with time marks") << true;
+        QTest::newRow("clean picture") << false;
+    }
+
     void theWindowsOverlayIsTheBatchOverlay()
     {
+        QFETCH(bool, timeMarks);
+        QAction &marks = windows->action("OverlayTimeMarks");
+        QVERIFY(marks.isChecked());
+        marks.setChecked(timeMarks);
         const QString copy = folder->filePath(QStringLiteral("moving_disc.avi"));
         QVERIFY(QFile::copy(fixture(QStringLiteral("moving_disc.avi")), copy));
         QVERIFY(windows->loadAndStop(copy));
@@ -279,7 +290,8 @@ private slots:
         QCOMPARE(runBatch({QStringLiteral("overlay"), fixture(QStringLiteral("moving_disc.avi")), QStringLiteral("-o"),
                            batchFile, QStringLiteral("--excerpt"), QStringLiteral("0,40,320,360"),
                            QStringLiteral("--time-lapse"), QStringLiteral("3"), QStringLiteral("--pixel-format"),
-                           QStringLiteral("1")}),
+                           QStringLiteral("1"), QStringLiteral("--time-marks"),
+                           timeMarks ? QStringLiteral("1") : QStringLiteral("0")}),
                  0);
         QVERIFY(!fileBytes(windowFile).isEmpty());
         QVERIFY(fileBytes(windowFile) == fileBytes(batchFile));
