@@ -188,10 +188,12 @@ void Document::endRun()
     emit stateChanged();
 }
 
-bool Document::frameDone()
+bool Document::frameDone(const BetweenFrames &betweenFrames)
 {
     ++runDone_;
     emit runProgressed();
+    if (betweenFrames)
+        betweenFrames();
     return !cancelRequested_;
 }
 
@@ -203,10 +205,7 @@ std::optional<StripImage> Document::makeStrip(const StripJob &job, const Between
     CurrentFramePicture pictures(player_);
     StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
     return capture.run(job.plan, job.settings, CaptureScene{job.firstFrame, job.lastFrame}, [&] {
-        const bool goOn = frameDone();
-        if (betweenFrames)
-            betweenFrames();
-        return goOn && !cancelRequested_;
+        return frameDone(betweenFrames);
     });
 }
 
@@ -261,10 +260,7 @@ SeriesOutcome Document::exportSeries(const QString &folder, ImageFileFormat form
     CurrentFramePicture pictures(player_);
     SeriesOutcome outcome{0, folder, false};
     outcome.filesWritten = SeriesExport(stepper, pictures).run(request, [&] {
-        const bool goOn = frameDone();
-        if (betweenFrames)
-            betweenFrames();
-        outcome.cancelled = !goOn || cancelRequested_;
+        outcome.cancelled = !frameDone(betweenFrames);
         return !outcome.cancelled;
     });
     return outcome;

@@ -125,7 +125,9 @@ private:
     void closeFilm();
     void beginRun(RunState kind, int total);
     void endRun();
-    bool frameDone();
+    // Counts a frame of the run done, lets the caller's events through and
+    // answers whether the run goes on.
+    bool frameDone(const BetweenFrames &betweenFrames);
 
     FilmPlayer &player_;
     std::optional<FilmFacts> film_;

@@ -613,7 +613,7 @@ void MainWindow::redrawSelectionFrame()
     drawSelectionFrame(drawnFrame_);
 }
 
-void MainWindow::pressOnPicture(Qt::MouseButton, QPoint at)
+void MainWindow::pressOnPicture(QPoint at)
 {
     excerptBeforePress_ = document_.excerpt();
     pressedAt_ = at;
@@ -686,7 +686,7 @@ void MainWindow::routeMousePress(const QMouseEvent &event)
         drawnFrame_ = IntRect{};
         selecting_ = true;
     } else if (target == MouseTarget::Picture) {
-        pressOnPicture(event.button(), toTarget(target, pos));
+        pressOnPicture(toTarget(target, pos));
     }
 }
 

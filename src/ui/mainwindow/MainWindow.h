@@ -98,7 +98,7 @@ private:
     void redrawSelectionFrame();
     void drawSelectionFrame(const IntRect &frame);
 
-    void pressOnPicture(Qt::MouseButton button, QPoint at);
+    void pressOnPicture(QPoint at);
     void moveOnPicture(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint at);
     void releaseOnPicture(Qt::MouseButton button, QPoint at);
 
