@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FilmFacts.h"
+#include "core/FrameSeries.h"
 
 #include <QImage>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace strobilo {
 
@@ -38,6 +40,10 @@ public:
     virtual void step(int frames) = 0;     // at the end position, from the start
     virtual void rewind() = 0;
     virtual int position() const = 0;      // 0 without a film
+    // The frames a run is about to show, or nothing once it is over; the
+    // player may then pass over work only other frames need. Every frame
+    // still comes out right.
+    virtual void expectFrames(const std::optional<FrameSeries> &series) = 0;
 
     // The picture shown now, upright at natural size; null without a film.
     virtual QImage currentFrame() const = 0;

@@ -93,6 +93,7 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     };
 
     StampClock clock(settings.StampStep);
+    const ExpectedFrames expected(player_, FrameSeries{scene.first, settings.TimeLapse, scene.last});
     player_.seekTo(scene.first);
     int shown = player_.position();
     for (int index = 0; index < count; ++index) {

@@ -14,6 +14,7 @@ public:
     void seekTo(int frame) override { player_.seek(frame); }
     void stepBy(int frames) override { player_.step(frames); }
     int position() const override { return player_.position(); }
+    void expectFrames(const std::optional<FrameSeries> &series) override { player_.expectFrames(series); }
 
 private:
     FilmPlayer &player_;

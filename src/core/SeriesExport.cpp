@@ -38,6 +38,7 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
         return request.folder.isEmpty() ? name : QDir(request.folder).filePath(name);
     };
     ensureOutputCanBeCreated(pathOf(1), request.film);
+    const ExpectedFrames expected(player_, FrameSeries{request.scene.first, request.timeLapse, request.scene.last});
     player_.seekTo(request.scene.first);
     int shown = player_.position();
     int written = 0;

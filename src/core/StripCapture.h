@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FrameSeries.h"
 #include "core/LayoutSettings.h"
 #include "core/StripComposer.h"
 #include "core/StripImage.h"
@@ -23,6 +24,22 @@ public:
     virtual void seekTo(int frame) = 0;
     virtual void stepBy(int frames) = 0;
     virtual int position() const = 0;
+    // Told before a run which frames it will show, and with nothing after
+    // it. A player may leave out work no frame of the series needs; any
+    // other frame still comes right, only perhaps slower.
+    virtual void expectFrames(const std::optional<FrameSeries> &series) { (void)series; }
+};
+
+// Tells a player the frames of a run for as long as it lasts.
+class ExpectedFrames {
+public:
+    ExpectedFrames(FrameStepper &player, const FrameSeries &series) : player_(player) { player_.expectFrames(series); }
+    ~ExpectedFrames() { player_.expectFrames(std::nullopt); }
+    ExpectedFrames(const ExpectedFrames &) = delete;
+    ExpectedFrames &operator=(const ExpectedFrames &) = delete;
+
+private:
+    FrameStepper &player_;
 };
 
 // A picture of the window's client area as it shows the player's current

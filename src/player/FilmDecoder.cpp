@@ -208,12 +208,31 @@ bool FilmDecoder::decodeFresh(AVFrame *frame, int &index)
             if (packet_->dts != AV_NOPTS_VALUE)
                 packet_->dts += shift;
         }
+        // Decoders skip only pictures no other one refers to, so the
+        // pictures wanted come out as ever.
+        codec_->skip_frame = mayPassOver(lastReadPacket_) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         // A damaged packet is passed over; the pictures after it still come.
         if (avcodec_send_packet(codec_.get(), packet_.get()) < 0 && ++errors >= maxDecodeErrorsInARow)
             exhausted_ = true;
         av_packet_unref(packet_.get());
     }
     return false;
+}
+
+bool FilmDecoder::mayPassOver(int decodeIndex) const
+{
+    // Films placed by decode times count pictures as they come out, which
+    // pictures left out would upset.
+    if (wanted_.empty() || !index_.timesFromPts())
+        return false;
+    const int picture = index_.pictureAtTime(index_.packet(decodeIndex).time);
+    return picture >= 0 && picture != target_ && !wanted_[static_cast<std::size_t>(picture)];
+}
+
+void FilmDecoder::setWantedPictures(std::vector<bool> wanted)
+{
+    stopRunAhead();
+    wanted_ = std::move(wanted);
 }
 
 void FilmDecoder::noteLeadingPictures(int keyPacket, int firstDecoded)
@@ -328,6 +347,7 @@ const AVFrame *FilmDecoder::findPicture(int index)
     index = std::clamp(index, 0, index_.pictureCount() - 1);
     if (currentIndex_ == index)
         return current_.get();
+    target_ = index;
 
     for (int stepsBack = 0; stepsBack < 4; ++stepsBack) {
         const int key = index_.keyPacketForPicture(std::max(0, index - leadingPictures_), stepsBack);

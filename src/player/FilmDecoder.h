@@ -30,6 +30,10 @@ public:
     const AVFrame *picture(int index);
     // The presentation index of the picture last handed out; -1 before.
     int pictureIndex() const { return currentIndex_; }
+    // The pictures about to be asked for, by presentation index; empty for
+    // all. Pictures outside it that no other picture refers to are then
+    // passed over undecoded; any picture asked for still comes.
+    void setWantedPictures(std::vector<bool> wanted);
     // Lets the worker finish the picture it is on and rest until the next
     // picture() call; the demuxer is the caller's then.
     void stopRunAhead();
@@ -45,6 +49,8 @@ private:
 
     bool seekToPacket(int decodeIndex);
     bool readVideoPacket();
+    // Whether the picture of the packet just read may be passed over.
+    bool mayPassOver(int decodeIndex) const;
     // The next picture: one decoded ahead, else a fresh one.
     bool decodeNext(AVFrame *frame, int &index);
     bool decodeFresh(AVFrame *frame, int &index);
@@ -67,6 +73,9 @@ private:
     FramePtr current_;
     FramePtr scratch_;
     int currentIndex_ = -1;
+    // The picture the caller waits for, and those it will ask for next.
+    int target_ = -1;
+    std::vector<bool> wanted_;
     int lastReadPacket_ = -1;
     int lastSentPacket_ = -1;
     int lastDecodedIndex_ = -1;

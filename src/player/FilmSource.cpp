@@ -94,6 +94,18 @@ int64_t FilmSource::bytesRead()
     return format_->pb ? format_->pb->bytes_read : 0;
 }
 
+void FilmSource::expectFrames(const std::optional<FrameSeries> &series)
+{
+    std::vector<bool> wanted;
+    if (series && series->step > 1) {
+        wanted.assign(static_cast<std::size_t>(index_.pictureCount()), false);
+        const int last = std::min(series->last, lengthFrames());
+        for (int64_t frame = std::max(series->first, 0); frame <= last; frame += series->step)
+            wanted[static_cast<std::size_t>(index_.pictureForFrame(static_cast<int>(frame)))] = true;
+    }
+    decoder_.setWantedPictures(std::move(wanted));
+}
+
 QImage FilmSource::frame(int frame)
 {
     const int picture = index_.pictureForFrame(frame);

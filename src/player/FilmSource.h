@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FrameSeries.h"
 #include "player/FfmpegHandles.h"
 #include "player/FilmDecoder.h"
 #include "player/FilmIndex.h"
@@ -40,6 +41,10 @@ public:
 
     // The presentation index shown at a grid frame.
     int pictureForFrame(int frame) const { return index_.pictureForFrame(frame); }
+    // Only the frames of the series will be asked for until it is taken
+    // back with nothing: pictures none of them needs are not decoded.
+    void expectFrames(const std::optional<FrameSeries> &series);
+
     // The upright RGB32 picture of a grid frame; converted only when it
     // differs from the picture of the frame asked for before.
     QImage frame(int frame);

@@ -129,6 +129,12 @@ void MediaPlayer::seek(int frame)
     showFrame(std::clamp(frame, 0, d->film->lengthFrames()));
 }
 
+void MediaPlayer::expectFrames(const std::optional<FrameSeries> &series)
+{
+    if (d->film)
+        d->film->expectFrames(series);
+}
+
 void MediaPlayer::rewind()
 {
     requireOpen();

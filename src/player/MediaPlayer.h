@@ -27,6 +27,7 @@ public:
     bool isPlaying() const override;
     void seek(int frame) override;
     void step(int frames) override;
+    void expectFrames(const std::optional<FrameSeries> &series) override;
     void rewind() override;
     int position() const override;
 

@@ -93,6 +93,31 @@ TEST_P(FilmExactness, StepsOfSeveralFramesLandExactlyAndStopAtTheEnd)
     }
 }
 
+// A run tells the player its frames, and pictures no frame of the series
+// needs may then be passed over: the series, and frames outside it asked
+// for all the same, still show exactly.
+TEST_P(FilmExactness, AnExpectedSeriesShowsItsFramesAndAnyOtherExactly)
+{
+    for (const int stride : {2, 5, 13}) {
+        const int first = std::min(3, length - 1);
+        player.expectFrames(FrameSeries{first, stride, length - 1});
+        player.seek(first);
+        for (int frame = first; frame < length; frame += stride) {
+            ASSERT_EQ(player.position(), frame);
+            ASSERT_EQ(shownCode(player), expectedAt(frame)) << "stride " << stride << " frame " << frame;
+            player.step(stride);
+        }
+        for (int frame = first + 1; frame < length; frame += stride + 1) {
+            player.seek(frame);
+            ASSERT_EQ(shownCode(player), expectedAt(frame)) << "outside the series of stride " << stride;
+        }
+        player.expectFrames(std::nullopt);
+        player.seek(0);
+        for (int frame = 0; frame < length; ++frame, player.step(1))
+            ASSERT_EQ(shownCode(player), expectedAt(frame)) << "after the series of stride " << stride;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTestFilm, FilmExactness, ::testing::ValuesIn(filmNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;
