@@ -2,7 +2,10 @@
 // full-width 24-pixel band, against the ffmpeg program on the same film:
 // decoding alone, and a crop-and-tile pipeline making the same layout;
 // then the main window's run (headless) against strobilo-batch strip, and
-// the batch's peak memory against the strip image it holds.
+// the batch's peak memory against the size of the strip image, which it
+// writes as the rows are finished instead of holding it. Then a strip of
+// every 5th frame of a 1920 x 1080 H.264 film with B-frames against ffmpeg
+// decoding the whole film, both with FFmpeg's automatic thread count.
 //
 // usage: bench_strip_run [FOLDER]   (FOLDER keeps the film; default: a temporary folder)
 
@@ -128,7 +131,7 @@ int main(int argc, char *argv[])
 
     const LabelBand band = measureLabelBand();
     const double canvasPixels = double(band.width + FilmWidth) * (FilmFrames * (Band + Gap) - Gap);
-    // The canvas (4 bytes a pixel) and the 8-bit image made from it.
+    // The 8-bit image as a whole, and the canvas it would be drawn on.
     const double imageMiB = canvasPixels * 5 / (1024.0 * 1024.0);
 
     std::printf("strobilo-batch strip:          %7.3f s\n", strip);
@@ -138,7 +141,24 @@ int main(int argc, char *argv[])
                 strip / tiled);
     std::printf("window run (headless):         %7.3f s   window / strip = %.2f (target <= 2)\n", window,
                 window / strip);
-    std::printf("batch peak memory:             %7.1f MiB, strip image %.1f MiB, beyond it %.1f MiB\n", batchPeakMiB,
-                imageMiB, batchPeakMiB - imageMiB);
+    std::printf("batch peak memory:             %7.1f MiB (the strip image and its canvas: %.1f MiB)\n", batchPeakMiB,
+                imageMiB);
+
+    const QString hd = folder + QStringLiteral("/bench_1080p_h264.mp4");
+    std::printf("making the film %s (1920 x 1080, 600 frames, H.264 with B-frames)\n", qPrintable(hd));
+    if (timedRun("ffmpeg", {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25",
+                            "-frames:v", "600", "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "250",
+                            "-pix_fmt", "yuv420p", hd})
+        < 0)
+        return 1;
+    const double lapse5 = bestOf3(batch, {"strip", hd, "-o", folder + QStringLiteral("/lapse5.bmp"), "--time-lapse", "5"});
+    const double lapse1 = bestOf3(batch, {"strip", hd, "-o", folder + QStringLiteral("/lapse1.bmp")});
+    const double hdDecode = bestOf3("ffmpeg", {"-loglevel", "error", "-i", hd, "-f", "null", "-"});
+    if (lapse5 < 0 || lapse1 < 0 || hdDecode < 0)
+        return 1;
+    std::printf("ffmpeg decode only (auto threads): %7.3f s\n", hdDecode);
+    std::printf("strip, time lapse 5:           %7.3f s   strip / decode = %.2f (target < 1)\n", lapse5,
+                lapse5 / hdDecode);
+    std::printf("strip, every frame:            %7.3f s   strip / decode = %.2f\n", lapse1, lapse1 / hdDecode);
     return 0;
 }

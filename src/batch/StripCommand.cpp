@@ -7,6 +7,7 @@
 #include "core/OutputFile.h"
 #include "core/PlayerCapture.h"
 #include "core/StripCapture.h"
+#include "core/StripFile.h"
 
 #include <cstdio>
 
@@ -129,10 +130,9 @@ int runStrip(const QStringList &arguments)
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
-        const std::optional<StripImage> image = capture.run(plan, settings, scene);
-        saveImageFile(*image, *output, film);
-        std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), image->width(),
-                    image->height(), capture.stripsCaptured(), image->bitsPerPixel());
+        captureStripFile(capture, plan, settings, scene, *output, film);
+        std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), plan.CanvasWidth,
+                    plan.CanvasHeight, capture.stripsCaptured(), settings.PixelFormat == 0 ? 8 : 24);
         return ExitOk;
     });
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -50,6 +51,9 @@ std::uint16_t readU16(const QByteArray &bytes, qsizetype at)
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
+// Rows are gathered into runs of about this many bytes before a write.
+constexpr qsizetype heldBytes = qsizetype(1) << 20;
+
 // Streams the file row by row, so saving needs no second copy of a large
 // picture in memory. False when the device refuses a write.
 bool writeBmp(const StripImage &image, QIODevice &device)
@@ -57,72 +61,113 @@ bool writeBmp(const StripImage &image, QIODevice &device)
     if (image.isNull())
         throw std::invalid_argument("no image to write");
     const QImage &pixels = image.pixels();
-    const auto width = static_cast<std::uint32_t>(pixels.width());
-    const auto height = static_cast<std::uint32_t>(pixels.height());
-    const std::uint32_t bits = static_cast<std::uint32_t>(image.bitsPerPixel());
+    BmpRowWriter writer(device, pixels.width(), pixels.height(), image.bitsPerPixel(), pixels.colorTable());
+    for (int y = 0; y < pixels.height(); ++y)
+        writer.writeRow(y, pixels.constScanLine(y));
+    return writer.finish();
+}
+
+}  // namespace
+
+BmpRowWriter::BmpRowWriter(QIODevice &device, int width, int height, int bitsPerPixel, const QList<QRgb> &colorTable)
+    : device_(device), width_(width), height_(height), bits_(bitsPerPixel)
+{
+    const auto w = static_cast<std::uint32_t>(width);
+    const auto bits = static_cast<std::uint32_t>(bitsPerPixel);
     const std::uint32_t paletteBytes = bits == 8 ? PaletteEntries * 4 : 0;
-    const std::uint32_t offBits = FileHeaderSize + InfoHeaderSize + paletteBytes;
-    const std::uint32_t stride = rowSize(width, bits);
-    const std::uint64_t imageBytes = std::uint64_t(stride) * height;
-    if (offBits + imageBytes > std::numeric_limits<std::uint32_t>::max())
-        return false;
+    dataStart_ = FileHeaderSize + InfoHeaderSize + paletteBytes;
+    stride_ = rowSize(w, bits);
+    const std::uint64_t imageBytes = std::uint64_t(stride_) * static_cast<std::uint32_t>(height);
+    if (dataStart_ + imageBytes > std::numeric_limits<std::uint32_t>::max()
+        || (bits == 8 && colorTable.size() != qsizetype(PaletteEntries))) {
+        ok_ = false;
+        return;
+    }
 
     QByteArray head;
-    head.reserve(static_cast<qsizetype>(offBits));
-    LittleEndianWriter w(head);
+    head.reserve(static_cast<qsizetype>(dataStart_));
+    LittleEndianWriter out(head);
     head.append("BM", 2);
-    w.u32(static_cast<std::uint32_t>(offBits + imageBytes));
-    w.u16(0);
-    w.u16(0);
-    w.u32(offBits);
+    out.u32(static_cast<std::uint32_t>(dataStart_ + imageBytes));
+    out.u16(0);
+    out.u16(0);
+    out.u32(dataStart_);
 
-    w.u32(InfoHeaderSize);
-    w.i32(static_cast<std::int32_t>(width));
-    w.i32(static_cast<std::int32_t>(height));  // positive: rows bottom-up
-    w.u16(1);
-    w.u16(static_cast<std::uint16_t>(bits));
-    w.u32(0);  // BI_RGB, uncompressed
-    w.u32(static_cast<std::uint32_t>(imageBytes));
+    out.u32(InfoHeaderSize);
+    out.i32(static_cast<std::int32_t>(width));
+    out.i32(static_cast<std::int32_t>(height));  // positive: rows bottom-up
+    out.u16(1);
+    out.u16(static_cast<std::uint16_t>(bits));
+    out.u32(0);  // BI_RGB, uncompressed
+    out.u32(static_cast<std::uint32_t>(imageBytes));
     // No resolution is recorded, so the same picture gives the same bytes
     // on every machine whatever its screen resolution.
-    w.i32(0);
-    w.i32(0);
-    w.u32(bits == 8 ? PaletteEntries : 0);
-    w.u32(0);
+    out.i32(0);
+    out.i32(0);
+    out.u32(bits == 8 ? PaletteEntries : 0);
+    out.u32(0);
 
     if (bits == 8) {
-        for (QRgb c : pixels.colorTable()) {
+        for (QRgb c : colorTable) {
             head.append(static_cast<char>(qBlue(c)));
             head.append(static_cast<char>(qGreen(c)));
             head.append(static_cast<char>(qRed(c)));
             head.append('\0');
         }
     }
-    if (device.write(head) != head.size())
-        return false;
-
-    const std::uint32_t used = width * (bits / 8);
-    QByteArray row(static_cast<qsizetype>(stride), '\0');
-    for (int y = pixels.height() - 1; y >= 0; --y) {
-        const uchar *line = pixels.constScanLine(y);
-        if (bits == 8) {
-            std::memcpy(row.data(), line, used);
-        } else {
-            // Format_RGB888 stores R, G, B; the file wants B, G, R.
-            char *dst = row.data();
-            for (std::uint32_t x = 0; x < width; ++x) {
-                dst[3 * x] = static_cast<char>(line[3 * x + 2]);
-                dst[3 * x + 1] = static_cast<char>(line[3 * x + 1]);
-                dst[3 * x + 2] = static_cast<char>(line[3 * x]);
-            }
-        }
-        if (device.write(row) != row.size())
-            return false;
-    }
-    return true;
+    ok_ = device_.write(head) == head.size();
+    const qsizetype rows = std::clamp<qsizetype>(heldBytes / stride_, 1, std::max(height, 1));
+    held_.resize(rows * stride_, '\0');
 }
 
-}  // namespace
+BmpRowWriter::~BmpRowWriter() = default;
+
+void BmpRowWriter::writeRow(int y, const uchar *line)
+{
+    if (y != nextRow_ || y >= height_)
+        throw std::invalid_argument("BMP rows must come once each, top to bottom");
+    if (!ok_) {
+        ++nextRow_;
+        return;
+    }
+    const qsizetype capacity = held_.size() / stride_;
+    if (nextRow_ - heldTop_ == capacity)
+        flush();
+    char *dst = held_.data() + (capacity - 1 - (nextRow_ - heldTop_)) * stride_;
+    const std::uint32_t used = static_cast<std::uint32_t>(width_) * static_cast<std::uint32_t>(bits_ / 8);
+    if (bits_ == 8) {
+        std::memcpy(dst, line, used);
+    } else {
+        // Format_RGB888 stores R, G, B; the file wants B, G, R.
+        for (int x = 0; x < width_; ++x) {
+            dst[3 * x] = static_cast<char>(line[3 * x + 2]);
+            dst[3 * x + 1] = static_cast<char>(line[3 * x + 1]);
+            dst[3 * x + 2] = static_cast<char>(line[3 * x]);
+        }
+    }
+    ++nextRow_;
+}
+
+void BmpRowWriter::flush()
+{
+    const qsizetype count = nextRow_ - heldTop_;
+    if (count == 0 || !ok_) {
+        heldTop_ = nextRow_;
+        return;
+    }
+    // The lowest of the held rows comes first in the file.
+    const qint64 at = dataStart_ + qint64(height_ - nextRow_) * stride_;
+    const qsizetype capacity = held_.size() / stride_;
+    const char *first = held_.constData() + (capacity - count) * stride_;
+    ok_ = (device_.pos() == at || device_.seek(at)) && device_.write(first, count * stride_) == count * stride_;
+    heldTop_ = nextRow_;
+}
+
+bool BmpRowWriter::finish()
+{
+    flush();
+    return ok_ && nextRow_ == height_;
+}
 
 QByteArray encodeBmp(const StripImage &image)
 {

@@ -1,5 +1,10 @@
 #include "core/ImageLimits.h"
 
+#include <sys/mman.h>
+
+#include <climits>
+#include <cstdlib>
+
 namespace strobilo {
 
 void ensureImageCanBeCreated(std::int64_t width, std::int64_t height)
@@ -14,6 +19,29 @@ QImage requireAllocated(QImage image, QSize wanted)
 {
     if (image.isNull())
         throw EImageTooLarge(EImageTooLarge::Reason::OutOfMemory, wanted.width(), wanted.height());
+    return image;
+}
+
+QImage newLargeImage(QSize size, QImage::Format format)
+{
+    constexpr std::int64_t hugePage = std::int64_t(2) << 20;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    // Rows on 32-bit boundaries, as QImage lays them out itself.
+    const std::int64_t bytesPerLine = (std::int64_t(size.width()) * depth + 31) / 32 * 4;
+    const std::int64_t bytes = bytesPerLine * size.height();
+    if (size.isEmpty() || bytes < 4 * hugePage || bytesPerLine > INT_MAX)
+        return requireAllocated(QImage(size, format), size);
+    const std::size_t length = static_cast<std::size_t>((bytes + hugePage - 1) / hugePage * hugePage);
+    void *memory = nullptr;
+    if (posix_memalign(&memory, hugePage, length) != 0)
+        throw EImageTooLarge(EImageTooLarge::Reason::OutOfMemory, size.width(), size.height());
+    madvise(memory, length, MADV_HUGEPAGE);
+    QImage image(static_cast<uchar *>(memory), size.width(), size.height(), static_cast<qsizetype>(bytesPerLine),
+                 format, [](void *block) { std::free(block); }, memory);
+    if (image.isNull()) {
+        std::free(memory);
+        throw EImageTooLarge(EImageTooLarge::Reason::OutOfMemory, size.width(), size.height());
+    }
     return image;
 }
 

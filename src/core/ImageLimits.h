@@ -20,4 +20,10 @@ void ensureImageCanBeCreated(std::int64_t width, std::int64_t height);
 // for it could not be had; otherwise hands it back.
 QImage requireAllocated(QImage image, QSize wanted);
 
+// A new, uninitialised picture; EImageTooLarge when its memory cannot be
+// had. Large ones lie in huge pages where the system offers them: a strip
+// is filled once from top to bottom, and taking its memory page by page
+// cost more than all the drawing.
+QImage newLargeImage(QSize size, QImage::Format format);
+
 }  // namespace strobilo

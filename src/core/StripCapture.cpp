@@ -59,10 +59,29 @@ StripCapture::StripCapture(FrameStepper &player, PictureSource &pictures, LabelD
 std::optional<StripImage> StripCapture::run(const TStripPlan &plan, const TLayoutSettings &settings,
                                             const CaptureScene &scene, const AfterStrip &afterStrip)
 {
-    captured_ = 0;
     StripComposer composer(plan, settings);
+    if (!fill(composer, plan, settings, scene, afterStrip))
+        return std::nullopt;
+    return composer.finish();
+}
+
+bool StripCapture::runInto(const TStripPlan &plan, const TLayoutSettings &settings, const CaptureScene &scene,
+                           const RowSink &rows, const AfterStrip &afterStrip)
+{
+    StripComposer composer(plan, settings, rows);
+    if (!fill(composer, plan, settings, scene, afterStrip))
+        return false;
+    composer.finish();
+    return true;
+}
+
+bool StripCapture::fill(StripComposer &composer, const TStripPlan &plan, const TLayoutSettings &settings,
+                        const CaptureScene &scene, const AfterStrip &afterStrip)
+{
+    captured_ = 0;
     StampClock clock(plan.StampStep);
 
+    const ExpectedFrames expected(player_, FrameSeries{scene.first, settings.TimeLapse, scene.last});
     player_.seekTo(scene.first);
     int shown = player_.position();
     RowsDone done;
@@ -85,7 +104,7 @@ std::optional<StripImage> StripCapture::run(const TStripPlan &plan, const TLayou
         if (!lastSlot)
             player_.stepBy(settings.TimeLapse);
         if (afterStrip && !afterStrip())
-            return std::nullopt;
+            return false;
         if (lastSlot)
             break;
         clock.advance();
@@ -95,7 +114,7 @@ std::optional<StripImage> StripCapture::run(const TStripPlan &plan, const TLayou
             break;
         shown = reached;
     }
-    return composer.finish();
+    return true;
 }
 
 }  // namespace strobilo

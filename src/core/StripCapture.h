@@ -101,6 +101,12 @@ public:
     // finished image, or nothing when afterStrip abandoned the run.
     std::optional<StripImage> run(const TStripPlan &plan, const TLayoutSettings &settings, const CaptureScene &scene,
                                   const AfterStrip &afterStrip = {});
+    // The same image, its rows handed to rows as they are finished instead
+    // of kept, so that a long strip going downwards holds only a few strips'
+    // rows. Answers false when afterStrip abandoned the run. Raises
+    // RowsAlreadyWritten should a label reach back to rows handed out.
+    bool runInto(const TStripPlan &plan, const TLayoutSettings &settings, const CaptureScene &scene,
+                 const RowSink &rows, const AfterStrip &afterStrip = {});
 
     // Strips filled by the last run.
     int stripsCaptured() const { return captured_; }
@@ -108,6 +114,9 @@ public:
     IntRect lastDestRect() const { return lastDest_; }
 
 private:
+    bool fill(StripComposer &composer, const TStripPlan &plan, const TLayoutSettings &settings,
+              const CaptureScene &scene, const AfterStrip &afterStrip);
+
     // The rows a run has put into the pixel format ahead of the end.
     class RowsDone {
     public:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace strobilo {
 
@@ -54,8 +55,11 @@ std::vector<PatternLine> patternLines(std::int32_t canvasWidth, std::int32_t can
     return lines;
 }
 
-StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &settings)
-    : labelBoxColor_(colorFromBgr(settings.BackColor))
+StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &settings, RowSink rows)
+    : width_(plan.CanvasWidth)
+    , height_(plan.CanvasHeight)
+    , rows_(std::move(rows))
+    , labelBoxColor_(colorFromBgr(settings.BackColor))
     , pixelFormat_(settings.PixelFormat)
 {
     if (pixelFormat_ != 0 && pixelFormat_ != 1)
@@ -64,15 +68,48 @@ StripComposer::StripComposer(const TStripPlan &plan, const TLayoutSettings &sett
     for (const PatternLine &line : patternLines(plan.CanvasWidth, plan.CanvasHeight, settings.Pattern, settings.LineSpacing))
         (line.from.y == line.to.y ? horizontalLines_ : verticalLines_).push_back(line);
 
-    const QSize size(plan.CanvasWidth, plan.CanvasHeight);
-    canvas_ = requireAllocated(QImage(size, QImage::Format_RGB32), size);
-    canvas_.setDotsPerMeterX(LabelDotsPerMeter);
-    canvas_.setDotsPerMeterY(LabelDotsPerMeter);
-    settled_.assign(static_cast<std::size_t>(plan.CanvasHeight), false);
+    if (rows_) {
+        rowBuffer_.resize(static_cast<std::size_t>(width_) * (pixelFormat_ == 0 ? 1 : 3));
+    } else {
+        const QSize size(width_, height_);
+        canvas_ = newLargeImage(size, QImage::Format_RGB32);
+        canvas_.setDotsPerMeterX(LabelDotsPerMeter);
+        canvas_.setDotsPerMeterY(LabelDotsPerMeter);
+        settled_.assign(static_cast<std::size_t>(height_), false);
+    }
     // The colour table's lookup cells take a while to work out; that
     // happens beside the capture instead of at its end.
     if (pixelFormat_ == 0)
         paletteReady_ = std::async(std::launch::async, [] { HalftonePalette::instance(); }).share();
+}
+
+QRgb *StripComposer::canvasRow(int y) const
+{
+    return reinterpret_cast<QRgb *>(canvas_.scanLine(y - heldTop_));
+}
+
+void StripComposer::holdRowsThrough(int row) const
+{
+    if (row - heldTop_ <= canvas_.height())
+        return;
+    // Rows handed out make room; the rows still held move up to the top.
+    const int kept = groundRows_ - handedOut_;
+    const int first = handedOut_ - heldTop_;
+    const int needed = row - handedOut_;
+    const std::size_t rowBytes = std::size_t(width_) * sizeof(QRgb);
+    if (needed > canvas_.height()) {
+        const QSize size(width_, std::min(height_ - handedOut_, std::max({needed, 2 * canvas_.height(), 64})));
+        QImage larger = requireAllocated(QImage(size, QImage::Format_RGB32), size);
+        larger.setDotsPerMeterX(LabelDotsPerMeter);
+        larger.setDotsPerMeterY(LabelDotsPerMeter);
+        for (int y = 0; y < kept; ++y)
+            std::memcpy(larger.scanLine(y), canvas_.constScanLine(first + y), rowBytes);
+        canvas_ = std::move(larger);
+    } else {
+        for (int y = 0; y < kept; ++y)
+            std::memmove(canvas_.scanLine(y), canvas_.constScanLine(first + y), rowBytes);
+    }
+    heldTop_ = handedOut_;
 }
 
 void StripComposer::layGroundThrough(int row) const
@@ -80,17 +117,17 @@ void StripComposer::layGroundThrough(int row) const
     // Row by row: a column at a time would walk the whole canvas once for
     // every vertical line. All lines have the same colour, so the order
     // within a row does not matter.
-    row = std::min(row, canvas_.height());
+    row = std::min(row, height_);
     if (groundRows_ >= row)
         return;
-    uchar *const bits = canvas_.bits();
-    const qsizetype stride = canvas_.bytesPerLine();
+    if (rows_)
+        holdRowsThrough(row);
     auto nextHorizontal = std::lower_bound(horizontalLines_.begin(), horizontalLines_.end(), groundRows_,
                                            [](const PatternLine &line, int y) { return line.from.y < y; });
     for (int y = groundRows_; y < row; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        QRgb *line = canvasRow(y);
         // The ground is always white; BackColor only fills the label boxes.
-        std::fill(line, line + canvas_.width(), qRgb(255, 255, 255));
+        std::fill(line, line + width_, qRgb(255, 255, 255));
         for (; nextHorizontal != horizontalLines_.end() && nextHorizontal->from.y == y; ++nextHorizontal)
             std::fill(line + nextHorizontal->from.x, line + nextHorizontal->to.x, PatternLineColor);
         for (const PatternLine &vertical : verticalLines_)
@@ -103,29 +140,38 @@ void StripComposer::layGroundThrough(int row) const
 void StripComposer::touchRows(int top, int bottom)
 {
     top = std::max(top, 0);
-    bottom = std::min(bottom, canvas_.height());
+    bottom = std::min(bottom, height_);
+    if (top >= bottom)
+        return;
+    if (top < handedOut_)
+        throw RowsAlreadyWritten();
     layGroundThrough(bottom);
-    for (int y = top; y < bottom; ++y)
-        settled_[static_cast<std::size_t>(y)] = false;
+    if (!rows_)
+        for (int y = top; y < bottom; ++y)
+            settled_[static_cast<std::size_t>(y)] = false;
 }
 
 const QImage &StripComposer::canvas() const
 {
-    layGroundThrough(canvas_.height());
+    if (rows_)
+        throw std::logic_error("a composer handing out rows keeps no canvas");
+    layGroundThrough(height_);
     return canvas_;
 }
 
 bool StripComposer::readyToSettle()
 {
     if (pixelFormat_ == 0 && !matcher_) {
-        if (paletteReady_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        // Rows handed out cannot wait: the sink is the only place they go.
+        if (rows_)
+            paletteReady_.wait();
+        else if (paletteReady_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return false;
         matcher_.emplace();
     }
-    if (formatted_.isNull()) {
+    if (formatted_.isNull() && !rows_) {
         const QSize size = canvas_.size();
-        formatted_ = requireAllocated(QImage(size, pixelFormat_ == 0 ? QImage::Format_Indexed8 : QImage::Format_RGB888),
-                                      size);
+        formatted_ = newLargeImage(size, pixelFormat_ == 0 ? QImage::Format_Indexed8 : QImage::Format_RGB888);
         if (pixelFormat_ == 0)
             formatted_.setColorTable(HalftonePalette::instance().colorTable());
         formatted_.setDotsPerMeterX(LabelDotsPerMeter);
@@ -134,29 +180,46 @@ bool StripComposer::readyToSettle()
     return true;
 }
 
-void StripComposer::settleRow(int y)
+void StripComposer::formatRow(const QRgb *in, uchar *out)
 {
-    const auto *in = reinterpret_cast<const QRgb *>(canvas_.constScanLine(y));
-    uchar *out = formatted_.scanLine(y);
-    const int width = canvas_.width();
     if (pixelFormat_ == 0) {
-        matcher_->indexRow(in, out, width);
+        matcher_->indexRow(in, out, width_);
     } else {
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width_; ++x) {
             out[3 * x] = static_cast<uchar>(qRed(in[x]));
             out[3 * x + 1] = static_cast<uchar>(qGreen(in[x]));
             out[3 * x + 2] = static_cast<uchar>(qBlue(in[x]));
         }
     }
+}
+
+void StripComposer::settleRow(int y)
+{
+    formatRow(canvasRow(y), formatted_.scanLine(y));
     settled_[static_cast<std::size_t>(y)] = true;
+}
+
+void StripComposer::handOutRows(int bottom)
+{
+    layGroundThrough(bottom);
+    for (int y = handedOut_; y < bottom; ++y) {
+        formatRow(canvasRow(y), rowBuffer_.data());
+        rows_(y, rowBuffer_.data());
+    }
+    handedOut_ = std::max(handedOut_, bottom);
 }
 
 void StripComposer::settleRows(int top, int bottom)
 {
     top = std::max(top, 0);
-    bottom = std::min(bottom, canvas_.height());
+    bottom = std::min(bottom, height_);
     if (top >= bottom || !readyToSettle())
         return;
+    if (rows_) {
+        if (top <= handedOut_)
+            handOutRows(bottom);
+        return;
+    }
     layGroundThrough(bottom);
     for (int y = top; y < bottom; ++y)
         if (!settled_[static_cast<std::size_t>(y)])
@@ -178,16 +241,16 @@ void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect,
     // Columns i of the excerpt that land on the canvas, and those of them
     // whose source pixel lies inside the source picture.
     const int destFirst = std::max(0, -destRect.left);
-    const int destEnd = std::min(width, canvas_.width() - destRect.left);
+    const int destEnd = std::min(width, width_ - destRect.left);
     const int sourceFirst = std::max(destFirst, mirrored ? sourceRect.left - rgb.width() : -sourceRect.left);
     const int sourceEnd = std::min(destEnd, mirrored ? sourceRect.left : rgb.width() - sourceRect.left);
     const QRgb outside = qRgb(0, 0, 0);
 
     for (int j = 0; j < height; ++j) {
         const int dy = destRect.top + j;
-        if (dy < 0 || dy >= canvas_.height() || destFirst >= destEnd)
+        if (dy < 0 || dy >= height_ || destFirst >= destEnd)
             continue;
-        auto *dst = reinterpret_cast<QRgb *>(canvas_.scanLine(dy)) + destRect.left;
+        QRgb *dst = canvasRow(dy) + destRect.left;
         const int sy = sourceIndex(sourceRect.top, sourceRect.bottom, j);
         if (sy < 0 || sy >= rgb.height() || sourceFirst >= sourceEnd) {
             std::fill(dst + destFirst, dst + destEnd, outside);
@@ -207,8 +270,9 @@ void StripComposer::copyExcerpt(const QImage &source, const IntRect &sourceRect,
 
 void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text, const LabelPainter &paint)
 {
-    touchRows(0, canvas_.height());
+    touchRows(0, height_);
     QPainter painter(&canvas_);
+    painter.translate(0, -heldTop_);
     paintLabel(painter, at, angle, text, paint);
 }
 
@@ -217,6 +281,7 @@ void StripComposer::drawLabel(const IntPoint &at, int angle, const QString &text
 {
     touchRows(extent.top, extent.bottom);
     QPainter painter(&canvas_);
+    painter.translate(0, -heldTop_);
     painter.setClipRect(toQRect(extent));
     paintLabel(painter, at, angle, text, paint);
 }
@@ -233,7 +298,11 @@ StripImage StripComposer::finish()
     if (pixelFormat_ == 0)
         paletteReady_.wait();
     readyToSettle();
-    settleRows(0, canvas_.height());
+    if (rows_) {
+        handOutRows(height_);
+        return StripImage();
+    }
+    settleRows(0, height_);
     return StripImage::fromFormatted(formatted_);
 }
 

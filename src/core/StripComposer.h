@@ -42,6 +42,16 @@ QRgb colorFromBgr(std::int32_t bgr);
 // Sets a painter up for a time label: black text on a box of boxColor.
 void prepareLabelPainter(QPainter &painter, QRgb boxColor);
 
+// Rows of a finished strip image as they are finished, top to bottom: row
+// y, in the image's pixel format (palette indexes, or R, G, B bytes).
+using RowSink = std::function<void(int y, const uchar *row)>;
+
+// A drawing reached rows already handed to a RowSink.
+class RowsAlreadyWritten : public std::logic_error {
+public:
+    RowsAlreadyWritten() : std::logic_error("drawing on rows already written") {}
+};
+
 // Builds one strip image: a white ground with the pattern, excerpts copied
 // in slot by slot, labels drawn on it, and at the end the picture in the
 // layout's pixel format. It knows nothing of windows or players: the
@@ -53,6 +63,11 @@ void prepareLabelPainter(QPainter &painter, QRgb boxColor);
 // a capture does this work while it waits for the next frame. Rows drawn on
 // after that are converted again, so the finished image is the same
 // whatever was settled when.
+//
+// Given a RowSink, the composer keeps no whole image: settled rows go to
+// the sink at once, top to bottom, and only the rows between the first not
+// yet settled and the lowest drawn are held. Drawing on a row handed out
+// raises RowsAlreadyWritten.
 class StripComposer {
 public:
     // Draws the label text at (x, y), turned by angle degrees; the painter
@@ -62,7 +77,7 @@ public:
     // Creates the canvas at the plan's full size, white, with the pattern
     // drawn. EImageTooLarge, before any allocation, for a size refused by
     // ensureImageCanBeCreated.
-    StripComposer(const TStripPlan &plan, const TLayoutSettings &settings);
+    StripComposer(const TStripPlan &plan, const TLayoutSettings &settings, RowSink rows = {});
 
     // Copies sourceRect of source into destRect of the canvas pixel for
     // pixel; both have the same size. The source's first corner lands on
@@ -78,24 +93,40 @@ public:
                    const IntRect &extent);
 
     // Puts rows [top, bottom) into the pixel format now. Only a head start:
-    // skipped while the colour table is still being prepared.
+    // skipped while the colour table is still being prepared. With a sink,
+    // the rows from the first not handed out through bottom go to it, once
+    // top reaches back to that row.
     void settleRows(int top, int bottom);
 
-    // The canvas as drawn so far (RGB32).
+    // The canvas as drawn so far (RGB32); not with a sink.
     const QImage &canvas() const;
 
-    // The finished image in the settings' pixel format.
+    // The finished image in the settings' pixel format; with a sink, the
+    // rows not yet handed out go to it and the answer is null.
     StripImage finish();
 
 private:
+    QRgb *canvasRow(int y) const;
+    // With a sink: room in the held rows for those through row.
+    void holdRowsThrough(int row) const;
     void layGroundThrough(int row) const;
     void touchRows(int top, int bottom);
     void paintLabel(QPainter &painter, const IntPoint &at, int angle, const QString &text,
                     const LabelPainter &paint) const;
     bool readyToSettle();
+    void formatRow(const QRgb *in, uchar *out);
     void settleRow(int y);
+    void handOutRows(int bottom);
 
+    int width_;
+    int height_;
+    // The rows held: all of them, or with a sink those from heldTop_ on.
     mutable QImage canvas_;
+    mutable int heldTop_ = 0;
+    RowSink rows_;
+    // With a sink: rows above this one have been handed out.
+    int handedOut_ = 0;
+    std::vector<uchar> rowBuffer_;
     mutable int groundRows_ = 0;
     std::vector<PatternLine> horizontalLines_;
     std::vector<PatternLine> verticalLines_;

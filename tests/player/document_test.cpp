@@ -3,6 +3,7 @@
 
 #include "FilmFixtures.h"
 #include "FrameReading.h"
+#include "GuiApplication.h"
 
 #include "core/Document.h"
 #include "core/FilmError.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -23,22 +23,11 @@ using namespace strobilo::testing;
 
 namespace {
 
-// Strips draw their labels with fonts, which need a GUI application. It is
-// never destroyed: a static one would go after Qt's font cache at exit.
-QGuiApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "document_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
-    return *app;
-}
-
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
+        guiApplication();
         document.openFilm(fixturePath(QStringLiteral("mpeg4_bframes.avi")));
         document.stop();
     }
@@ -186,7 +175,7 @@ TEST_F(DocumentTest, TheRecordingRateTheUserSetsHoldsUntilAnotherFilmIsLoaded)
 
 TEST(DocumentSlowMotion, TheFilmsOwnRecordingRateTimesTheLabels)
 {
-    application();
+    guiApplication();
     MediaPlayer player;
     Document document(player);
     document.openFilm(fixturePath(QStringLiteral("slowmotion.mp4")));
