@@ -5,6 +5,9 @@
 #include "core/ObjectMask.h"
 #include "core/OverlayComposer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -18,7 +21,55 @@ OverlayCapture::OverlayCapture(FrameStepper &player, PictureSource &pictures, La
 {
 }
 
-QImage OverlayCapture::captureExcerpt(const IntRect &sourceRect)
+namespace {
+
+// Frames held between the passes, one below the other in a single block,
+// which lies in huge pages where the system offers them: taking hundreds of
+// megabytes page by page cost more than finding the objects in them.
+class FrameShelf {
+public:
+    FrameShelf(QSize frameSize, std::int64_t places)
+        : frameSize_(frameSize)
+        , block_(places > 0 ? newLargeImage(QSize(frameSize.width(), int(frameSize.height() * places)),
+                                            QImage::Format_RGB888)
+                            : QImage())
+        , places_(places)
+    {
+    }
+
+    bool full() const { return used_ == places_; }
+    // The next free place, as an image of the frame size.
+    QImage take()
+    {
+        if (full())
+            throw std::logic_error("no place left on the frame shelf");
+        uchar *first = block_.scanLine(int(used_++ * frameSize_.height()));
+        return QImage(first, frameSize_.width(), frameSize_.height(), block_.bytesPerLine(), QImage::Format_RGB888);
+    }
+
+    // Gives a frame's memory back to the system; its place stays taken.
+    void giveBack(QImage &frame)
+    {
+        const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<std::uintptr_t>(frame.constBits());
+        const auto end = begin + static_cast<std::uintptr_t>(frame.sizeInBytes());
+        const std::uintptr_t first = (begin + pageSize - 1) / pageSize * pageSize;
+        const std::uintptr_t last = end / pageSize * pageSize;
+        frame = QImage();
+        if (first < last)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+    }
+
+private:
+    QSize frameSize_;
+    QImage block_;
+    std::int64_t places_;
+    std::int64_t used_ = 0;
+};
+
+}  // namespace
+
+void OverlayCapture::captureExcerpt(const IntRect &sourceRect, QImage &into)
 {
     // As a strip copies its excerpts: the source's first corner onto the
     // excerpt's first corner (reversed corners mirror it), black where the
@@ -30,29 +81,38 @@ QImage OverlayCapture::captureExcerpt(const IntRect &sourceRect)
         ? shown.picture
         : shown.picture.convertToFormat(QImage::Format_RGB32);
     const QSize size(ordered.right - ordered.left, ordered.bottom - ordered.top);
-    QImage excerpt = requireAllocated(QImage(size, QImage::Format_RGB888), size);
+    if (into.size() != size || into.format() != QImage::Format_RGB888)
+        into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
     const bool mirroredX = sourceRect.right < sourceRect.left;
     const bool mirroredY = sourceRect.bottom < sourceRect.top;
+    const int width = size.width();
+    const int pictureWidth = picture.width();
+    // Source column of excerpt column i: first + i, or first - i mirrored;
+    // columns [inFirst, inEnd) lie inside the picture.
+    const int first = (mirroredX ? sourceRect.left - 1 : sourceRect.left) - shown.origin.x;
+    const int inFirst = std::clamp(mirroredX ? first - pictureWidth + 1 : -first, 0, width);
+    const int inEnd = std::clamp(mirroredX ? first + 1 : pictureWidth - first, inFirst, width);
+    const int step = mirroredX ? -1 : 1;
     for (int j = 0; j < size.height(); ++j) {
         const int sy = (mirroredY ? sourceRect.top - 1 - j : sourceRect.top + j) - shown.origin.y;
-        uchar *out = excerpt.scanLine(j);
+        uchar *out = into.scanLine(j);
         if (sy < 0 || sy >= picture.height()) {
-            std::fill_n(out, 3 * size.width(), 0);
+            std::fill_n(out, 3 * width, 0);
             continue;
         }
+        std::fill_n(out, 3 * inFirst, 0);
+        std::fill_n(out + 3 * inEnd, 3 * (width - inEnd), 0);
         const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(sy));
-        for (int i = 0; i < size.width(); ++i) {
-            const int sx = (mirroredX ? sourceRect.left - 1 - i : sourceRect.left + i) - shown.origin.x;
-            const QRgb c = sx >= 0 && sx < picture.width() ? in[sx] : 0;
+        for (int i = inFirst; i < inEnd; ++i) {
+            const QRgb c = in[first + step * i];
             out[3 * i] = static_cast<uchar>(qRed(c));
             out[3 * i + 1] = static_cast<uchar>(qGreen(c));
             out[3 * i + 2] = static_cast<uchar>(qBlue(c));
         }
     }
-    return excerpt;
 }
 
-QImage OverlayCapture::fetchAgain(std::size_t index, const IntRect &sourceRect)
+void OverlayCapture::fetchAgain(std::size_t index, const IntRect &sourceRect, QImage &into)
 {
     const int wanted = positions_[index].frame;
     // Step on from the frame fetched just before, as the first pass did;
@@ -62,7 +122,7 @@ QImage OverlayCapture::fetchAgain(std::size_t index, const IntRect &sourceRect)
     if (player_.position() != wanted)
         player_.seekTo(wanted);
     ++fetchedAgain_;
-    return captureExcerpt(sourceRect);
+    captureExcerpt(sourceRect, into);
 }
 
 std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, const CaptureScene &scene,
@@ -82,9 +142,16 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     const std::int64_t frameBytes = 3 * width * height;
     // The sample is held in any case; whole frames are kept while they fit
     // beside it.
-    std::int64_t heldBytes = std::int64_t(sampled.size()) * frameBytes;
+    const std::int64_t sampleBytes = std::int64_t(sampled.size()) * frameBytes;
+    const std::int64_t keptCount = std::min<std::int64_t>(count - std::int64_t(sampled.size()),
+                                                          std::max<std::int64_t>(0, frameBudget_ - sampleBytes) / frameBytes);
+    std::optional<FrameShelf> shelf(std::in_place, QSize(int(width), int(height)),
+                                    std::int64_t(sampled.size()) + keptCount);
     bool keeping = true;
+    std::int64_t keptOutsideSample = 0;
     std::vector<QImage> kept;
+    // Frames neither kept nor in the sample pass through one image.
+    QImage passing;
     BackgroundSample sample;
     const auto cancelled = [&] { return progress.cancelled && progress.cancelled(); };
     const auto report = [&](int done, int total) {
@@ -97,18 +164,20 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     player_.seekTo(scene.first);
     int shown = player_.position();
     for (int index = 0; index < count; ++index) {
-        QImage frame = captureExcerpt(source);
-        positions_.push_back({shown, clock.time(), false, {}});
         const bool inSample = std::binary_search(sampled.begin(), sampled.end(), index);
+        if (keeping && !inSample) {
+            keeping = keptOutsideSample < keptCount;
+            keptOutsideSample += keeping ? 1 : 0;
+        }
+        QImage frame = inSample || keeping ? shelf->take() : std::exchange(passing, QImage());
+        captureExcerpt(source, frame);
+        positions_.push_back({shown, clock.time(), false, {}});
         if (inSample)
             sample.add(frame);
-        if (keeping && !inSample) {
-            keeping = heldBytes + frameBytes <= frameBudget_;
-            if (keeping)
-                heldBytes += frameBytes;
-        }
         if (keeping)
-            kept.push_back(std::move(frame));
+            kept.push_back(frame);
+        else if (!inSample)
+            passing = std::move(frame);
         report(index + 1, 2 * count);
         if (cancelled())
             return std::nullopt;
@@ -125,22 +194,39 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
 
     const QImage background = sample.median();
     threshold_ = settings.Threshold > 0 ? settings.Threshold : automaticThreshold(sample.frames(), background);
+    // Sample frames beyond those kept are done with.
+    std::vector<QImage> sampleFrames = sample.frames();
     sample = BackgroundSample();
+    for (std::size_t i = 0; i < sampleFrames.size(); ++i)
+        if (std::size_t(sampled[i]) >= kept.size())
+            shelf->giveBack(sampleFrames[i]);
+    sampleFrames.clear();
 
     const int captured = static_cast<int>(positions_.size());
     OverlayComposer composer(background);
     ObjectFinder finder(background, threshold_);
     for (std::size_t index = 0; index < positions_.size(); ++index) {
-        const QImage frame = index < kept.size() ? std::exchange(kept[index], QImage()) : fetchAgain(index, source);
+        QImage frame;
+        if (index < kept.size()) {
+            frame = std::exchange(kept[index], QImage());
+        } else {
+            fetchAgain(index, source, passing);
+            frame = passing;
+        }
         const ObjectMask &mask = finder.find(frame);
         OverlayPosition &position = positions_[index];
         position.found = !mask.empty();
         position.centre = mask.centre();
         composer.place(frame, mask, labels_.text(position.seconds));
+        if (index < kept.size())
+            shelf->giveBack(frame);
         report(captured + static_cast<int>(index) + 1, 2 * captured);
         if (cancelled())
             return std::nullopt;
     }
+    // Every frame has been placed; their memory goes before the picture is finished.
+    kept.clear();
+    shelf.reset();
     if (settings.TimeMarks)
         composer.markTimes(labels_, colorFromBgr(settings.BackColor));
     return composer.finish(settings.PixelFormat);

@@ -74,8 +74,10 @@ public:
     int framesFetchedAgain() const { return fetchedAgain_; }
 
 private:
-    QImage captureExcerpt(const IntRect &sourceRect);
-    QImage fetchAgain(std::size_t index, const IntRect &sourceRect);
+    // The excerpt as the source shows it now, into an RGB888 image of its
+    // size (made anew when into is none).
+    void captureExcerpt(const IntRect &sourceRect, QImage &into);
+    void fetchAgain(std::size_t index, const IntRect &sourceRect, QImage &into);
 
     FrameStepper &player_;
     PictureSource &pictures_;
