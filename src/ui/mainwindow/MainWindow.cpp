@@ -278,12 +278,31 @@ void MainWindow::connectDocument()
     connect(&document_, &Document::filmChanged, this, [this] { document_.hasFilm() ? showFilm() : showNoFilm(); });
     connect(&document_, &Document::excerptChanged, this, [this] { showExcerpt(); });
     connect(&document_, &Document::sceneChanged, this, [this] { showScene(); });
-    connect(&document_, &Document::stateChanged, this, [this] { updateCommands(); });
+    connect(&document_, &Document::stateChanged, this, [this] {
+        updateCommands();
+        if (framePending_)
+            showCurrentFrame();
+    });
     connect(&document_, &Document::runProgressed, this, [this] { showRunProgress(); });
     connect(&document_, &Document::recordingRateChanged, this, [this] { showCaption(); });
-    connect(&document_.player(), &FilmPlayer::frameChanged, this, [this] {
-        videoPanel_->setFrame(document_.player().currentFrame());
-    });
+    connect(&document_.player(), &FilmPlayer::frameChanged, this, [this] { showCurrentFrame(); });
+}
+
+void MainWindow::showCurrentFrame()
+{
+    // A run moves on faster than anyone can watch; a whole picture for
+    // every frame would cost more than the run's own work, so it shows the
+    // film some 25 times a second and its last frame at the end.
+    constexpr qint64 runFrameMs = 40;
+    const RunState state = document_.state();
+    const bool running = state == RunState::StripRun || state == RunState::SeriesExport;
+    if (running && frameShown_.isValid() && frameShown_.elapsed() < runFrameMs) {
+        framePending_ = true;
+        return;
+    }
+    framePending_ = false;
+    frameShown_.start();
+    videoPanel_->setFrame(document_.player().currentFrame());
 }
 
 QString MainWindow::helpText()

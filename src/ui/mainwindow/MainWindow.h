@@ -3,6 +3,7 @@
 #include "core/PictureFit.h"
 #include "core/StripPlan.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -90,6 +91,7 @@ private:
     void seekToTrackBar();
     void stepFrozenOrStopped(int frames);
     void showRunProgress();
+    void showCurrentFrame();
 
     void freezePicture();
     void copyShownPicture();
@@ -143,6 +145,10 @@ private:
     // whether a freeze has made the picture ready for one.
     IntRect drawnFrame_;
     bool selecting_ = false;
+    // During a run, when the picture was last shown and whether a newer
+    // frame waits to be.
+    QElapsedTimer frameShown_;
+    bool framePending_ = false;
     // The excerpt before a press on the picture, for a right click that
     // only opens the context menu, and where the press was on the picture.
     IntRect excerptBeforePress_;

@@ -6,6 +6,7 @@
 #include "ProgramWindows.h"
 
 #include "core/BmpFile.h"
+#include "fixtures/FrameCode.h"
 #include "core/LabelText.h"
 #include "core/StripImage.h"
 
@@ -198,6 +199,12 @@ private slots:
         QCOMPARE(boxes->texts(), QStringList{QStringLiteral("Soll diese Grafik gespeichert werden?")});
         QVERIFY(!windows->resultWindow.isVisible());
         verifyCommandsOn();
+        // However few frames the run showed on its way, the display ends on
+        // the one the player stands at (films shown at their own size carry
+        // a readable frame code).
+        const QImage standing = document().player().currentFrame();
+        if (windows->panel().frame().size() == standing.size())
+            QCOMPARE(fixtures::readFrameCode(windows->panel().frame()), fixtures::readFrameCode(standing));
 
         const QString batchFile = folder->filePath(QStringLiteral("batch.bmp"));
         QString errors;
