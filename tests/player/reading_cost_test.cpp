@@ -67,4 +67,22 @@ TEST(ReadingCost, SeeksAndStepsNearTheEndOfAProgramStreamReadLittle)
     EXPECT_GT(read, 0);
 }
 
+TEST(ReadingCost, ATimeLapseRunOverTheWholeProgramStreamReadsItOnce)
+{
+    const QTemporaryDir folder;
+    const QString path = writeProgramStream(folder);
+    const int64_t fileSize = QFileInfo(path).size();
+    FilmSource film(path);
+    ASSERT_EQ(film.lengthFrames(), filmPictures);
+
+    const int64_t afterOpening = film.bytesRead();
+    film.expectFrames(FrameSeries{0, 10, filmPictures - 1});
+    for (int frame = 0; frame < filmPictures; frame += 10)
+        ASSERT_EQ(fixtures::readFrameCode(film.frame(frame)), frame);
+    film.expectFrames(std::nullopt);
+    const int64_t read = film.bytesRead() - afterOpening;
+    // Once through, and a little for the reading ahead of the demuxer.
+    EXPECT_LT(read, fileSize + fileSize / 4) << read << " bytes of " << fileSize;
+}
+
 }  // namespace
