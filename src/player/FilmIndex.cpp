@@ -323,11 +323,15 @@ int64_t FilmIndex::lengthMs() const
 int FilmIndex::pictureForFrame(int frame) const
 {
     frame = std::clamp(frame, 0, lengthFrames_);
-    // The latest picture with (time - first) * rate <= frame, in exact integers.
-    const Wide limit = Wide(frame) * timeBase_.den * rate_.den;
+    // The latest picture with (time - first - half a tick) * rate <= frame,
+    // in exact integers: clocks coarser than the grid (Matroska's
+    // milliseconds at 30 or 29.97 frames/s) round times half a tick either
+    // side of their slot.
+    const Wide tick = Wide(timeBase_.num) * rate_.num;
+    const Wide limit = 2 * Wide(frame) * timeBase_.den * rate_.den + tick;
     const int64_t first = times_.front();
     const auto after = std::upper_bound(times_.begin(), times_.end(), limit, [&](Wide value, int64_t time) {
-        return value < Wide(time - first) * timeBase_.num * rate_.num;
+        return value < 2 * Wide(time - first) * tick;
     });
     return std::max(0, static_cast<int>(after - times_.begin()) - 1);
 }
