@@ -1,6 +1,7 @@
 #include "player/FilmIndex.h"
 
 #include "core/FilmError.h"
+#include "player/MatroskaPackets.h"
 #include "player/MovSampleTable.h"
 
 #include <algorithm>
@@ -237,6 +238,8 @@ FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex, const Openi
     std::vector<IndexedPacket> packets = packetsFromAviIndex(format, stream);
     if (packets.empty())
         packets = packetsFromMovIndex(format, streamIndex);
+    if (packets.empty())
+        packets = packetsFromMatroska(format, streamIndex);
     if (packets.empty())
         packets = packetsFromScan(format, streamIndex, progress);
     FilmIndex index;

@@ -42,7 +42,8 @@ struct IndexedPacket {
 class FilmIndex {
 public:
     // Reads the packet table of the stream: from the container's own index
-    // when that is complete (AVI), else with one pass over the packets.
+    // when that is complete (AVI, MP4), from the headers of Matroska's
+    // blocks, else with one pass over the packets.
     // Leaves the demuxer at an unspecified place. Throws FilmError when
     // the stream holds no picture, with OpeningCancelled when progress
     // answers false; progress is told only during a pass.
