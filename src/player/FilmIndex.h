@@ -49,6 +49,9 @@ public:
     // answers false; progress is told only during a pass.
     static FilmIndex build(AVFormatContext *format, int streamIndex, const OpeningProgress &progress = {});
 
+    // Bytes of the file read for the table beside the demuxer's reader.
+    int64_t bytesReadApart() const { return bytesReadApart_; }
+
     int lengthFrames() const { return lengthFrames_; }
     AVRational rate() const { return rate_; }
     int64_t lengthMs() const;
@@ -84,6 +87,7 @@ private:
     AVRational timeBase_{1, 25};
     AVRational rate_{25, 1};
     int lengthFrames_ = 0;
+    int64_t bytesReadApart_ = 0;
 };
 
 }  // namespace strobilo

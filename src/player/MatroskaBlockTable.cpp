@@ -6,6 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace strobilo {
 
 namespace {
@@ -64,25 +68,28 @@ int numberLength(uint8_t first)
     return first ? std::countl_zero(first) + 1 : 0;
 }
 
-// The bytes the walk asks for, a few at a time: a read ahead the size of
-// the demuxer's buffer would bring in the payloads between the headers.
-// The reader's direct mode sends each read and seek straight to the file;
-// what it reads is counted as the demuxer's reads are.
+// The bytes the walk asks for, a few at a time from the file itself: a read
+// ahead the size of the demuxer's buffer would bring in the payloads
+// between the headers as well, and each read of the demuxer's reader costs
+// a seek besides.
 class HeaderReader {
 public:
-    explicit HeaderReader(AVIOContext *io)
-        : io_(io), fileSize_(avio_size(io)), place_(avio_tell(io)), direct_(io->direct)
+    HeaderReader(const char *fileName, int64_t &bytesRead)
+        : file_(::open(fileName, O_RDONLY | O_CLOEXEC)), bytesRead_(bytesRead)
     {
-        io_->direct = 1;
+        struct stat info {};
+        if (file_ >= 0 && ::fstat(file_, &info) == 0 && S_ISREG(info.st_mode))
+            fileSize_ = info.st_size;
     }
     ~HeaderReader()
     {
-        io_->direct = direct_;
-        avio_seek(io_, place_, SEEK_SET);
+        if (file_ >= 0)
+            ::close(file_);
     }
     HeaderReader(const HeaderReader &) = delete;
     HeaderReader &operator=(const HeaderReader &) = delete;
 
+    // 0 when the file cannot be read.
     int64_t fileSize() const { return fileSize_; }
 
     // Bytes [pos, pos + count) of the file; null where they are not all there.
@@ -91,27 +98,25 @@ public:
         if (pos < 0 || count > windowSize || pos + count > fileSize_)
             return nullptr;
         if (pos < windowStart_ || pos + count > windowStart_ + windowLength_) {
-            windowLength_ = 0;
-            if (avio_seek(io_, pos, SEEK_SET) != pos)
-                return nullptr;
-            const int wanted = static_cast<int>(std::min<int64_t>(windowSize, fileSize_ - pos));
-            const int got = avio_read(io_, window_.data(), wanted);
-            if (got < count)
-                return nullptr;
+            const auto wanted = static_cast<size_t>(std::min<int64_t>(windowSize, fileSize_ - pos));
+            const ssize_t got = ::pread(file_, window_.data(), wanted, pos);
             windowStart_ = pos;
-            windowLength_ = got;
+            windowLength_ = got > 0 ? int(got) : 0;
+            bytesRead_ += windowLength_;
+            if (windowLength_ < count)
+                return nullptr;
         }
         return window_.data() + (pos - windowStart_);
     }
 
 private:
-    // Enough for any element or block header; more only reads payload.
-    static constexpr int windowSize = 64;
+    // Enough for an element's header and the block header after it; more
+    // only reads payload.
+    static constexpr int windowSize = 32;
 
-    AVIOContext *io_;
-    int64_t fileSize_;
-    int64_t place_;
-    int direct_;
+    int file_;
+    int64_t &bytesRead_;
+    int64_t fileSize_ = 0;
     std::array<uint8_t, windowSize> window_{};
     int64_t windowStart_ = 0;
     int windowLength_ = 0;
@@ -159,7 +164,10 @@ bool makesStream(const Track &track)
 
 class FrameWalk {
 public:
-    FrameWalk(AVIOContext *io, int streamIndex) : reader_(io), streamIndex_(streamIndex) {}
+    FrameWalk(const char *fileName, int streamIndex, int64_t &bytesRead)
+        : reader_(fileName, bytesRead), streamIndex_(streamIndex)
+    {
+    }
 
     std::optional<MatroskaTrackFrames> run();
 
@@ -459,6 +467,8 @@ std::optional<int64_t> FrameWalk::walkCluster(const Element &cluster)
 std::optional<MatroskaTrackFrames> FrameWalk::run()
 {
     const int64_t fileSize = reader_.fileSize();
+    if (fileSize <= 0)
+        return std::nullopt;
     const std::optional<Element> header = element(0, fileSize);
     if (!header || header->id != idEbmlHeader || header->unknownSize)
         return std::nullopt;
@@ -490,11 +500,9 @@ std::optional<MatroskaTrackFrames> FrameWalk::run()
 
 }  // namespace
 
-std::optional<MatroskaTrackFrames> readMatroskaFrames(AVIOContext *io, int streamIndex)
+std::optional<MatroskaTrackFrames> readMatroskaFrames(const char *fileName, int streamIndex, int64_t &bytesRead)
 {
-    if (!io || !(io->seekable & AVIO_SEEKABLE_NORMAL) || avio_size(io) <= 0)
-        return std::nullopt;
-    return FrameWalk(io, streamIndex).run();
+    return FrameWalk(fileName, streamIndex, bytesRead).run();
 }
 
 }  // namespace strobilo

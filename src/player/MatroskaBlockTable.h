@@ -1,7 +1,5 @@
 #pragma once
 
-#include "player/FfmpegHandles.h"
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -35,12 +33,12 @@ struct MatroskaTrackFrames {
 };
 
 // Reads the frames of the track the demuxer made its stream streamIndex of,
-// from element headers and block headers alone: payloads are passed over
-// with seeks, and reads are a few bytes each instead of the demuxer's
-// buffer, so only a small part of the file is read. Nothing when the file
-// holds anything the frames cannot be told from exactly this way (laced,
-// compressed or encrypted blocks, a damaged or cut structure, a track the
-// demuxer changes frames of). Leaves io at the place it found it.
-std::optional<MatroskaTrackFrames> readMatroskaFrames(AVIOContext *io, int streamIndex);
+// from element headers and block headers alone, a few bytes at each: the
+// payloads between them are not read, so only a small part of the file is.
+// Adds the bytes it reads to bytesRead. Nothing when the file holds
+// anything the frames cannot be told from exactly this way (laced,
+// compressed or encrypted blocks, a damaged or cut structure, a track whose
+// frames the demuxer reshapes).
+std::optional<MatroskaTrackFrames> readMatroskaFrames(const char *fileName, int streamIndex, int64_t &bytesRead);
 
 }  // namespace strobilo

@@ -161,12 +161,12 @@ void noteKeyframes(AVStream *stream, const MatroskaTrackFrames &walked)
 
 }  // namespace
 
-std::vector<IndexedPacket> packetsFromMatroska(AVFormatContext *format, int streamIndex)
+std::vector<IndexedPacket> packetsFromMatroska(AVFormatContext *format, int streamIndex, int64_t &bytesRead)
 {
-    if (!std::strstr(format->iformat->name, "matroska"))
+    if (!std::strstr(format->iformat->name, "matroska") || !format->url)
         return {};
     AVStream *stream = format->streams[streamIndex];
-    const std::optional<MatroskaTrackFrames> walked = readMatroskaFrames(format->pb, streamIndex);
+    const std::optional<MatroskaTrackFrames> walked = readMatroskaFrames(format->url, streamIndex, bytesRead);
     if (!walked)
         return {};
     std::vector<IndexedPacket> packets = packetsOf(*walked, stream);
