@@ -10,7 +10,9 @@
 //  - resident memory before, during and after stepping through the film.
 //  - with --containers: opening 1 GB films of the same H.264 stream in MP4
 //    and Matroska against AVI (whose index the player has long used), bytes
-//    read and time as ratios.
+//    read and time as ratios, from the page cache and from the disk, with
+//    what the disk had to deliver for the latter (the kernel reads ahead
+//    around what the player asks for).
 // The films are made with the ffmpeg program under a scratch folder. With
 // --large the opening and memory figures are taken on 1 GB copies as well.
 
@@ -33,6 +35,9 @@
 #include <random>
 #include <stdexcept>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace strobilo;
 using namespace strobilo::bench;
@@ -212,13 +217,39 @@ void benchOpening(const QString &path)
 struct OpeningCost {
     double seconds = 1e9;
     double bytes = 0;
+    double diskSeconds = 0;
+    // -1 where the system does not tell.
+    double diskBytes = -1;
 };
 
-// Best of three openings (the file is in the page cache after the first);
+// Drops the file's pages from the page cache, so the next opening reads
+// from the disk as the first opening of a film does.
+void forgetCachedPages(const QString &path)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (file < 0)
+        return;
+    ::fdatasync(file);
+    ::posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(file);
+}
+
+// One opening from the disk, then the best of three from the page cache;
 // the bytes are those the film's reader asked for.
 OpeningCost openingCost(const QString &path)
 {
     OpeningCost cost;
+    forgetCachedPages(path);
+    {
+        const long before = procValue("/proc/self/io", "read_bytes:");
+        QElapsedTimer timer;
+        timer.start();
+        const FilmSource film(path);
+        cost.diskSeconds = seconds(timer);
+        const long after = procValue("/proc/self/io", "read_bytes:");
+        if (before >= 0 && after >= 0)
+            cost.diskBytes = double(after - before);
+    }
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -245,9 +276,12 @@ bool benchOpeningByContainer(const QString &folder)
         const OpeningCost cost = openingCost(big);
         if (container == "avi")
             avi = cost;
+        const double size = QFileInfo(big).size();
         std::printf("  %s %.0f MB: open %.3f s, read %.2f MB (%.4f of the file); against AVI: time %.2f, bytes %.2f\n",
-                    qPrintable(container.toUpper()), QFileInfo(big).size() / 1e6, cost.seconds, cost.bytes / 1e6,
-                    cost.bytes / QFileInfo(big).size(), cost.seconds / avi.seconds, cost.bytes / avi.bytes);
+                    qPrintable(container.toUpper()), size / 1e6, cost.seconds, cost.bytes / 1e6, cost.bytes / size,
+                    cost.seconds / avi.seconds, cost.bytes / avi.bytes);
+        std::printf("      from the disk: open %.3f s, against AVI %.2f; the disk delivered %.2f MB (%.4f of the file)\n",
+                    cost.diskSeconds, cost.diskSeconds / avi.diskSeconds, cost.diskBytes / 1e6, cost.diskBytes / size);
         std::fflush(stdout);
     }
     return true;

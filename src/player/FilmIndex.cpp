@@ -1,6 +1,7 @@
 #include "player/FilmIndex.h"
 
 #include "core/FilmError.h"
+#include "player/MatroskaPackets.h"
 #include "player/MovSampleTable.h"
 
 #include <algorithm>
@@ -234,12 +235,14 @@ void closeClockJumps(std::vector<IndexedPacket> &packets, AVRational timeBase, i
 FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex, const OpeningProgress &progress)
 {
     AVStream *stream = format->streams[streamIndex];
+    FilmIndex index;
     std::vector<IndexedPacket> packets = packetsFromAviIndex(format, stream);
     if (packets.empty())
         packets = packetsFromMovIndex(format, streamIndex);
     if (packets.empty())
+        packets = packetsFromMatroska(format, streamIndex, index.bytesReadApart_);
+    if (packets.empty())
         packets = packetsFromScan(format, streamIndex, progress);
-    FilmIndex index;
     index.buildFromPackets(std::move(packets), stream, format->iformat->flags & AVFMT_TS_DISCONT);
     return index;
 }

@@ -42,11 +42,15 @@ struct IndexedPacket {
 class FilmIndex {
 public:
     // Reads the packet table of the stream: from the container's own index
-    // when that is complete (AVI), else with one pass over the packets.
+    // when that is complete (AVI, MP4), from the headers of Matroska's
+    // blocks, else with one pass over the packets.
     // Leaves the demuxer at an unspecified place. Throws FilmError when
     // the stream holds no picture, with OpeningCancelled when progress
     // answers false; progress is told only during a pass.
     static FilmIndex build(AVFormatContext *format, int streamIndex, const OpeningProgress &progress = {});
+
+    // Bytes of the file read for the table beside the demuxer's reader.
+    int64_t bytesReadApart() const { return bytesReadApart_; }
 
     int lengthFrames() const { return lengthFrames_; }
     AVRational rate() const { return rate_; }
@@ -83,6 +87,7 @@ private:
     AVRational timeBase_{1, 25};
     AVRational rate_{25, 1};
     int lengthFrames_ = 0;
+    int64_t bytesReadApart_ = 0;
 };
 
 }  // namespace strobilo

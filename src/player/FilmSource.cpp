@@ -91,7 +91,7 @@ std::optional<double> FilmSource::captureFramesPerSecond() const
 int64_t FilmSource::bytesRead()
 {
     decoder_.stopRunAhead();
-    return format_->pb ? format_->pb->bytes_read : 0;
+    return (format_->pb ? format_->pb->bytes_read : 0) + index_.bytesReadApart();
 }
 
 void FilmSource::expectFrames(const std::optional<FrameSeries> &series)

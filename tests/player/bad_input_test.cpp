@@ -87,7 +87,7 @@ TEST(BadInput, FilesThatAreNoFilmFailToOpen)
 TEST(BadInput, AFilmCutInTheMiddleShowsItsFramesUpToTheCut)
 {
     QTemporaryDir dir;
-    for (const QString name : {"mjpeg.avi", "mpeg4_bframes.avi", "mpeg2.mpg"}) {
+    for (const QString name : {"mjpeg.avi", "mpeg4_bframes.avi", "mpeg2.mpg", "matroska.mkv"}) {
         const FilmFixture film = filmFixture(name);
         const QByteArray whole = fileBytes(fixturePath(name));
         const QString path = writeFile(dir, "cut-" + name, whole.left(whole.size() * 6 / 10));

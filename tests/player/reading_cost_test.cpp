@@ -1,7 +1,8 @@
 // How much of a film the player reads: seeking and stepping near the end of
 // a longer MPEG program stream reads a few groups of pictures, not the film
 // again from its start, and still lands on the exact frame, also where the
-// stream's clock jumps.
+// stream's clock jumps; opening a longer Matroska film reads a small part
+// of it.
 
 #include "fixtures/FilmWriter.h"
 #include "fixtures/FrameCode.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace strobilo;
 
@@ -83,6 +86,42 @@ TEST(ReadingCost, ATimeLapseRunOverTheWholeProgramStreamReadsItOnce)
     const int64_t read = film.bytesRead() - afterOpening;
     // Once through, and a little for the reading ahead of the demuxer.
     EXPECT_LT(read, fileSize + fileSize / 4) << read << " bytes of " << fileSize;
+}
+
+// A minute at 25 frames/s whose pictures carry a band of noise, so each
+// takes some kilobytes as a camera's pictures do.
+QString writeMatroskaFilm(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath("long.mkv");
+    QImage picture(320, 240, QImage::Format_RGB32);
+    std::mt19937 random(5);
+    fixtures::FilmWriter writer(path, {.container = "matroska", .encoder = "mpeg4", .size = picture.size(),
+                                       .gopSize = 25, .maxBFrames = 2, .quantizer = 2});
+    for (int n = 0; n < filmPictures; ++n) {
+        fixtures::drawFrameCode(picture, n);
+        for (int y = picture.height() - 24; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, random());
+        writer.writePicture(picture, n);
+    }
+    writer.finish();
+    return path;
+}
+
+TEST(ReadingCost, OpeningALongerMatroskaFilmReadsASmallPartOfIt)
+{
+    const QTemporaryDir folder;
+    const QString path = writeMatroskaFilm(folder);
+    const int64_t fileSize = QFileInfo(path).size();
+    FilmSource film(path);
+    ASSERT_EQ(film.lengthFrames(), filmPictures);
+    const int64_t read = film.bytesRead();
+    // A pass reads all of it; the block headers, what probing the stream
+    // reads and the packets checked at the start and the end are a few
+    // percent.
+    EXPECT_LT(read, fileSize / 8) << read << " bytes of " << fileSize;
+    for (const int frame : {0, filmPictures / 2, filmPictures - 1})
+        EXPECT_EQ(fixtures::readFrameCode(film.frame(frame)), frame);
 }
 
 }  // namespace
