@@ -13,8 +13,10 @@ constexpr std::uint8_t Weak = 1;    // farther than half the threshold
 constexpr std::uint8_t Strong = 2;  // farther than the threshold
 
 // Strong, Weak or 0 for each pixel of a row, by its distance from the
-// background; without branches, so that it becomes vector code.
-void classifyRow(const uchar *__restrict frame, const uchar *__restrict background, std::uint8_t *__restrict level,
+// background; without branches, so that it becomes vector code. Taking the
+// three bytes of each pixel apart in vectors needs byte shuffles (SSSE3),
+// so a second version for processors that have them is chosen at start.
+__attribute__((target_clones("default", "arch=x86-64-v2"))) void classifyRow(const uchar *__restrict frame, const uchar *__restrict background, std::uint8_t *__restrict level,
                  int width, int threshold, int weakThreshold)
 {
     for (int x = 0; x < width; ++x) {
