@@ -240,7 +240,7 @@ FilmIndex FilmIndex::build(AVFormatContext *format, int streamIndex, const Openi
     if (packets.empty())
         packets = packetsFromMovIndex(format, streamIndex);
     if (packets.empty())
-        packets = packetsFromMatroska(format, streamIndex, index.bytesReadApart_);
+        packets = packetsFromMatroska(format, streamIndex, index.bytesReadApart_, progress);
     if (packets.empty())
         packets = packetsFromScan(format, streamIndex, progress);
     index.buildFromPackets(std::move(packets), stream, format->iformat->flags & AVFMT_TS_DISCONT);

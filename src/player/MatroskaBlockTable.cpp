@@ -1,8 +1,11 @@
 #include "player/MatroskaBlockTable.h"
 
+#include "core/FilmError.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -164,8 +167,8 @@ bool makesStream(const Track &track)
 
 class FrameWalk {
 public:
-    FrameWalk(const char *fileName, int streamIndex, int64_t &bytesRead)
-        : reader_(fileName, bytesRead), streamIndex_(streamIndex)
+    FrameWalk(const char *fileName, int streamIndex, int64_t &bytesRead, const OpeningProgress &progress)
+        : reader_(fileName, bytesRead), streamIndex_(streamIndex), progress_(progress)
     {
     }
 
@@ -183,9 +186,13 @@ private:
     bool readBlockGroup(const Element &group, int64_t clusterTime, int64_t clusterPos);
     bool readBlock(const Element &block, int64_t clusterTime, int64_t clusterPos, bool simple,
                    int64_t blockDuration, bool referenced);
+    void tellProgress(int64_t at);
 
     HeaderReader reader_;
     int streamIndex_;
+    const OpeningProgress &progress_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    int64_t toldAt_ = -1;
     MatroskaTrackFrames result_;
     std::vector<uint64_t> trackNumbers_;
     std::optional<Track> track_;
@@ -464,6 +471,19 @@ std::optional<int64_t> FrameWalk::walkCluster(const Element &cluster)
     return at;
 }
 
+void FrameWalk::tellProgress(int64_t at)
+{
+    // Most walks are over before anyone could read a progress dialog; one
+    // that lasts is told at most every thousandth of the file.
+    constexpr auto quiet = std::chrono::milliseconds(250);
+    const int64_t fileSize = reader_.fileSize();
+    if (!progress_ || std::chrono::steady_clock::now() - started_ < quiet || at - toldAt_ < fileSize / 1000)
+        return;
+    toldAt_ = at;
+    if (!progress_(std::min(1.0, double(at) / double(fileSize))))
+        throw FilmError(FilmProblem::OpeningCancelled);
+}
+
 std::optional<MatroskaTrackFrames> FrameWalk::run()
 {
     const int64_t fileSize = reader_.fileSize();
@@ -485,6 +505,7 @@ std::optional<MatroskaTrackFrames> FrameWalk::run()
             if (!next)
                 return std::nullopt;
             at = *next;
+            tellProgress(at);
             continue;
         }
         if (child->unknownSize)
@@ -500,9 +521,10 @@ std::optional<MatroskaTrackFrames> FrameWalk::run()
 
 }  // namespace
 
-std::optional<MatroskaTrackFrames> readMatroskaFrames(const char *fileName, int streamIndex, int64_t &bytesRead)
+std::optional<MatroskaTrackFrames> readMatroskaFrames(const char *fileName, int streamIndex, int64_t &bytesRead,
+                                                      const OpeningProgress &progress)
 {
-    return FrameWalk(fileName, streamIndex, bytesRead).run();
+    return FrameWalk(fileName, streamIndex, bytesRead, progress).run();
 }
 
 }  // namespace strobilo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/FilmIndex.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,6 +41,11 @@ struct MatroskaTrackFrames {
 // anything the frames cannot be told from exactly this way (laced,
 // compressed or encrypted blocks, a damaged or cut structure, a track whose
 // frames the demuxer reshapes).
-std::optional<MatroskaTrackFrames> readMatroskaFrames(const char *fileName, int streamIndex, int64_t &bytesRead);
+//
+// A walk that takes longer than a moment (a slow disk, a network share)
+// tells progress how far through the file it is; when that answers false
+// it raises FilmError with FilmProblem::OpeningCancelled.
+std::optional<MatroskaTrackFrames> readMatroskaFrames(const char *fileName, int streamIndex, int64_t &bytesRead,
+                                                      const OpeningProgress &progress = {});
 
 }  // namespace strobilo

@@ -161,12 +161,13 @@ void noteKeyframes(AVStream *stream, const MatroskaTrackFrames &walked)
 
 }  // namespace
 
-std::vector<IndexedPacket> packetsFromMatroska(AVFormatContext *format, int streamIndex, int64_t &bytesRead)
+std::vector<IndexedPacket> packetsFromMatroska(AVFormatContext *format, int streamIndex, int64_t &bytesRead,
+                                               const OpeningProgress &progress)
 {
     if (!std::strstr(format->iformat->name, "matroska") || !format->url)
         return {};
     AVStream *stream = format->streams[streamIndex];
-    const std::optional<MatroskaTrackFrames> walked = readMatroskaFrames(format->url, streamIndex, bytesRead);
+    const std::optional<MatroskaTrackFrames> walked = readMatroskaFrames(format->url, streamIndex, bytesRead, progress);
     if (!walked)
         return {};
     std::vector<IndexedPacket> packets = packetsOf(*walked, stream);

@@ -14,6 +14,8 @@ namespace strobilo {
 // bytesRead. Empty when the walk meets anything it does not understand,
 // when the check disagrees, or for another container; the demuxer is then
 // at the film's start.
-std::vector<IndexedPacket> packetsFromMatroska(AVFormatContext *format, int streamIndex, int64_t &bytesRead);
+// A walk that lasts tells progress, which may cancel it (FilmError).
+std::vector<IndexedPacket> packetsFromMatroska(AVFormatContext *format, int streamIndex, int64_t &bytesRead,
+                                               const OpeningProgress &progress = {});
 
 }  // namespace strobilo
