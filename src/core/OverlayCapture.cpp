@@ -6,7 +6,6 @@
 #include "core/OverlayComposer.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,9 +47,11 @@ public:
     }
 
     // Gives a frame's memory back to the system; its place stays taken.
+    // Only whole huge pages go: splitting one slows reading its neighbours
+    // more than the memory is worth.
     void giveBack(QImage &frame)
     {
-        const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        constexpr std::uintptr_t pageSize = std::uintptr_t(2) << 20;
         const auto begin = reinterpret_cast<std::uintptr_t>(frame.constBits());
         const auto end = begin + static_cast<std::uintptr_t>(frame.sizeInBytes());
         const std::uintptr_t first = (begin + pageSize - 1) / pageSize * pageSize;
@@ -218,8 +219,6 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
         position.found = !mask.empty();
         position.centre = mask.centre();
         composer.place(frame, mask, labels_.text(position.seconds));
-        if (index < kept.size())
-            shelf->giveBack(frame);
         report(captured + static_cast<int>(index) + 1, 2 * captured);
         if (cancelled())
             return std::nullopt;
