@@ -3,6 +3,7 @@
 #include "core/ImageLimits.h"
 
 #include <algorithm>
+#include <future>
 #include <stdexcept>
 
 namespace strobilo {
@@ -72,21 +73,31 @@ QImage BackgroundSample::median() const
     // a whole row at once: of the values that agree with the bits found so
     // far, count those with a 0 in the next bit; if the rank wanted lies
     // among them the bit is 0, otherwise 1 and the rank moves past them.
-    std::vector<const uchar *> rows(frames_.size());
-    std::vector<std::uint8_t> rank(static_cast<std::size_t>(bytes)), zeros(static_cast<std::size_t>(bytes));
-    for (int y = 0; y < size.height(); ++y) {
-        for (std::size_t f = 0; f < frames_.size(); ++f)
-            rows[f] = frames_[f].constScanLine(y);
-        uchar *found = result.scanLine(y);
-        std::fill_n(found, bytes, 0);
-        std::fill(rank.begin(), rank.end(), middle);
-        for (int bit = 7; bit >= 0; --bit) {
-            std::fill(zeros.begin(), zeros.end(), 0);
-            for (const uchar *row : rows)
-                countZeros(row, found, zeros.data(), bytes, bit);
-            settleBit(zeros.data(), rank.data(), found, bytes, bit);
+    // Rows written through one pointer taken before the threads start:
+    // scanLine() would look at the image's sharing from both.
+    uchar *const resultBits = result.bits();
+    const qsizetype resultStride = result.bytesPerLine();
+    const auto medianRows = [&](int top, int bottom) {
+        std::vector<const uchar *> rows(frames_.size());
+        std::vector<std::uint8_t> rank(static_cast<std::size_t>(bytes)), zeros(static_cast<std::size_t>(bytes));
+        for (int y = top; y < bottom; ++y) {
+            for (std::size_t f = 0; f < frames_.size(); ++f)
+                rows[f] = frames_[f].constScanLine(y);
+            uchar *found = resultBits + y * resultStride;
+            std::fill_n(found, bytes, 0);
+            std::fill(rank.begin(), rank.end(), middle);
+            for (int bit = 7; bit >= 0; --bit) {
+                std::fill(zeros.begin(), zeros.end(), 0);
+                for (const uchar *row : rows)
+                    countZeros(row, found, zeros.data(), bytes, bit);
+                settleBit(zeros.data(), rank.data(), found, bytes, bit);
+            }
         }
-    }
+    };
+    // Rows are independent; two cores share them.
+    std::future<void> lower = std::async(std::launch::async, medianRows, size.height() / 2, size.height());
+    medianRows(0, size.height() / 2);
+    lower.get();
     return result;
 }
 
