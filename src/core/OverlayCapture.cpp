@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <future>
 #include <cstdlib>
 #include <utility>
 
@@ -205,21 +206,35 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
 
     const int captured = static_cast<int>(positions_.size());
     OverlayComposer composer(background);
-    ObjectFinder finder(background, threshold_);
-    for (std::size_t index = 0; index < positions_.size(); ++index) {
-        QImage frame;
-        if (index < kept.size()) {
-            frame = std::exchange(kept[index], QImage());
-        } else {
-            fetchAgain(index, source, passing);
-            frame = passing;
+    // Two frames at a time, their objects found side by side on two cores;
+    // they are placed in order. Frames taken again from the player come
+    // into one image of each pair.
+    ObjectFinder finders[2] = {ObjectFinder(background, threshold_), ObjectFinder(background, threshold_)};
+    QImage fetched[2] = {std::move(passing), QImage()};
+    const auto frameAt = [&](std::size_t index, int slot) {
+        if (index < kept.size())
+            return std::exchange(kept[index], QImage());
+        fetchAgain(index, source, fetched[slot]);
+        return fetched[slot];
+    };
+    for (std::size_t first = 0; first < positions_.size(); first += 2) {
+        const std::size_t count = std::min<std::size_t>(2, positions_.size() - first);
+        QImage frames[2];
+        for (std::size_t i = 0; i < count; ++i)
+            frames[i] = frameAt(first + i, int(i));
+        std::future<const ObjectMask *> second;
+        if (count == 2)
+            second = std::async(std::launch::async, [&] { return &finders[1].find(frames[1]); });
+        const ObjectMask *masks[2] = {&finders[0].find(frames[0]), nullptr};
+        if (count == 2)
+            masks[1] = second.get();
+        for (std::size_t i = 0; i < count; ++i) {
+            OverlayPosition &position = positions_[first + i];
+            position.found = !masks[i]->empty();
+            position.centre = masks[i]->centre();
+            composer.place(frames[i], *masks[i], labels_.text(position.seconds));
+            report(captured + static_cast<int>(first + i) + 1, 2 * captured);
         }
-        const ObjectMask &mask = finder.find(frame);
-        OverlayPosition &position = positions_[index];
-        position.found = !mask.empty();
-        position.centre = mask.centre();
-        composer.place(frame, mask, labels_.text(position.seconds));
-        report(captured + static_cast<int>(index) + 1, 2 * captured);
         if (cancelled())
             return std::nullopt;
     }
