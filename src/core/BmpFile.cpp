@@ -120,8 +120,6 @@ BmpRowWriter::BmpRowWriter(QIODevice &device, int width, int height, int bitsPer
     held_.resize(rows * stride_, '\0');
 }
 
-BmpRowWriter::~BmpRowWriter() = default;
-
 void BmpRowWriter::writeRow(int y, const uchar *line)
 {
     if (y != nextRow_ || y >= height_)

@@ -27,7 +27,6 @@ class BmpRowWriter {
 public:
     // Writes the headers, and for 8 bits per pixel the colour table.
     BmpRowWriter(QIODevice &device, int width, int height, int bitsPerPixel, const QList<QRgb> &colorTable);
-    ~BmpRowWriter();
     BmpRowWriter(const BmpRowWriter &) = delete;
     BmpRowWriter &operator=(const BmpRowWriter &) = delete;
 

@@ -53,6 +53,8 @@ public:
 
     RunState state() const;
     bool hasFilm() const { return film_.has_value(); }
+    // A strip, overlay or series run is under way.
+    bool isRunning() const { return state() == RunState::StripRun || state() == RunState::SeriesExport; }
     // All zero without a film.
     FilmFacts film() const { return film_.value_or(FilmFacts{}); }
     const QString &filmFileName() const { return fileName_; }

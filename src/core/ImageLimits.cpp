@@ -24,16 +24,15 @@ QImage requireAllocated(QImage image, QSize wanted)
 
 QImage newLargeImage(QSize size, QImage::Format format)
 {
-    constexpr std::int64_t hugePage = std::int64_t(2) << 20;
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     // Rows on 32-bit boundaries, as QImage lays them out itself.
     const std::int64_t bytesPerLine = (std::int64_t(size.width()) * depth + 31) / 32 * 4;
     const std::int64_t bytes = bytesPerLine * size.height();
-    if (size.isEmpty() || bytes < 4 * hugePage || bytesPerLine > INT_MAX)
+    if (size.isEmpty() || bytes < 4 * HugePageBytes || bytesPerLine > INT_MAX)
         return requireAllocated(QImage(size, format), size);
-    const std::size_t length = static_cast<std::size_t>((bytes + hugePage - 1) / hugePage * hugePage);
+    const std::size_t length = static_cast<std::size_t>((bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes);
     void *memory = nullptr;
-    if (posix_memalign(&memory, hugePage, length) != 0)
+    if (posix_memalign(&memory, HugePageBytes, length) != 0)
         throw EImageTooLarge(EImageTooLarge::Reason::OutOfMemory, size.width(), size.height());
     madvise(memory, length, MADV_HUGEPAGE);
     QImage image(static_cast<uchar *>(memory), size.width(), size.height(), static_cast<qsizetype>(bytesPerLine),

@@ -52,7 +52,7 @@ public:
     // more than the memory is worth.
     void giveBack(QImage &frame)
     {
-        constexpr std::uintptr_t pageSize = std::uintptr_t(2) << 20;
+        constexpr auto pageSize = static_cast<std::uintptr_t>(HugePageBytes);
         const auto begin = reinterpret_cast<std::uintptr_t>(frame.constBits());
         const auto end = begin + static_cast<std::uintptr_t>(frame.sizeInBytes());
         const std::uintptr_t first = (begin + pageSize - 1) / pageSize * pageSize;

@@ -27,7 +27,6 @@ void captureStripFile(StripCapture &capture, const TStripPlan &plan, const TLayo
         captureWhole(capture, plan, settings, scene, fileName, input);
         return;
     }
-    ensureOutputCanBeCreated(fileName, input);
     try {
         saveFileSafely(fileName, input, [&](QIODevice &file) {
             const bool indexed = settings.PixelFormat == 0;

@@ -142,7 +142,6 @@ struct Track {
     uint64_t defaultDuration = 0;
     bool plainTimestamps = true;
     bool encoded = false;
-    bool frameRateOnly = false;
     bool hasFrameRate = false;
 };
 
@@ -323,8 +322,6 @@ std::optional<Track> FrameWalk::readTrackEntry(const Element &entry)
             return std::nullopt;
         at = child->end;
     }
-    // The demuxer turns a frame rate into a default duration in floating point.
-    track.frameRateOnly = track.hasFrameRate && !track.defaultDuration;
     return track;
 }
 
@@ -362,7 +359,10 @@ bool FrameWalk::chooseTrack(const std::vector<Track> &tracks)
         return false;
     // Frames it reshapes: old-style codec headers with decode times, ProRes
     // given back its frame header, and blocks stored compressed or encrypted.
-    return track_->plainTimestamps && !track_->encoded && !track_->frameRateOnly
+    // A frame rate without a default duration it turns into one in floating
+    // point.
+    const bool durationFromFrameRate = track_->hasFrameRate && !track_->defaultDuration;
+    return track_->plainTimestamps && !track_->encoded && !durationFromFrameRate
         && track_->codecId != "V_MS/VFW/FOURCC" && track_->codecId != "V_PRORES";
 }
 

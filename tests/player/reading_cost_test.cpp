@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 using namespace strobilo;
@@ -47,43 +48,58 @@ QString writeProgramStream(const QTemporaryDir &folder)
     return path;
 }
 
-TEST(ReadingCost, SeeksAndStepsNearTheEndOfAProgramStreamReadLittle)
-{
-    const QTemporaryDir folder;
-    const QString path = writeProgramStream(folder);
-    const int64_t fileSize = QFileInfo(path).size();
-    FilmSource film(path);
-    ASSERT_EQ(film.lengthFrames(), filmPictures);
+// The program stream, written once for the tests that read it.
+class ProgramStreamReading : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        path = writeProgramStream(*folder);
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
 
-    const int64_t afterOpening = film.bytesRead();
+    void SetUp() override
+    {
+        fileSize = QFileInfo(path).size();
+        film.emplace(path);
+        ASSERT_EQ(film->lengthFrames(), filmPictures);
+        afterOpening = film->bytesRead();
+    }
+
+    static inline QTemporaryDir *folder = nullptr;
+    static inline QString path;
+    int64_t fileSize = 0;
+    std::optional<FilmSource> film;
+    int64_t afterOpening = 0;
+};
+
+TEST_F(ProgramStreamReading, SeeksAndStepsNearTheEndReadLittle)
+{
     // A strip of ten frames near the end, one at every tenth frame, then
     // back to frames already passed.
     const int firstFrame = filmPictures - 120;
     for (int frame = firstFrame; frame < filmPictures; frame += 10)
-        ASSERT_EQ(fixtures::readFrameCode(film.frame(frame)), frame);
+        ASSERT_EQ(fixtures::readFrameCode(film->frame(frame)), frame);
     for (const int frame : {filmPictures - 1, filmPictures - 60, filmPictures - 200, filmPictures - 7})
-        ASSERT_EQ(fixtures::readFrameCode(film.frame(frame)), frame);
-    const int64_t read = film.bytesRead() - afterOpening;
+        ASSERT_EQ(fixtures::readFrameCode(film->frame(frame)), frame);
+    const int64_t read = film->bytesRead() - afterOpening;
     // The frames asked for lie in the last 200 of 1500; reading from the
     // film's start again, even once, takes more than half of it.
     EXPECT_LT(read, fileSize / 4) << read << " bytes of " << fileSize;
     EXPECT_GT(read, 0);
 }
 
-TEST(ReadingCost, ATimeLapseRunOverTheWholeProgramStreamReadsItOnce)
+TEST_F(ProgramStreamReading, ATimeLapseRunOverTheWholeFilmReadsItOnce)
 {
-    const QTemporaryDir folder;
-    const QString path = writeProgramStream(folder);
-    const int64_t fileSize = QFileInfo(path).size();
-    FilmSource film(path);
-    ASSERT_EQ(film.lengthFrames(), filmPictures);
-
-    const int64_t afterOpening = film.bytesRead();
-    film.expectFrames(FrameSeries{0, 10, filmPictures - 1});
+    film->expectFrames(FrameSeries{0, 10, filmPictures - 1});
     for (int frame = 0; frame < filmPictures; frame += 10)
-        ASSERT_EQ(fixtures::readFrameCode(film.frame(frame)), frame);
-    film.expectFrames(std::nullopt);
-    const int64_t read = film.bytesRead() - afterOpening;
+        ASSERT_EQ(fixtures::readFrameCode(film->frame(frame)), frame);
+    film->expectFrames(std::nullopt);
+    const int64_t read = film->bytesRead() - afterOpening;
     // Once through, and a little for the reading ahead of the demuxer.
     EXPECT_LT(read, fileSize + fileSize / 4) << read << " bytes of " << fileSize;
 }

@@ -294,9 +294,7 @@ void MainWindow::showCurrentFrame()
     // every frame would cost more than the run's own work, so it shows the
     // film some 25 times a second and its last frame at the end.
     constexpr qint64 runFrameMs = 40;
-    const RunState state = document_.state();
-    const bool running = state == RunState::StripRun || state == RunState::SeriesExport;
-    if (running && frameShown_.isValid() && frameShown_.elapsed() < runFrameMs) {
+    if (document_.isRunning() && frameShown_.isValid() && frameShown_.elapsed() < runFrameMs) {
         framePending_ = true;
         return;
     }
@@ -340,7 +338,7 @@ QString MainWindow::helpText()
 void MainWindow::updateCommands()
 {
     const RunState state = document_.state();
-    const bool running = state == RunState::StripRun || state == RunState::SeriesExport;
+    const bool running = document_.isRunning();
     const bool filmAtRest = state == RunState::Stopped || state == RunState::Frozen;
     const bool hasFilm = state != RunState::NoFilm;
     openAction_->setEnabled(!running && state != RunState::Playing);
@@ -790,8 +788,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    const RunState state = document_.state();
-    if (event->key() == Qt::Key_Escape && (state == RunState::StripRun || state == RunState::SeriesExport)) {
+    if (event->key() == Qt::Key_Escape && document_.isRunning()) {
         document_.cancelRun();
         return;
     }
