@@ -4,9 +4,9 @@
 // QImage's BMP writer. Layout: 800 strips of a full-width 24-pixel band of
 // a 768 x 576 picture, gap 3.
 
-#include "core/BmpFile.h"
-#include "core/HalftonePalette.h"
-#include "core/StripComposer.h"
+#include "core/image/BmpFile.h"
+#include "core/image/HalftonePalette.h"
+#include "core/strip/StripComposer.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -56,16 +56,16 @@ double millis(const std::function<void()> &work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-TStripPlan benchPlan()
+StripPlan benchPlan()
 {
-    TStripPlan plan;
-    plan.StepCount = Strips - 1;
-    plan.ExcerptWidth = FrameWidth;
-    plan.ExcerptHeight = Band;
-    plan.SourceRect = IntRect{0, 276, FrameWidth, 276 + Band};
-    plan.CanvasWidth = FrameWidth;
-    plan.CanvasHeight = (Gap + Band) * plan.StepCount + Band;
-    plan.StepY = Gap + Band;
+    StripPlan plan;
+    plan.stepCount = Strips - 1;
+    plan.excerptWidth = FrameWidth;
+    plan.excerptHeight = Band;
+    plan.sourceRect = IntRect{0, 276, FrameWidth, 276 + Band};
+    plan.canvasWidth = FrameWidth;
+    plan.canvasHeight = (Gap + Band) * plan.stepCount + Band;
+    plan.stepY = Gap + Band;
     return plan;
 }
 
@@ -79,16 +79,16 @@ void report(const char *what, double ours, double reference)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    const TStripPlan plan = benchPlan();
-    TLayoutSettings settings = defaultLayoutSettings();
+    const StripPlan plan = benchPlan();
+    LayoutSettings settings = defaultLayoutSettings();
     const QImage frames[2] = {filmFrame(0), filmFrame(40)};
 
     StripComposer composer(plan, settings);
     const double ourCopies = millis([&] {
         for (int k = 0; k < Strips; ++k)
-            composer.copyExcerpt(frames[k % 2], plan.SourceRect, plan.excerptRect(k));
+            composer.copyExcerpt(frames[k % 2], plan.sourceRect, plan.excerptRect(k));
     });
-    QImage blitTarget(plan.CanvasWidth, plan.CanvasHeight, QImage::Format_RGB32);
+    QImage blitTarget(plan.canvasWidth, plan.canvasHeight, QImage::Format_RGB32);
     blitTarget.fill(Qt::white);
     const double qtCopies = millis([&] {
         QPainter painter(&blitTarget);
@@ -118,6 +118,6 @@ int main(int argc, char **argv)
     const double qtSave8 = millis([&] { eightBit.pixels().save(dir.filePath(QStringLiteral("qt8.bmp")), "BMP"); });
     report("8-bit BMP file", ourSave8, qtSave8);
 
-    std::printf("strip image %d x %d pixels\n", plan.CanvasWidth, plan.CanvasHeight);
+    std::printf("strip image %d x %d pixels\n", plan.canvasWidth, plan.canvasHeight);
     return 0;
 }

@@ -9,9 +9,9 @@
 //
 // usage: bench_strip_run [FOLDER]   (FOLDER keeps the film; default: a temporary folder)
 
-#include "core/Document.h"
-#include "core/LabelText.h"
-#include "core/LayoutSettings.h"
+#include "core/document/Document.h"
+#include "core/strip/LabelText.h"
+#include "core/strip/LayoutSettings.h"
 #include "player/MediaPlayer.h"
 #include "ui/result/ResultWindow.h"
 #include "ui/common/MessageBoxes.h"
@@ -78,10 +78,10 @@ double windowRunSeconds(const QString &film)
     window.show();
     window.openFilm(film);
     window.stop();
-    TLayoutSettings settings = document.layoutSettings();
+    LayoutSettings settings = document.layoutSettings();
     const LabelBand band = measureLabelBand();
-    settings.LabelWidth = band.width;
-    settings.LabelHeight = band.height;
+    settings.labelWidth = band.width;
+    settings.labelHeight = band.height;
     document.setLayoutSettings(settings);
     const ScopedBoxAnswerer noSaving([](const ShownBox &) { return QStringLiteral("&Nein"); });
     QElapsedTimer clock;

@@ -8,9 +8,9 @@
 //
 // usage: bench_window_film [FOLDER]   (FOLDER keeps the films; default: a temporary folder)
 
-#include "core/Document.h"
-#include "core/LabelText.h"
-#include "core/LayoutSettings.h"
+#include "core/document/Document.h"
+#include "core/strip/LabelText.h"
+#include "core/strip/LayoutSettings.h"
 #include "player/MediaPlayer.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/layout/LayoutDialog.h"
@@ -115,10 +115,10 @@ double windowStripSeconds(const QString &film)
     program.window.openFilm(film);
     program.window.stop();
     program.document.setExcerpt(CornerExcerpt);
-    TLayoutSettings settings = program.document.layoutSettings();
+    LayoutSettings settings = program.document.layoutSettings();
     const LabelBand band = measureLabelBand();
-    settings.LabelWidth = band.width;
-    settings.LabelHeight = band.height;
+    settings.labelWidth = band.width;
+    settings.labelHeight = band.height;
     program.document.setLayoutSettings(settings);
     // The save question comes only with a finished strip.
     bool asked = false;

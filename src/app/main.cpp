@@ -1,6 +1,6 @@
-#include "core/Document.h"
-#include "core/LabelText.h"
-#include "core/UserSettings.h"
+#include "core/document/Document.h"
+#include "core/strip/LabelText.h"
+#include "core/document/UserSettings.h"
 #include "player/MediaPlayer.h"
 #include "ui/common/Application.h"
 #include "ui/layout/LayoutDialog.h"
@@ -48,8 +48,8 @@ int main(int argc, char *argv[])
         // Until the layout dialog has measured it, the label band is the one
         // strobilo-batch uses, so the first strips' labels fit their band.
         const strobilo::LabelBand band = strobilo::measureLabelBand();
-        kept.layout.LabelWidth = band.width;
-        kept.layout.LabelHeight = band.height;
+        kept.layout.labelWidth = band.width;
+        kept.layout.labelHeight = band.height;
     }
     document.setLayoutSettings(kept.layout);
     mainWindow.setLastFilmFolder(kept.lastFilmFolder);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ImageFile.h"
-#include "core/StripPlan.h"
+#include "core/image/ImageFile.h"
+#include "core/strip/StripPlan.h"
 
 #include <QString>
 

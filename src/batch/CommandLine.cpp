@@ -1,8 +1,8 @@
 #include "batch/CommandLine.h"
 
 #include "batch/ErrorMessages.h"
-#include "core/Errors.h"
-#include "core/FilmError.h"
+#include "core/image/ImageErrors.h"
+#include "core/film/FilmError.h"
 
 #include <cstdio>
 
@@ -93,9 +93,9 @@ int runCommand(CommandLine &line, const QStringList &arguments, const std::funct
         return ExitBadInput;
     } catch (const BadFilm &error) {
         return fail(QString::fromStdString(error.what()), ExitBadInput);
-    } catch (const EImageTooLarge &error) {
+    } catch (const ImageTooLarge &error) {
         return fail(describe(error), ExitBadInput);
-    } catch (const EFCreateError &error) {
+    } catch (const FileWriteError &error) {
         return fail(describe(error), ExitWriteFailed);
     } catch (const FilmError &error) {
         // The film opened but then failed the player.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/Errors.h"
+#include "core/image/ImageErrors.h"
 
 #include <QString>
 
 namespace strobilo::batch {
 
 // The core's errors as strobilo-batch words them.
-QString describe(const EImageTooLarge &error);
-QString describe(const EFCreateError &error);
+QString describe(const ImageTooLarge &error);
+QString describe(const FileWriteError &error);
 
 }  // namespace strobilo::batch

@@ -1,7 +1,7 @@
 #include "batch/FilmOpening.h"
 
 #include "batch/CommandLine.h"
-#include "core/FilmError.h"
+#include "core/film/FilmError.h"
 
 namespace strobilo::batch {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FilmFacts.h"
+#include "core/film/FilmFacts.h"
 #include "player/MediaPlayer.h"
 
 #include <QString>

@@ -2,11 +2,11 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/ImageFile.h"
-#include "core/ImageLimits.h"
-#include "core/OutputFile.h"
-#include "core/PlayerCapture.h"
-#include "core/SeriesExport.h"
+#include "core/image/ImageFile.h"
+#include "core/image/ImageLimits.h"
+#include "core/image/OutputFile.h"
+#include "core/strip/PlayerCapture.h"
+#include "core/strip/SeriesExport.h"
 
 #include <limits>
 

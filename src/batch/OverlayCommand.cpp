@@ -2,11 +2,11 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/ImageFile.h"
-#include "core/LabelText.h"
-#include "core/OutputFile.h"
-#include "core/OverlayCapture.h"
-#include "core/PlayerCapture.h"
+#include "core/image/ImageFile.h"
+#include "core/strip/LabelText.h"
+#include "core/image/OutputFile.h"
+#include "core/overlay/OverlayCapture.h"
+#include "core/strip/PlayerCapture.h"
 
 #include <cstdio>
 
@@ -51,11 +51,11 @@ int runOverlay(const QStringList &arguments)
             throw BadArgument(QStringLiteral("-o FILE is required"));
         OverlaySettings settings;
         if (const auto text = line.value(QStringLiteral("time-lapse")))
-            settings.TimeLapse = parseTimeLapse(*text);
-        settings.Threshold = integerOption(line, "threshold", 0, 0, 765);
-        settings.TimeMarks = integerOption(line, "time-marks", 1, 0, 1) == 1;
-        settings.PixelFormat = integerOption(line, "pixel-format", defaultLayoutSettings().PixelFormat, 0, 1);
-        settings.BackColor = defaultLayoutSettings().BackColor;
+            settings.timeLapse = parseTimeLapse(*text);
+        settings.threshold = integerOption(line, "threshold", 0, 0, 765);
+        settings.timeMarks = integerOption(line, "time-marks", 1, 0, 1) == 1;
+        settings.pixelFormat = integerOption(line, "pixel-format", defaultLayoutSettings().pixelFormat, 0, 1);
+        settings.backColor = defaultLayoutSettings().backColor;
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
 
@@ -70,10 +70,10 @@ int runOverlay(const QStringList &arguments)
         FrameRange range{0, facts.frames};
         if (const auto scene = line.value(QStringLiteral("scene")))
             range = parseScene(*scene, facts.frames);
-        settings.SourceRect = IntRect{0, 0, picture.width(), picture.height()};
+        settings.sourceRect = IntRect{0, 0, picture.width(), picture.height()};
         if (const auto text = line.value(QStringLiteral("excerpt")))
-            settings.SourceRect = parseExcerpt(*text, picture.width(), picture.height());
-        settings.StampStep = stampStep(settings.TimeLapse, facts.lengthMs, facts.frames, recordedRate);
+            settings.sourceRect = parseExcerpt(*text, picture.width(), picture.height());
+        settings.timeStep = stampStep(settings.timeLapse, facts.lengthMs, facts.frames, recordedRate);
 
         const CaptureScene scene = captureScene(range.start, range.end, facts.frames);
         PlayerStepper stepper(player);

@@ -2,10 +2,10 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/OutputFile.h"
-#include "core/PlayerCapture.h"
-#include "core/SeriesExport.h"
-#include "core/SeriesNames.h"
+#include "core/image/OutputFile.h"
+#include "core/strip/PlayerCapture.h"
+#include "core/strip/SeriesExport.h"
+#include "core/strip/SeriesNames.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
-#include "core/ImageFile.h"
-#include "core/LabelText.h"
-#include "core/OutputFile.h"
-#include "core/PlayerCapture.h"
-#include "core/StripCapture.h"
-#include "core/StripFile.h"
+#include "core/image/ImageFile.h"
+#include "core/strip/LabelText.h"
+#include "core/image/OutputFile.h"
+#include "core/strip/PlayerCapture.h"
+#include "core/strip/StripCapture.h"
+#include "core/strip/StripFile.h"
 
 #include <cstdio>
 
@@ -60,27 +60,27 @@ void setInteger(const CommandLine &line, const char *option, std::int32_t &field
 
 // The layout defaults, the label band as the layout preview measures it,
 // and whatever the options change.
-TLayoutSettings stripSettings(const CommandLine &line)
+LayoutSettings stripSettings(const CommandLine &line)
 {
-    TLayoutSettings settings = defaultLayoutSettings();
+    LayoutSettings settings = defaultLayoutSettings();
     const LabelBand band = measureLabelBand();
-    settings.LabelWidth = band.width;
-    settings.LabelHeight = band.height;
-    setInteger(line, "orientation", settings.Orientation, 0, 1);
-    setInteger(line, "sequence", settings.Sequence, 0, 1);
-    setInteger(line, "stamp-side", settings.StampSide, 0, 1);
-    setInteger(line, "pattern", settings.Pattern, 0, 3);
-    setInteger(line, "pixel-format", settings.PixelFormat, 0, 1);
-    setInteger(line, "line-spacing", settings.LineSpacing, LineSpacingRange.min, LineSpacingRange.max);
-    setInteger(line, "gap", settings.StripGap, StripGapRange.min, StripGapRange.max);
+    settings.labelWidth = band.width;
+    settings.labelHeight = band.height;
+    setInteger(line, "orientation", settings.orientation, 0, 1);
+    setInteger(line, "sequence", settings.sequence, 0, 1);
+    setInteger(line, "stamp-side", settings.stampSide, 0, 1);
+    setInteger(line, "pattern", settings.pattern, 0, 3);
+    setInteger(line, "pixel-format", settings.pixelFormat, 0, 1);
+    setInteger(line, "line-spacing", settings.lineSpacing, LineSpacingRange.min, LineSpacingRange.max);
+    setInteger(line, "gap", settings.stripGap, StripGapRange.min, StripGapRange.max);
     if (const auto text = line.value(QStringLiteral("time-lapse")))
-        settings.TimeLapse = parseTimeLapse(*text);
+        settings.timeLapse = parseTimeLapse(*text);
     if (const auto color = line.value(QStringLiteral("back-color")))
-        settings.BackColor = parseBackColor(*color);
+        settings.backColor = parseBackColor(*color);
     if (const auto size = line.value(QStringLiteral("label-size"))) {
         const IntPoint labelSize = parseLabelSize(*size);
-        settings.LabelWidth = labelSize.x;
-        settings.LabelHeight = labelSize.y;
+        settings.labelWidth = labelSize.x;
+        settings.labelHeight = labelSize.y;
     }
     return settings;
 }
@@ -95,7 +95,7 @@ int runStrip(const QStringList &arguments)
         const auto output = line.value(QStringLiteral("o"));
         if (!output)
             throw BadArgument(QStringLiteral("-o FILE is required"));
-        const TLayoutSettings settings = stripSettings(line);
+        const LayoutSettings settings = stripSettings(line);
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
 
@@ -122,17 +122,17 @@ int runStrip(const QStringList &arguments)
         if (const auto rate = line.value(QStringLiteral("capture-fps")))
             input.captureFps = parseCaptureFps(*rate);
         ensureStripCanBeCreated(input);
-        const TStripPlan plan = computeStripPlan(input);
-        if (plan.OrientationMismatch)
+        const StripPlan plan = computeStripPlan(input);
+        if (plan.orientationMismatch)
             std::fprintf(stderr, "strobilo-batch strip: warning: the excerpt does not suit the %s strips; going on\n",
-                         settings.Orientation == 0 ? "horizontal" : "vertical");
+                         settings.orientation == 0 ? "horizontal" : "vertical");
 
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         captureStripFile(capture, plan, settings, scene, *output, film);
-        std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), plan.CanvasWidth,
-                    plan.CanvasHeight, capture.stripsCaptured(), settings.PixelFormat == 0 ? 8 : 24);
+        std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), plan.canvasWidth,
+                    plan.canvasHeight, capture.stripsCaptured(), settings.pixelFormat == 0 ? 8 : 24);
         return ExitOk;
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StripPlan.h"
+#include "core/Geometry.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "player/FilmDecoder.h"
 
-#include "core/FilmError.h"
+#include "core/film/FilmError.h"
 #include "player/FfmpegReason.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "player/FilmIndex.h"
 
-#include "core/FilmError.h"
+#include "core/film/FilmError.h"
 #include "player/MatroskaPackets.h"
 #include "player/MovSampleTable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FrameSeries.h"
+#include "core/film/FrameSeries.h"
 #include "player/FfmpegHandles.h"
 #include "player/FilmDecoder.h"
 #include "player/FilmIndex.h"

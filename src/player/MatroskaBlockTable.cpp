@@ -1,6 +1,6 @@
 #include "player/MatroskaBlockTable.h"
 
-#include "core/FilmError.h"
+#include "core/film/FilmError.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/FilmPlayer.h"
-#include "core/FilmError.h"
+#include "core/film/FilmPlayer.h"
+#include "core/film/FilmError.h"
 
 #include <memory>
 

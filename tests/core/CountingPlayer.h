@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StripCapture.h"
+#include "core/strip/StripCapture.h"
 
 #include <QImage>
 

@@ -3,9 +3,9 @@
 
 #include "FileSizeLimit.h"
 
-#include "core/BmpFile.h"
-#include "core/ImageFile.h"
-#include "core/StripImage.h"
+#include "core/image/BmpFile.h"
+#include "core/image/ImageFile.h"
+#include "core/image/StripImage.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST(ImageFile, AFailedPngWriteLeavesTheExistingFileUntouched)
     const QByteArray before = fileBytes(path);
     {
         strobilo::testing::FileSizeLimit limit(4096);
-        EXPECT_THROW(saveImageFile(StripImage::fromRgb(noise(300, 300), 1), path), EFCreateError);
+        EXPECT_THROW(saveImageFile(StripImage::fromRgb(noise(300, 300), 1), path), FileWriteError);
     }
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("strip.png")});

@@ -4,10 +4,10 @@
 
 #include "CountingPlayer.h"
 
-#include "core/Errors.h"
-#include "core/ImageLimits.h"
-#include "core/SeriesExport.h"
-#include "core/StripCapture.h"
+#include "core/image/ImageErrors.h"
+#include "core/image/ImageLimits.h"
+#include "core/strip/SeriesExport.h"
+#include "core/strip/StripCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,15 @@ using strobilo::testing::CountingPlayer;
 
 namespace {
 
-EImageTooLarge::Reason refusal(const std::function<void()> &make)
+ImageTooLarge::Reason refusal(const std::function<void()> &make)
 {
     try {
         make();
-    } catch (const EImageTooLarge &error) {
+    } catch (const ImageTooLarge &error) {
         return error.reason();
     }
     ADD_FAILURE() << "nothing refused";
-    return EImageTooLarge::Reason::NoArea;
+    return ImageTooLarge::Reason::NoArea;
 }
 
 TEST(ImageLimits, AFrameOfTwelveThousandSquaredIsRefusedByEveryOutput)
@@ -36,18 +36,18 @@ TEST(ImageLimits, AFrameOfTwelveThousandSquaredIsRefusedByEveryOutput)
     QTemporaryDir dir;
     CountingPlayer player;
 
-    EXPECT_EQ(refusal([&] { captureWholeFrame(player, frame, 1); }), EImageTooLarge::Reason::OverLimit);
+    EXPECT_EQ(refusal([&] { captureWholeFrame(player, frame, 1); }), ImageTooLarge::Reason::OverLimit);
 
     SeriesRequest series;
     series.scene = CaptureScene{0, 3};
     series.pictureRect = frame;
     series.base = QStringLiteral("film");
     series.folder = dir.path();
-    EXPECT_EQ(refusal([&] { SeriesExport(player, player).run(series); }), EImageTooLarge::Reason::OverLimit);
+    EXPECT_EQ(refusal([&] { SeriesExport(player, player).run(series); }), ImageTooLarge::Reason::OverLimit);
 
-    TLayoutSettings settings = defaultLayoutSettings();
+    LayoutSettings settings = defaultLayoutSettings();
     const StripPlanInput strip{settings, 0, 0, frame, IntPoint{}, 1000, 25};
-    EXPECT_EQ(refusal([&] { ensureStripCanBeCreated(strip); }), EImageTooLarge::Reason::OverLimit);
+    EXPECT_EQ(refusal([&] { ensureStripCanBeCreated(strip); }), ImageTooLarge::Reason::OverLimit);
 
     EXPECT_EQ(player.requests, 0);
 }

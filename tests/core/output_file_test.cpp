@@ -4,11 +4,11 @@
 
 #include "CountingPlayer.h"
 
-#include "core/Errors.h"
-#include "core/ImageFile.h"
-#include "core/OutputFile.h"
-#include "core/SeriesExport.h"
-#include "core/StripImage.h"
+#include "core/image/ImageErrors.h"
+#include "core/image/ImageFile.h"
+#include "core/image/OutputFile.h"
+#include "core/strip/SeriesExport.h"
+#include "core/image/StripImage.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +51,15 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-EFCreateError::Reason refusal(const std::function<void()> &write)
+FileWriteError::Reason refusal(const std::function<void()> &write)
 {
     try {
         write();
-    } catch (const EFCreateError &error) {
+    } catch (const FileWriteError &error) {
         return error.reason();
     }
     ADD_FAILURE() << "nothing refused";
-    return EFCreateError::Reason::CannotCreate;
+    return FileWriteError::Reason::CannotCreate;
 }
 
 TEST(OutputFile, WhatIsNoRegularFileIsRefusedAndLeftAsItWas)
@@ -82,9 +82,9 @@ TEST(OutputFile, WhatIsNoRegularFileIsRefusedAndLeftAsItWas)
     const QStringList before = entries(dir.path());
     for (const QString &target : targets) {
         const mode_t type = fileType(target);
-        EXPECT_EQ(refusal([&] { ensureOutputCanBeCreated(target); }), EFCreateError::Reason::NotARegularFile)
+        EXPECT_EQ(refusal([&] { ensureOutputCanBeCreated(target); }), FileWriteError::Reason::NotARegularFile)
             << qPrintable(target);
-        EXPECT_EQ(refusal([&] { saveImageFile(smallImage(), target); }), EFCreateError::Reason::NotARegularFile)
+        EXPECT_EQ(refusal([&] { saveImageFile(smallImage(), target); }), FileWriteError::Reason::NotARegularFile)
             << qPrintable(target);
         EXPECT_EQ(fileType(target), type) << qPrintable(target);
     }
@@ -109,9 +109,9 @@ TEST(OutputFile, TheFilmReadIsNeverWrittenOverByAnyPath)
     const QStringList names{film, dir.path() + "/sub/../film.avi", hardLink, symLink,
                             QDir(QDir::currentPath()).relativeFilePath(film)};
     for (const QString &name : names) {
-        EXPECT_EQ(refusal([&] { ensureOutputCanBeCreated(name, film); }), EFCreateError::Reason::IsTheInput)
+        EXPECT_EQ(refusal([&] { ensureOutputCanBeCreated(name, film); }), FileWriteError::Reason::IsTheInput)
             << qPrintable(name);
-        EXPECT_EQ(refusal([&] { saveImageFile(smallImage(), name, film); }), EFCreateError::Reason::IsTheInput)
+        EXPECT_EQ(refusal([&] { saveImageFile(smallImage(), name, film); }), FileWriteError::Reason::IsTheInput)
             << qPrintable(name);
     }
     EXPECT_EQ(fileBytes(film), QByteArray("not really a film"));
@@ -150,8 +150,8 @@ TEST(OutputFile, APlaceThatTakesNoFileIsFoundBeforeWriting)
     try {
         ensureOutputCanBeCreated(missing);
         FAIL() << "a missing folder passed";
-    } catch (const EFCreateError &error) {
-        EXPECT_EQ(error.reason(), EFCreateError::Reason::CannotCreate);
+    } catch (const FileWriteError &error) {
+        EXPECT_EQ(error.reason(), FileWriteError::Reason::CannotCreate);
         EXPECT_EQ(error.fileName(), missing);
         EXPECT_FALSE(error.systemReason().isEmpty());
     }
@@ -169,7 +169,7 @@ TEST(OutputFile, ASeriesIntoAFolderThatTakesNoFileStopsBeforeTheFirstFrame)
     request.pictureRect = IntRect{0, 0, 8, 8};
     request.base = QStringLiteral("film");
     request.folder = dir.filePath("missing");
-    EXPECT_THROW(SeriesExport(player, player).run(request), EFCreateError);
+    EXPECT_THROW(SeriesExport(player, player).run(request), FileWriteError);
     EXPECT_EQ(player.requests, 0);
 
     request.folder = dir.path();

@@ -2,8 +2,8 @@
 // pixel is known: objects whole with their faint edges, specks gone, the
 // background exact, and the background sample spread evenly.
 
-#include "core/BackgroundSample.h"
-#include "core/OverlayCapture.h"
+#include "core/overlay/BackgroundSample.h"
+#include "core/overlay/OverlayCapture.h"
 
 #include <QPainter>
 
@@ -87,10 +87,10 @@ LabelDrawing noLabels()
 OverlaySettings settingsFor(int timeLapse)
 {
     OverlaySettings s;
-    s.SourceRect = {0, 0, Width, Height};
-    s.TimeLapse = timeLapse;
-    s.TimeMarks = false;
-    s.PixelFormat = 1;
+    s.sourceRect = {0, 0, Width, Height};
+    s.timeLapse = timeLapse;
+    s.timeMarks = false;
+    s.pixelFormat = 1;
     return s;
 }
 

@@ -1,4 +1,4 @@
-#include "core/SeriesNames.h"
+#include "core/strip/SeriesNames.h"
 
 #include <gtest/gtest.h>
 

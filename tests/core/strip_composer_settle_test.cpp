@@ -2,8 +2,8 @@
 // never change the finished image: rows drawn on again afterwards are
 // converted again, and a label drawn with an extent touches nothing beyond it.
 
-#include "core/HalftonePalette.h"
-#include "core/StripComposer.h"
+#include "core/image/HalftonePalette.h"
+#include "core/strip/StripComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +13,21 @@ using namespace strobilo;
 
 namespace {
 
-TStripPlan canvasOf(int width, int height)
+StripPlan canvasOf(int width, int height)
 {
-    TStripPlan plan;
-    plan.CanvasWidth = width;
-    plan.CanvasHeight = height;
+    StripPlan plan;
+    plan.canvasWidth = width;
+    plan.canvasHeight = height;
     return plan;
 }
 
-TLayoutSettings settingsFor(int pixelFormat)
+LayoutSettings settingsFor(int pixelFormat)
 {
-    TLayoutSettings s = defaultLayoutSettings();
-    s.Pattern = 3;
-    s.LineSpacing = 4;
-    s.PixelFormat = pixelFormat;
-    s.BackColor = 0x00336699;
+    LayoutSettings s = defaultLayoutSettings();
+    s.pattern = 3;
+    s.lineSpacing = 4;
+    s.pixelFormat = pixelFormat;
+    s.backColor = 0x00336699;
     return s;
 }
 

@@ -1,5 +1,5 @@
-#include "core/HalftonePalette.h"
-#include "core/StripComposer.h"
+#include "core/image/HalftonePalette.h"
+#include "core/strip/StripComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +11,20 @@ namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
 
-TStripPlan canvasOf(int width, int height)
+StripPlan canvasOf(int width, int height)
 {
-    TStripPlan plan;
-    plan.CanvasWidth = width;
-    plan.CanvasHeight = height;
+    StripPlan plan;
+    plan.canvasWidth = width;
+    plan.canvasHeight = height;
     return plan;
 }
 
-TLayoutSettings settingsWith(int pattern, int lineSpacing = 10, int pixelFormat = 1)
+LayoutSettings settingsWith(int pattern, int lineSpacing = 10, int pixelFormat = 1)
 {
-    TLayoutSettings s = defaultLayoutSettings();
-    s.Pattern = pattern;
-    s.LineSpacing = lineSpacing;
-    s.PixelFormat = pixelFormat;
+    LayoutSettings s = defaultLayoutSettings();
+    s.pattern = pattern;
+    s.lineSpacing = lineSpacing;
+    s.pixelFormat = pixelFormat;
     return s;
 }
 
@@ -42,8 +42,8 @@ QImage coordinateImage(int width, int height)
 
 TEST(StripComposer, GroundIsWhiteWhateverTheLabelColour)
 {
-    TLayoutSettings s = settingsWith(0);
-    s.BackColor = 0x000000FF;  // red labels
+    LayoutSettings s = settingsWith(0);
+    s.backColor = 0x000000FF;  // red labels
     const StripComposer composer(canvasOf(17, 11), s);
     const QImage &canvas = composer.canvas();
     ASSERT_EQ(canvas.size(), QSize(17, 11));
@@ -133,8 +133,8 @@ TEST(StripComposer, SourceBeyondTheClientAreaCopiesBlack)
 
 TEST(StripComposer, LabelPainterGetsPointAngleTextAndTheLabelColour)
 {
-    TLayoutSettings s = settingsWith(0);
-    s.BackColor = 0x00336699;  // 0x00BBGGRR
+    LayoutSettings s = settingsWith(0);
+    s.backColor = 0x00336699;  // 0x00BBGGRR
     StripComposer composer(canvasOf(40, 30), s);
     int seenX = 0, seenY = 0, seenAngle = -1;
     QString seenText;
@@ -181,7 +181,7 @@ TEST(StripComposer, FinishGivesThePixelFormatOfTheSettings)
 
 TEST(StripComposer, RefusesImagesTooLargeOrEmptyWithTheirSize)
 {
-    using Reason = EImageTooLarge::Reason;
+    using Reason = ImageTooLarge::Reason;
     const struct {
         int width, height;
         Reason reason;
@@ -196,7 +196,7 @@ TEST(StripComposer, RefusesImagesTooLargeOrEmptyWithTheirSize)
         try {
             StripComposer composer(canvasOf(c.width, c.height), settingsWith(3));
             ADD_FAILURE() << c.width << " x " << c.height << " accepted";
-        } catch (const EImageTooLarge &e) {
+        } catch (const ImageTooLarge &e) {
             EXPECT_EQ(e.reason(), c.reason) << e.what();
             EXPECT_EQ(e.width(), c.width);
             EXPECT_EQ(e.height(), c.height);

@@ -1,8 +1,8 @@
 #include "FileSizeLimit.h"
 
-#include "core/BmpFile.h"
-#include "core/HalftonePalette.h"
-#include "core/StripImage.h"
+#include "core/image/BmpFile.h"
+#include "core/image/HalftonePalette.h"
+#include "core/image/StripImage.h"
 
 #include <gtest/gtest.h>
 
@@ -220,9 +220,9 @@ TEST(BmpFile, UncreatableFileRaisesItsNameAndTheSystemsReason)
     try {
         saveBmpFile(StripImage::fromRgb(distinctPixels(2, 2), 0), path);
         FAIL() << "no error raised";
-    } catch (const EFCreateError &e) {
+    } catch (const FileWriteError &e) {
         EXPECT_EQ(e.fileName(), path);
-        EXPECT_EQ(e.reason(), EFCreateError::Reason::CannotCreate);
+        EXPECT_EQ(e.reason(), FileWriteError::Reason::CannotCreate);
         EXPECT_FALSE(e.systemReason().isEmpty());
     }
 }
@@ -235,7 +235,7 @@ TEST(BmpFile, FailedWriteLeavesTheExistingFileUntouched)
     const QByteArray before = readAll(path);
     {
         FileSizeLimit limit(4096);
-        EXPECT_THROW(saveBmpFile(StripImage::fromRgb(distinctPixels(300, 300), 1), path), EFCreateError);
+        EXPECT_THROW(saveBmpFile(StripImage::fromRgb(distinctPixels(300, 300), 1), path), FileWriteError);
     }
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("serie.BMP")});
@@ -243,8 +243,8 @@ TEST(BmpFile, FailedWriteLeavesTheExistingFileUntouched)
 
 TEST(BmpFile, ReaderRefusesWhatIsNoBmpOrIsCutShort)
 {
-    EXPECT_THROW(decodeBmp(QByteArray("GIF89a")), EBmpReadError);
+    EXPECT_THROW(decodeBmp(QByteArray("GIF89a")), BmpReadError);
     QByteArray cut = encodeBmp(StripImage::fromRgb(distinctPixels(5, 5), 1));
     cut.chop(3);
-    EXPECT_THROW(decodeBmp(cut), EBmpReadError);
+    EXPECT_THROW(decodeBmp(cut), BmpReadError);
 }

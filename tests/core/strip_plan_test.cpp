@@ -1,4 +1,4 @@
-#include "core/StripPlan.h"
+#include "core/strip/StripPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,12 @@ StripPlanInput inputFor(const PlanCase &c)
 {
     StripPlanInput in;
     in.settings = defaultLayoutSettings();
-    in.settings.Orientation = c.orientation;
-    in.settings.Sequence = c.sequence;
-    in.settings.StampSide = c.stampSide;
-    in.settings.TimeLapse = c.timeLapse;
-    in.settings.LabelWidth = c.labelWidth;
-    in.settings.LabelHeight = c.labelHeight;
+    in.settings.orientation = c.orientation;
+    in.settings.sequence = c.sequence;
+    in.settings.stampSide = c.stampSide;
+    in.settings.timeLapse = c.timeLapse;
+    in.settings.labelWidth = c.labelWidth;
+    in.settings.labelHeight = c.labelHeight;
     in.selection = c.selection;
     in.sceneStart = c.sceneStart;
     in.sceneEnd = c.sceneEnd;
@@ -72,41 +72,41 @@ TEST(StripPlan, TableOfLayouts)
 {
     for (const PlanCase &c : planCases) {
         SCOPED_TRACE(c.name);
-        const TStripPlan p = computeStripPlan(inputFor(c));
+        const StripPlan p = computeStripPlan(inputFor(c));
         const Expected &e = c.expected;
-        EXPECT_EQ(p.StepCount, e.stepCount);
+        EXPECT_EQ(p.stepCount, e.stepCount);
         EXPECT_EQ(p.slotCount(), e.stepCount + 1);
-        EXPECT_EQ(p.ExcerptWidth, e.width);
-        EXPECT_EQ(p.ExcerptHeight, e.height);
-        EXPECT_EQ(p.OrientationMismatch, e.mismatch);
-        EXPECT_EQ(p.CanvasWidth, e.canvasWidth);
-        EXPECT_EQ(p.CanvasHeight, e.canvasHeight);
-        EXPECT_EQ(p.FirstX, e.firstX);
-        EXPECT_EQ(p.FirstY, e.firstY);
-        EXPECT_EQ(p.StepX, e.stepX);
-        EXPECT_EQ(p.StepY, e.stepY);
-        EXPECT_EQ(p.LabelDX, e.labelDX);
-        EXPECT_EQ(p.LabelDY, e.labelDY);
-        EXPECT_EQ(p.LabelAngle, e.angle);
+        EXPECT_EQ(p.excerptWidth, e.width);
+        EXPECT_EQ(p.excerptHeight, e.height);
+        EXPECT_EQ(p.orientationMismatch, e.mismatch);
+        EXPECT_EQ(p.canvasWidth, e.canvasWidth);
+        EXPECT_EQ(p.canvasHeight, e.canvasHeight);
+        EXPECT_EQ(p.firstX, e.firstX);
+        EXPECT_EQ(p.firstY, e.firstY);
+        EXPECT_EQ(p.stepX, e.stepX);
+        EXPECT_EQ(p.stepY, e.stepY);
+        EXPECT_EQ(p.labelDX, e.labelDX);
+        EXPECT_EQ(p.labelDY, e.labelDY);
+        EXPECT_EQ(p.labelAngle, e.angle);
 
         // Every slot lies inside the image, in capture order from FirstX/FirstY.
-        for (std::int32_t k = 0; k <= p.StepCount; ++k) {
+        for (std::int32_t k = 0; k <= p.stepCount; ++k) {
             const IntRect r = p.excerptRect(k);
             EXPECT_GE(r.left, 0);
             EXPECT_GE(r.top, 0);
-            EXPECT_LE(r.right, p.CanvasWidth);
-            EXPECT_LE(r.bottom, p.CanvasHeight);
+            EXPECT_LE(r.right, p.canvasWidth);
+            EXPECT_LE(r.bottom, p.canvasHeight);
         }
     }
 }
 
 TEST(StripPlan, WorkedExampleSlotGeometry)
 {
-    const TStripPlan horizontal = computeStripPlan(inputFor(planCases[0]));
+    const StripPlan horizontal = computeStripPlan(inputFor(planCases[0]));
     EXPECT_EQ(horizontal.excerptRect(2), (IntRect{30, 54, 130, 78}));
     EXPECT_EQ(horizontal.labelPoint(2), (IntPoint{0, 57}));
 
-    const TStripPlan vertical = computeStripPlan(inputFor(planCases[1]));
+    const StripPlan vertical = computeStripPlan(inputFor(planCases[1]));
     EXPECT_EQ(vertical.excerptRect(0), (IntRect{92, 0, 112, 50}));
     EXPECT_EQ(vertical.excerptRect(4), (IntRect{0, 0, 20, 50}));
     EXPECT_EQ(vertical.labelPoint(0), (IntPoint{93, 80}));
@@ -116,27 +116,27 @@ TEST(StripPlan, SourceRectShiftsCornersAsTheyAre)
 {
     StripPlanInput in = inputFor(planCases[0]);
     in.imageTopLeft = {160, 120};
-    EXPECT_EQ(computeStripPlan(in).SourceRect, (IntRect{170, 140, 270, 164}));
+    EXPECT_EQ(computeStripPlan(in).sourceRect, (IntRect{170, 140, 270, 164}));
 
     // A selection left unordered keeps its reversed corners (the copy mirrors),
     // while the excerpt size is the absolute extent.
     in.selection = {110, 44, 10, 20};
     in.imageTopLeft = {-1, 0};
-    const TStripPlan p = computeStripPlan(in);
-    EXPECT_EQ(p.SourceRect, (IntRect{109, 44, 9, 20}));
-    EXPECT_EQ(p.ExcerptWidth, 100);
-    EXPECT_EQ(p.ExcerptHeight, 24);
+    const StripPlan p = computeStripPlan(in);
+    EXPECT_EQ(p.sourceRect, (IntRect{109, 44, 9, 20}));
+    EXPECT_EQ(p.excerptWidth, 100);
+    EXPECT_EQ(p.excerptHeight, 24);
     EXPECT_EQ(p.excerptRect(0), (IntRect{30, 0, 130, 24}));
 }
 
 TEST(StripPlan, StampStepAndLabelsAddUp)
 {
     StripPlanInput in = inputFor(planCases[0]);
-    const TStripPlan p = computeStripPlan(in);
-    EXPECT_DOUBLE_EQ(p.StampStep, 0.08);
-    EXPECT_EQ(p.StampStep, 10000.0 / 250.0 * 2.0 / 1000.0);
+    const StripPlan p = computeStripPlan(in);
+    EXPECT_DOUBLE_EQ(p.timeStep, 0.08);
+    EXPECT_EQ(p.timeStep, 10000.0 / 250.0 * 2.0 / 1000.0);
 
-    StampClock clock(p.StampStep);
+    StampClock clock(p.timeStep);
     const char *const germanLabels[] = {" 0,00", " 0,08", " 0,16", " 0,24", " 0,32"};
     double added = 0.0;
     for (const char *label : germanLabels) {
@@ -149,13 +149,13 @@ TEST(StripPlan, StampStepAndLabelsAddUp)
     // Milliseconds per frame first: 1001/30 frames does not divide evenly.
     in.lengthMs = 1001;
     in.lengthFrames = 30;
-    in.settings.TimeLapse = 7;
-    EXPECT_EQ(computeStripPlan(in).StampStep, 1001.0 / 30.0 * 7.0 / 1000.0);
+    in.settings.timeLapse = 7;
+    EXPECT_EQ(computeStripPlan(in).timeStep, 1001.0 / 30.0 * 7.0 / 1000.0);
 
     // A slow-motion film recorded at 240 frames per second: the step is the
     // recorded time, whatever rate the film plays at.
     in.captureFps = 240.0;
-    EXPECT_EQ(computeStripPlan(in).StampStep, 7.0 / 240.0);
+    EXPECT_EQ(computeStripPlan(in).timeStep, 7.0 / 240.0);
 }
 
 TEST(StripPlan, StampFormatPadsToFiveCharacters)
@@ -168,16 +168,16 @@ TEST(StripPlan, StampFormatPadsToFiveCharacters)
 
 TEST(LayoutSettings, DefaultsAndWholeCopy)
 {
-    const TLayoutSettings d = defaultLayoutSettings();
-    EXPECT_EQ(d.Orientation, 0);
-    EXPECT_EQ(d.Sequence, 0);
-    EXPECT_EQ(d.StampSide, 0);
-    EXPECT_EQ(d.Pattern, 3);
-    EXPECT_EQ(d.PixelFormat, 0);
-    EXPECT_EQ(d.BackColor, 0x00FFFFFF);
-    EXPECT_EQ(d.LineSpacing, 10);
-    EXPECT_EQ(d.StripGap, 3);
-    EXPECT_EQ(d.TimeLapse, 1);
-    EXPECT_EQ(d.LabelWidth, 0);
-    EXPECT_EQ(d.LabelHeight, 0);
+    const LayoutSettings d = defaultLayoutSettings();
+    EXPECT_EQ(d.orientation, 0);
+    EXPECT_EQ(d.sequence, 0);
+    EXPECT_EQ(d.stampSide, 0);
+    EXPECT_EQ(d.pattern, 3);
+    EXPECT_EQ(d.pixelFormat, 0);
+    EXPECT_EQ(d.backColor, 0x00FFFFFF);
+    EXPECT_EQ(d.lineSpacing, 10);
+    EXPECT_EQ(d.stripGap, 3);
+    EXPECT_EQ(d.timeLapse, 1);
+    EXPECT_EQ(d.labelWidth, 0);
+    EXPECT_EQ(d.labelHeight, 0);
 }

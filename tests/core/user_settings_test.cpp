@@ -1,7 +1,7 @@
 // The program's settings file: a round trip of everything it keeps, and
 // files it must not trust.
 
-#include "core/UserSettings.h"
+#include "core/document/UserSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +16,12 @@ namespace {
 UserSettings changedSettings()
 {
     UserSettings settings;
-    settings.layout.Orientation = 1;
-    settings.layout.BackColor = 0x0000FFFF;
-    settings.layout.LineSpacing = 50;
-    settings.layout.TimeLapse = 7;
-    settings.layout.LabelWidth = 44;
-    settings.layout.LabelHeight = 19;
+    settings.layout.orientation = 1;
+    settings.layout.backColor = 0x0000FFFF;
+    settings.layout.lineSpacing = 50;
+    settings.layout.timeLapse = 7;
+    settings.layout.labelWidth = 44;
+    settings.layout.labelHeight = 19;
     settings.lastFilmFolder = QStringLiteral("/home/lehrer/Filme mit Ümlaut");
     settings.mainWindowPosition = QPoint(-20, 35);
     return settings;
@@ -34,6 +34,30 @@ TEST(UserSettingsFile, KeepsEverythingItSaves)
     EXPECT_EQ(file.load(), UserSettings{});
     ASSERT_TRUE(file.save(changedSettings()));
     EXPECT_EQ(file.load(), changedSettings());
+}
+
+// A file as version 0.1 wrote it, checked in so that renaming the fields
+// in the code can never change what an existing file means.
+TEST(UserSettingsFile, ReadsAFileOfTheFirstVersion)
+{
+    const UserSettings loaded = UserSettingsFile(QStringLiteral(STROBILO_TEST_DATA "/settings-0.1.json")).load();
+    const LayoutSettings expected{
+        .orientation = 1,
+        .sequence = 1,
+        .stampSide = 1,
+        .pattern = 2,
+        .pixelFormat = 1,
+        .backColor = 0x0000FFFF,
+        .lineSpacing = 50,
+        .stripGap = 7,
+        .timeLapse = 7,
+        .labelWidth = 44,
+        .labelHeight = 19,
+    };
+    EXPECT_EQ(loaded.layout, expected);
+    EXPECT_EQ(loaded.lastFilmFolder, QStringLiteral("/home/lehrer/Filme mit Ümlaut"));
+    EXPECT_EQ(loaded.mainWindowPosition, QPoint(-20, 35));
+    EXPECT_EQ(loaded.layoutDialogPosition, QPoint(300, 120));
 }
 
 TEST(UserSettingsFile, DamagedOrForeignFilesGiveTheDefaults)

@@ -5,9 +5,9 @@
 #include "BatchRun.h"
 #include "FilmFixtures.h"
 
-#include "core/BmpFile.h"
-#include "core/OverlayCapture.h"
-#include "core/PlayerCapture.h"
+#include "core/image/BmpFile.h"
+#include "core/overlay/OverlayCapture.h"
+#include "core/strip/PlayerCapture.h"
 #include "fixtures/FrameCode.h"
 #include "player/MediaPlayer.h"
 
@@ -296,10 +296,10 @@ TEST(BatchOverlay, WritesTheEnginesPictureForTheSameSettings)
     CurrentFramePicture pictures(player);
     OverlayCapture capture(stepper, pictures, LabelDrawing{[](double) { return QString(); }, {}});
     OverlaySettings settings;
-    settings.SourceRect = IntRect{0, 0, facts.width, facts.height};
-    settings.TimeLapse = 3;
-    settings.TimeMarks = false;
-    settings.PixelFormat = 1;
+    settings.sourceRect = IntRect{0, 0, facts.width, facts.height};
+    settings.timeLapse = 3;
+    settings.timeMarks = false;
+    settings.pixelFormat = 1;
     const std::optional<StripImage> engine = capture.run(settings, captureScene(2, 40, facts.frames));
     ASSERT_TRUE(engine.has_value());
     EXPECT_EQ(plain, encodeBmp(*engine));

@@ -5,9 +5,9 @@
 #include "FrameReading.h"
 #include "GuiApplication.h"
 
-#include "core/Document.h"
-#include "core/FilmError.h"
-#include "core/LabelText.h"
+#include "core/document/Document.h"
+#include "core/film/FilmError.h"
+#include "core/strip/LabelText.h"
 #include "player/MediaPlayer.h"
 
 #include <QCoreApplication>
@@ -111,8 +111,8 @@ TEST_F(DocumentTest, FreezingAndTheRunStates)
 TEST_F(DocumentTest, ProgressReachesAllFramesExactlyAtTheLastStrip)
 {
     document.setExcerpt(IntRect{0, 0, 40, 20});
-    TLayoutSettings settings = document.layoutSettings();
-    settings.TimeLapse = 7;
+    LayoutSettings settings = document.layoutSettings();
+    settings.timeLapse = 7;
     document.setLayoutSettings(settings);
     std::vector<std::pair<int, int>> progress;
     QObject::connect(&document, &Document::runProgressed,
@@ -147,8 +147,8 @@ TEST_F(DocumentTest, CancellingAtTheFirstAMiddleAndTheLastStripGivesNoImage)
 TEST_F(DocumentTest, ACancelledSeriesKeepsTheFilesWrittenSoFar)
 {
     QTemporaryDir dir;
-    TLayoutSettings settings = document.layoutSettings();
-    settings.TimeLapse = 10;
+    LayoutSettings settings = document.layoutSettings();
+    settings.timeLapse = 10;
     document.setLayoutSettings(settings);
     int files = 0;
     const SeriesOutcome outcome = document.exportSeries(dir.path(), ImageFileFormat::Png, [&] {
@@ -168,7 +168,7 @@ TEST_F(DocumentTest, TheRecordingRateTheUserSetsHoldsUntilAnotherFilmIsLoaded)
     EXPECT_EQ(rateChanges.count(), 1);
     EXPECT_EQ(document.recordingRate(), 250);
     document.setExcerpt(IntRect{0, 0, 40, 20});
-    EXPECT_DOUBLE_EQ(document.planStrip().plan.StampStep, 1.0 / 250);
+    EXPECT_DOUBLE_EQ(document.planStrip().plan.timeStep, 1.0 / 250);
     document.openFilm(fixturePath(QStringLiteral("mpeg4_bframes.avi")));
     EXPECT_EQ(document.recordingRate(), document.film().framesPerSecond);
 }
@@ -182,10 +182,10 @@ TEST(DocumentSlowMotion, TheFilmsOwnRecordingRateTimesTheLabels)
     document.stop();
     EXPECT_EQ(document.film().captureFramesPerSecond, 240);
     EXPECT_EQ(document.recordingRate(), 240);
-    TLayoutSettings settings = document.layoutSettings();
-    settings.TimeLapse = 3;
+    LayoutSettings settings = document.layoutSettings();
+    settings.timeLapse = 3;
     document.setLayoutSettings(settings);
-    EXPECT_DOUBLE_EQ(document.planStrip().plan.StampStep, 3.0 / 240);
+    EXPECT_DOUBLE_EQ(document.planStrip().plan.timeStep, 3.0 / 240);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "FilmFixtures.h"
 
-#include "core/FilmError.h"
+#include "core/film/FilmError.h"
 #include "player/FilmSource.h"
 
 #include <gtest/gtest.h>

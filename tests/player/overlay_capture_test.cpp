@@ -5,10 +5,10 @@
 
 #include "FilmFixtures.h"
 
-#include "core/BmpFile.h"
-#include "core/OverlayCapture.h"
+#include "core/image/BmpFile.h"
+#include "core/overlay/OverlayCapture.h"
 #include "fixtures/MovingDisc.h"
-#include "core/PlayerCapture.h"
+#include "core/strip/PlayerCapture.h"
 #include "player/MediaPlayer.h"
 
 #include <QPainter>
@@ -51,12 +51,12 @@ struct BoxLabels {
 OverlaySettings overlaySettings(int timeLapse, bool timeMarks)
 {
     OverlaySettings s;
-    s.SourceRect = Scene;
-    s.TimeLapse = timeLapse;
-    s.TimeMarks = timeMarks;
-    s.StampStep = 0.04 * timeLapse;
-    s.PixelFormat = 1;
-    s.BackColor = 0x0000FFFF;  // yellow boxes
+    s.sourceRect = Scene;
+    s.timeLapse = timeLapse;
+    s.timeMarks = timeMarks;
+    s.timeStep = 0.04 * timeLapse;
+    s.pixelFormat = 1;
+    s.backColor = 0x0000FFFF;  // yellow boxes
     return s;
 }
 
@@ -198,7 +198,7 @@ TEST(OverlayCapture, TheSamePictureByteForByteWhateverTheMemoryBudget)
     const CaptureScene scene = captureScene(3, 46, film.lengthFrames);
     // More frames than the background sample holds.
     OverlaySettings settings = overlaySettings(1, true);
-    settings.PixelFormat = 0;
+    settings.pixelFormat = 0;
 
     const std::optional<StripImage> held = capture.run(settings, scene);
     ASSERT_EQ(capture.framesFetchedAgain(), 0);

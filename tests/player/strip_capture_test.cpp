@@ -4,12 +4,12 @@
 
 #include "FilmFixtures.h"
 
-#include "core/BmpFile.h"
-#include "core/SeriesExport.h"
-#include "core/StripCapture.h"
+#include "core/image/BmpFile.h"
+#include "core/strip/SeriesExport.h"
+#include "core/strip/StripCapture.h"
 #include "fixtures/FilmWriter.h"
 #include "fixtures/FrameCode.h"
-#include "core/PlayerCapture.h"
+#include "core/strip/PlayerCapture.h"
 #include "player/MediaPlayer.h"
 
 #include <QDir>
@@ -87,15 +87,15 @@ public:
     }
 };
 
-TLayoutSettings settingsWith(int orientation, int sequence, int timeLapse, int pixelFormat)
+LayoutSettings settingsWith(int orientation, int sequence, int timeLapse, int pixelFormat)
 {
-    TLayoutSettings s = defaultLayoutSettings();
-    s.Orientation = orientation;
-    s.Sequence = sequence;
-    s.TimeLapse = timeLapse;
-    s.PixelFormat = pixelFormat;
-    s.LabelWidth = 40;
-    s.LabelHeight = 17;
+    LayoutSettings s = defaultLayoutSettings();
+    s.orientation = orientation;
+    s.sequence = sequence;
+    s.timeLapse = timeLapse;
+    s.pixelFormat = pixelFormat;
+    s.labelWidth = 40;
+    s.labelHeight = 17;
     return s;
 }
 
@@ -132,9 +132,9 @@ TEST_P(StripCaptureFrames, EverySlotHoldsItsFrameAndLabelUpToTheLastFrameOfTheSc
 {
     const CaptureCase &c = GetParam();
     Film film("raw.avi");
-    const TLayoutSettings settings = settingsWith(c.orientation, c.sequence, c.timeLapse, c.pixelFormat);
+    const LayoutSettings settings = settingsWith(c.orientation, c.sequence, c.timeLapse, c.pixelFormat);
     const CaptureScene scene = captureScene(c.sceneStart, c.sceneEnd, film.lengthFrames);
-    const TStripPlan plan = computeStripPlan({settings, scene.first, scene.last, IntRect{0, 0, 160, 120},
+    const StripPlan plan = computeStripPlan({settings, scene.first, scene.last, IntRect{0, 0, 160, 120},
                                               IntPoint{}, film.lengthMs, film.lengthFrames});
     PlayerStepper stepper(film.player);
     CurrentFramePicture pictures(film.player);
@@ -145,7 +145,7 @@ TEST_P(StripCaptureFrames, EverySlotHoldsItsFrameAndLabelUpToTheLastFrameOfTheSc
 
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->bitsPerPixel(), c.pixelFormat == 0 ? 8 : 24);
-    EXPECT_EQ(QSize(image->width(), image->height()), QSize(plan.CanvasWidth, plan.CanvasHeight));
+    EXPECT_EQ(QSize(image->width(), image->height()), QSize(plan.canvasWidth, plan.canvasHeight));
     ASSERT_EQ(plan.slotCount(), int(c.frames.size()));
     EXPECT_EQ(capture.stripsCaptured(), plan.slotCount());
     ASSERT_EQ(recorder.labels.size(), c.frames.size());
@@ -182,12 +182,12 @@ TEST(CaptureScene, EndsOnTheLastFrameAndBringsTheStartDownToIt)
 TEST(StripCapture, StripPixelsAreTheFramesPixelsAndReversedCornersMirrorThem)
 {
     Film film("mpeg4_bframes.avi");
-    const TLayoutSettings settings = settingsWith(0, 0, 7, 1);
+    const LayoutSettings settings = settingsWith(0, 0, 7, 1);
     const IntRect forward{30, 40, 130, 90};
     const IntRect mirrored{130, 90, 30, 40};
     for (const IntRect &selection : {forward, mirrored}) {
         const CaptureScene scene = captureScene(40, 60, film.lengthFrames);
-        const TStripPlan plan = computeStripPlan(
+        const StripPlan plan = computeStripPlan(
             {settings, scene.first, scene.last, selection, IntPoint{}, film.lengthMs, film.lengthFrames});
         PlayerStepper stepper(film.player);
         CurrentFramePicture pictures(film.player);
@@ -208,9 +208,9 @@ TEST(StripCapture, StripPixelsAreTheFramesPixelsAndReversedCornersMirrorThem)
 TEST(StripCapture, NeverStepsPastTheEndAndSoNeverBackToTheStart)
 {
     Film film("raw.avi");
-    const TLayoutSettings settings = settingsWith(0, 0, 3, 1);
+    const LayoutSettings settings = settingsWith(0, 0, 3, 1);
     const CaptureScene scene = captureScene(10, film.lengthFrames, film.lengthFrames);
-    const TStripPlan plan = computeStripPlan(
+    const StripPlan plan = computeStripPlan(
         {settings, scene.first, scene.last, IntRect{0, 50, 160, 74}, IntPoint{}, film.lengthMs, film.lengthFrames});
     RecordingStepper stepper(film.player);
     CurrentFramePicture pictures(film.player);
@@ -226,8 +226,8 @@ TEST(StripCapture, APlayerThatDoesNotAdvanceEndsTheRunWithTheSlotsLeftEmpty)
     StuckStepper stepper;
     PlainPicture pictures;
     LabelRecorder recorder;
-    TLayoutSettings settings = settingsWith(0, 0, 1, 1);
-    const TStripPlan plan =
+    LayoutSettings settings = settingsWith(0, 0, 1, 1);
+    const StripPlan plan =
         computeStripPlan({settings, 0, 9, IntRect{0, 0, 40, 30}, IntPoint{}, 1000, 10});
     StripCapture capture(stepper, pictures, recorder.drawing());
     const std::optional<StripImage> image = capture.run(plan, settings, CaptureScene{0, 9});
@@ -242,8 +242,8 @@ TEST(StripCapture, APlayerThatDoesNotAdvanceEndsTheRunWithTheSlotsLeftEmpty)
 TEST(StripCapture, AfterStripRunsOncePerStripAndCanAbandonTheRun)
 {
     Film film("raw.avi");
-    const TLayoutSettings settings = settingsWith(0, 0, 1, 0);
-    const TStripPlan plan =
+    const LayoutSettings settings = settingsWith(0, 0, 1, 0);
+    const StripPlan plan =
         computeStripPlan({settings, 0, 5, IntRect{0, 0, 20, 20}, IntPoint{}, film.lengthMs, film.lengthFrames});
     PlayerStepper stepper(film.player);
     CurrentFramePicture pictures(film.player);
@@ -262,9 +262,9 @@ TEST(StripCapture, AfterStripRunsOncePerStripAndCanAbandonTheRun)
 
 TEST(StripCapture, ImagesTooLargeAreRefusedBeforeThePlanOverflows)
 {
-    TLayoutSettings settings = settingsWith(0, 0, 1, 1);
+    LayoutSettings settings = settingsWith(0, 0, 1, 1);
     StripPlanInput input{settings, 0, 2'000'000, IntRect{0, 0, 640, 480}, IntPoint{}, 80'000'000, 2'000'001};
-    EXPECT_THROW(ensureStripCanBeCreated(input), EImageTooLarge);
+    EXPECT_THROW(ensureStripCanBeCreated(input), ImageTooLarge);
     input.sceneEnd = 100;
     EXPECT_NO_THROW(ensureStripCanBeCreated(input));
 }
@@ -377,9 +377,9 @@ TEST_F(SeriesExportTest, AWriteErrorNamesTheFileAndKeepsTheFilesWrittenBefore)
     try {
         run(request(0, 50, 10));
         FAIL() << "the export went on past a file it could not write";
-    } catch (const EFCreateError &error) {
+    } catch (const FileWriteError &error) {
         EXPECT_EQ(error.fileName(), QDir(out.path()).filePath("sprung-003.bmp"));
-        EXPECT_EQ(error.reason(), EFCreateError::Reason::NotARegularFile);
+        EXPECT_EQ(error.reason(), FileWriteError::Reason::NotARegularFile);
     }
     EXPECT_EQ(fixtures::readFrameCode(loadBmpFile(out.filePath("sprung-001.bmp")).pixels()), 0);
     EXPECT_EQ(fixtures::readFrameCode(loadBmpFile(out.filePath("sprung-002.bmp")).pixels()), 10);

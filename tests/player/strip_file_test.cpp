@@ -5,11 +5,11 @@
 
 #include "GuiApplication.h"
 
-#include "core/BmpFile.h"
-#include "core/LabelText.h"
-#include "core/StripCapture.h"
-#include "core/StripFile.h"
-#include "core/StripPlan.h"
+#include "core/image/BmpFile.h"
+#include "core/strip/LabelText.h"
+#include "core/strip/StripCapture.h"
+#include "core/strip/StripFile.h"
+#include "core/strip/StripPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -58,34 +58,34 @@ QByteArray fileBytes(const QString &name)
 
 class StripFile : public ::testing::TestWithParam<Layout> {
 protected:
-    TStripPlan planFor(const Layout &layout)
+    StripPlan planFor(const Layout &layout)
     {
         strobilo::testing::guiApplication();
         settings = defaultLayoutSettings();
-        settings.Orientation = layout.orientation;
-        settings.Sequence = layout.sequence;
-        settings.StampSide = layout.stampSide;
-        settings.Pattern = layout.pattern;
-        settings.PixelFormat = layout.pixelFormat;
-        settings.TimeLapse = layout.timeLapse;
-        settings.LineSpacing = 5;
+        settings.orientation = layout.orientation;
+        settings.sequence = layout.sequence;
+        settings.stampSide = layout.stampSide;
+        settings.pattern = layout.pattern;
+        settings.pixelFormat = layout.pixelFormat;
+        settings.timeLapse = layout.timeLapse;
+        settings.lineSpacing = 5;
         const LabelBand band = measureLabelBand();
-        settings.LabelWidth = band.width;
-        settings.LabelHeight = band.height;
+        settings.labelWidth = band.width;
+        settings.labelHeight = band.height;
         scene = captureScene(2, FilmFrames - 1, FilmFrames);
         return computeStripPlan(
             StripPlanInput{settings, scene.first, scene.last, layout.excerpt, IntPoint{}, 4000, FilmFrames});
     }
 
     // The file written from the whole image, as the window saves it.
-    QByteArray wholeImageFile(const TStripPlan &plan, const LabelDrawing &labels)
+    QByteArray wholeImageFile(const StripPlan &plan, const LabelDrawing &labels)
     {
         ColourFilm film;
         StripCapture capture(film, film, labels);
         return encodeBmp(*capture.run(plan, settings, scene));
     }
 
-    QByteArray capturedFile(const TStripPlan &plan, const LabelDrawing &labels)
+    QByteArray capturedFile(const StripPlan &plan, const LabelDrawing &labels)
     {
         ColourFilm film;
         StripCapture capture(film, film, labels);
@@ -96,7 +96,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    TLayoutSettings settings{};
+    LayoutSettings settings{};
     CaptureScene scene;
 };
 
@@ -104,7 +104,7 @@ const LabelDrawing TimeLabels{formatLabelTime, drawRotatedLabel, rotatedLabelExt
 
 TEST_P(StripFile, IsTheFileOfTheWholeImage)
 {
-    const TStripPlan plan = planFor(GetParam());
+    const StripPlan plan = planFor(GetParam());
     const QByteArray whole = wholeImageFile(plan, TimeLabels);
     ASSERT_FALSE(whole.isEmpty());
     EXPECT_TRUE(capturedFile(plan, TimeLabels) == whole);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StripFile, LabelsReachingBackOverWrittenRowsGiveTheWholeImagesFile)
 {
-    const TStripPlan plan = planFor(Layout{"", 0, 0, 0, 3, 0, 1, {0, 20, 64, 30}});
+    const StripPlan plan = planFor(Layout{"", 0, 0, 0, 3, 0, 1, {0, 20, 64, 30}});
     // Every second label claims rows far above itself, over rows the strips
     // before it had finished.
     LabelDrawing reachingBack = TimeLabels;
@@ -142,9 +142,9 @@ TEST_F(StripFile, LabelsReachingBackOverWrittenRowsGiveTheWholeImagesFile)
 TEST(StripComposerRows, DrawingOnRowsHandedOutIsRefusedAndEveryRowComesOnceInOrder)
 {
     strobilo::testing::guiApplication();
-    TStripPlan plan;
-    plan.CanvasWidth = 30;
-    plan.CanvasHeight = 50;
+    StripPlan plan;
+    plan.canvasWidth = 30;
+    plan.canvasHeight = 50;
     std::vector<int> rows;
     StripComposer composer(plan, defaultLayoutSettings(), [&](int y, const uchar *) { rows.push_back(y); });
     QImage picture(30, 10, QImage::Format_RGB32);

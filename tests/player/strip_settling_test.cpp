@@ -4,8 +4,8 @@
 
 #include "FilmFixtures.h"
 
-#include "core/StripCapture.h"
-#include "core/PlayerCapture.h"
+#include "core/strip/StripCapture.h"
+#include "core/strip/PlayerCapture.h"
 #include "player/MediaPlayer.h"
 
 #include <QPainter>
@@ -38,7 +38,7 @@ LabelDrawing labels(bool withExtent)
     return drawing;
 }
 
-StripImage capture(const QString &film, const TLayoutSettings &settings, bool withExtent)
+StripImage capture(const QString &film, const LayoutSettings &settings, bool withExtent)
 {
     MediaPlayer player;
     const FilmFacts facts = player.open(film);
@@ -47,7 +47,7 @@ StripImage capture(const QString &film, const TLayoutSettings &settings, bool wi
     const QRect picture(QPoint(0, 0), facts.size());
     const IntRect excerpt{0, picture.height() / 2 - 12, picture.width(), picture.height() / 2 + 12};
     const CaptureScene scene = captureScene(0, lengthFrames, lengthFrames);
-    const TStripPlan plan =
+    const StripPlan plan =
         computeStripPlan(StripPlanInput{settings, scene.first, scene.last, excerpt, IntPoint{}, lengthMs, lengthFrames});
     PlayerStepper stepper(player);
     CurrentFramePicture pictures(player);
@@ -71,15 +71,15 @@ TEST(StripSettling, FinishingRowsDuringTheRunGivesTheSameImage)
     const QString film = fixturePath(QStringLiteral("mpeg4_bframes.avi"));
     for (const Layout &layout : layouts) {
         SCOPED_TRACE(layout.name);
-        TLayoutSettings settings = defaultLayoutSettings();
-        settings.Orientation = layout.orientation;
-        settings.Sequence = layout.sequence;
-        settings.StampSide = layout.stampSide;
-        settings.PixelFormat = layout.pixelFormat;
-        settings.TimeLapse = layout.timeLapse;
-        settings.StripGap = layout.gap;
-        settings.LabelWidth = 30;
-        settings.LabelHeight = 12;
+        LayoutSettings settings = defaultLayoutSettings();
+        settings.orientation = layout.orientation;
+        settings.sequence = layout.sequence;
+        settings.stampSide = layout.stampSide;
+        settings.pixelFormat = layout.pixelFormat;
+        settings.timeLapse = layout.timeLapse;
+        settings.stripGap = layout.gap;
+        settings.labelWidth = 30;
+        settings.labelHeight = 12;
         const StripImage atTheEnd = capture(film, settings, false);
         const StripImage settled = capture(film, settings, true);
         ASSERT_EQ(settled.bitsPerPixel(), atTheEnd.bitsPerPixel());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FilmError.h"
+#include "core/film/FilmError.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "ui/layout/LayoutDialog.h"
 
-#include "core/LabelText.h"
+#include "core/strip/LabelText.h"
 #include "resources/Resources.h"
 #include "ui/layout/ColorRef.h"
 #include "ui/layout/LayoutPreview.h"
@@ -57,12 +57,12 @@ RadioGroup *createRadioGroup(QWidget *parent, const QString &caption, const QStr
 
 }  // namespace
 
-LayoutDialog::SettingControl::SettingControl(RadioGroup *choice, std::int32_t TLayoutSettings::*setting)
+LayoutDialog::SettingControl::SettingControl(RadioGroup *choice, std::int32_t LayoutSettings::*setting)
     : setting(setting), choice_(choice)
 {
 }
 
-LayoutDialog::SettingControl::SettingControl(NumberField *number, std::int32_t TLayoutSettings::*setting)
+LayoutDialog::SettingControl::SettingControl(NumberField *number, std::int32_t LayoutSettings::*setting)
     : setting(setting), number_(number)
 {
 }
@@ -147,14 +147,14 @@ void LayoutDialog::createControls()
 
     // Which control edits which setting, in the order a show sets them.
     settingControls_ = {
-        {orientationGroup_, &TLayoutSettings::Orientation},
-        {sequenceGroup_, &TLayoutSettings::Sequence},
-        {stampSideGroup_, &TLayoutSettings::StampSide},
-        {patternGroup_, &TLayoutSettings::Pattern},
-        {pixelFormatGroup_, &TLayoutSettings::PixelFormat},
-        {timeLapseField_, &TLayoutSettings::TimeLapse},
-        {stripGapField_, &TLayoutSettings::StripGap},
-        {lineSpacingField_, &TLayoutSettings::LineSpacing},
+        {orientationGroup_, &LayoutSettings::orientation},
+        {sequenceGroup_, &LayoutSettings::sequence},
+        {stampSideGroup_, &LayoutSettings::stampSide},
+        {patternGroup_, &LayoutSettings::pattern},
+        {pixelFormatGroup_, &LayoutSettings::pixelFormat},
+        {timeLapseField_, &LayoutSettings::timeLapse},
+        {stripGapField_, &LayoutSettings::stripGap},
+        {lineSpacingField_, &LayoutSettings::lineSpacing},
     };
 
     const std::pair<QObject *, const char *> names[] = {
@@ -219,7 +219,7 @@ void LayoutDialog::connectControls()
     }
 }
 
-void LayoutDialog::showOrRaise(const TLayoutSettings &committed)
+void LayoutDialog::showOrRaise(const LayoutSettings &committed)
 {
     if (!isVisible()) {
         loadWorkingCopy(committed);
@@ -260,12 +260,12 @@ void LayoutDialog::centreOnScreen()
 // committed value the controls cannot show (a number out of range, an index
 // beyond the items) is therefore stored as shown at the end, so "OK" never
 // commits it.
-void LayoutDialog::loadWorkingCopy(const TLayoutSettings &committed)
+void LayoutDialog::loadWorkingCopy(const LayoutSettings &committed)
 {
     working_ = committed;
     for (const SettingControl &control : settingControls_)
         control.show(committed.*control.setting);
-    colorChooser_->setCurrentColor(colorFromColorRef(committed.BackColor));
+    colorChooser_->setCurrentColor(colorFromColorRef(committed.backColor));
     updateForOrientation();
     for (const SettingControl &control : settingControls_)
         working_.*control.setting = control.shownValue();
@@ -275,7 +275,7 @@ void LayoutDialog::loadWorkingCopy(const TLayoutSettings &committed)
 void LayoutDialog::storeShownValue(const SettingControl &control)
 {
     working_.*control.setting = control.shownValue();
-    if (control.setting == &TLayoutSettings::Orientation)
+    if (control.setting == &LayoutSettings::orientation)
         updateForOrientation();
     preview_->setSettings(working_);
 }
@@ -315,16 +315,16 @@ void LayoutDialog::updateForOrientation()
 void LayoutDialog::chooseBackgroundColor()
 {
     if (colorChooser_->exec() == QDialog::Accepted)
-        working_.BackColor = colorRefFromColor(colorChooser_->selectedColor());
+        working_.backColor = colorRefFromColor(colorChooser_->selectedColor());
     else
-        colorChooser_->setCurrentColor(colorFromColorRef(working_.BackColor));
+        colorChooser_->setCurrentColor(colorFromColorRef(working_.backColor));
     preview_->setSettings(working_);
 }
 
 void LayoutDialog::storeLabelBand(const LabelBand &band)
 {
-    working_.LabelWidth = band.width;
-    working_.LabelHeight = band.height;
+    working_.labelWidth = band.width;
+    working_.labelHeight = band.height;
 }
 
 // A number typed into a field that still has the focus (the button may have

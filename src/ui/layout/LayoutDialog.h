@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LayoutSettings.h"
+#include "core/strip/LayoutSettings.h"
 
 #include <QDialog>
 
@@ -31,9 +31,9 @@ public:
     // Shows the dialog with its working copy loaded from committed, or, when
     // it is already visible, only brings it to the front: edits not yet
     // confirmed stay.
-    void showOrRaise(const TLayoutSettings &committed);
+    void showOrRaise(const LayoutSettings &committed);
 
-    const TLayoutSettings &workingCopy() const { return working_; }
+    const LayoutSettings &workingCopy() const { return working_; }
 
     // Where the user left the dialog, once it has been shown; a position
     // kept from an earlier run replaces the centring of the first show.
@@ -41,7 +41,7 @@ public:
     void restorePosition(QPoint topLeft);
 
 signals:
-    void settingsCommitted(const strobilo::TLayoutSettings &settings);
+    void settingsCommitted(const strobilo::LayoutSettings &settings);
 
 public slots:
     // "OK": numbers into their ranges, then the whole working copy out.
@@ -52,14 +52,14 @@ private:
     // or a number field's value is the setting's value.
     class SettingControl {
     public:
-        SettingControl(RadioGroup *choice, std::int32_t TLayoutSettings::*setting);
-        SettingControl(NumberField *number, std::int32_t TLayoutSettings::*setting);
+        SettingControl(RadioGroup *choice, std::int32_t LayoutSettings::*setting);
+        SettingControl(NumberField *number, std::int32_t LayoutSettings::*setting);
 
         QWidget *widget() const;
         std::int32_t shownValue() const;
         void show(std::int32_t value) const;
 
-        std::int32_t TLayoutSettings::*setting;
+        std::int32_t LayoutSettings::*setting;
 
     private:
         RadioGroup *choice_ = nullptr;
@@ -72,7 +72,7 @@ private:
     void createControls();
     void setTabOrder();
     void connectControls();
-    void loadWorkingCopy(const TLayoutSettings &committed);
+    void loadWorkingCopy(const LayoutSettings &committed);
     void storeShownValue(const SettingControl &control);
     void updateForOrientation();
     void chooseBackgroundColor();
@@ -94,7 +94,7 @@ private:
     QColorDialog *colorChooser_;
     std::vector<SettingControl> settingControls_;
 
-    TLayoutSettings working_{};
+    LayoutSettings working_{};
     bool shownBefore_ = false;
 };
 

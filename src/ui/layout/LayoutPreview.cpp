@@ -43,7 +43,7 @@ LayoutPreview::LayoutPreview(QWidget *parent) : QWidget(parent)
     setFixedSize(Size, Size);
 }
 
-void LayoutPreview::setSettings(const TLayoutSettings &settings)
+void LayoutPreview::setSettings(const LayoutSettings &settings)
 {
     settings_ = settings;
     update();
@@ -54,18 +54,18 @@ void LayoutPreview::paintEvent(QPaintEvent *)
     QPainter canvas(this);
     canvas.setClipRect(rect());
     canvas.setPen(LineColor);
-    canvas.setBrush(colorFromColorRef(settings_.BackColor));
+    canvas.setBrush(colorFromColorRef(settings_.backColor));
     canvas.fillRect(rect(), canvas.brush());
 
     const LabelBand label = measureLabelBand();
-    if (settings_.Orientation == OverlayPicture) {
+    if (settings_.orientation == OverlayPicture) {
         paintOverlay(canvas, label);
     } else {
         paintPattern(canvas);
-        if (settings_.Orientation == HorizontalStrips) {
+        if (settings_.orientation == HorizontalStrips) {
             for (int i = -1; i <= 1; ++i)
                 paintHorizontalStrip(canvas, label, i);
-        } else if (settings_.Orientation == VerticalStrips) {
+        } else if (settings_.orientation == VerticalStrips) {
             for (int i = -1; i <= 1; ++i)
                 paintVerticalStrip(canvas, label, i);
         }
@@ -76,12 +76,12 @@ void LayoutPreview::paintEvent(QPaintEvent *)
 // Rows first, then columns; each line is one pixel wide.
 void LayoutPreview::paintPattern(QPainter &canvas) const
 {
-    const int spacing = effectiveLineSpacing(settings_.LineSpacing);
-    if (settings_.Pattern & 1) {
+    const int spacing = effectiveLineSpacing(settings_.lineSpacing);
+    if (settings_.pattern & 1) {
         for (int y = 0; y < Size; y += spacing)
             canvas.fillRect(0, y, Size, 1, LineColor);
     }
-    if (settings_.Pattern & 2) {
+    if (settings_.pattern & 2) {
         for (int x = 0; x < Size; x += spacing)
             canvas.fillRect(x, 0, 1, Size, LineColor);
     }
@@ -91,31 +91,31 @@ void LayoutPreview::paintPattern(QPainter &canvas) const
 // time order, so the figure always moves right (or down) from strip to strip.
 int LayoutPreview::stripStart(int i) const
 {
-    const int direction = settings_.Sequence == 0 ? 1 : -1;
-    return i * direction * (settings_.StripGap + BandSize) + (Size - BandSize) / 2;
+    const int direction = settings_.sequence == 0 ? 1 : -1;
+    return i * direction * (settings_.stripGap + BandSize) + (Size - BandSize) / 2;
 }
 
 void LayoutPreview::paintHorizontalStrip(QPainter &canvas, const LabelBand &label, int i) const
 {
     const int top = stripStart(i);
-    const int bandLeft = settings_.StampSide == 0 ? label.width : 0;
+    const int bandLeft = settings_.stampSide == 0 ? label.width : 0;
     canvas.setBrush(HorizontalBandColor);
     canvas.fillRect(QRect(bandLeft, top, Size - label.width, BandSize), canvas.brush());
     paintPicture(canvas, QStringLiteral(":/pictures/HORIZONTAL.bmp"),
-                 Size / 2 - PictureOffset + 2 * i * settings_.TimeLapse, top);
-    const int labelX = settings_.StampSide == 0 ? 0 : Size - label.width;
+                 Size / 2 - PictureOffset + 2 * i * settings_.timeLapse, top);
+    const int labelX = settings_.stampSide == 0 ? 0 : Size - label.width;
     paintLabel(canvas, labelX, top + (label.height + BandSize) / 2 - label.height, 0, i);
 }
 
 void LayoutPreview::paintVerticalStrip(QPainter &canvas, const LabelBand &label, int i) const
 {
     const int left = stripStart(i);
-    const int bandTop = settings_.StampSide == 0 ? label.width : 0;
+    const int bandTop = settings_.stampSide == 0 ? label.width : 0;
     canvas.setBrush(VerticalBandColor);
     canvas.fillRect(QRect(left, bandTop, BandSize, Size - label.width), canvas.brush());
     paintPicture(canvas, QStringLiteral(":/pictures/VERTIKAL.bmp"), left,
-                 Size / 2 - PictureOffset + 2 * i * settings_.TimeLapse);
-    const int labelY = settings_.StampSide == 0 ? label.width : Size;
+                 Size / 2 - PictureOffset + 2 * i * settings_.timeLapse);
+    const int labelY = settings_.stampSide == 0 ? label.width : Size;
     paintLabel(canvas, left + (BandSize - label.height) / 2, labelY, 90, i);
 }
 
@@ -133,7 +133,7 @@ void LayoutPreview::paintOverlay(QPainter &canvas, const LabelBand &label) const
             if ((pixel[column] & RGB_MASK) == (qRgb(255, 255, 255) & RGB_MASK))
                 pixel[column] = qRgba(0, 0, 0, 0);
     }
-    const int step = label.width + 2 * settings_.TimeLapse;
+    const int step = label.width + 2 * settings_.timeLapse;
     const int top = (Size - figure.height()) / 2;
     for (int i = -1; i <= 1; ++i) {
         const int left = (Size - figure.width()) / 2 + i * step;
@@ -145,7 +145,7 @@ void LayoutPreview::paintOverlay(QPainter &canvas, const LabelBand &label) const
 void LayoutPreview::paintLabel(QPainter &canvas, int x, int y, int angle, int i) const
 {
     canvas.setBrush(LabelBackground);
-    drawRotatedLabel(canvas, x, y, angle, formatLabelTime((i + 1) * settings_.TimeLapse / FramesPerSecond));
+    drawRotatedLabel(canvas, x, y, angle, formatLabelTime((i + 1) * settings_.timeLapse / FramesPerSecond));
 }
 
 }  // namespace strobilo

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/LabelText.h"
-#include "core/LayoutSettings.h"
+#include "core/strip/LabelText.h"
+#include "core/strip/LayoutSettings.h"
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ public:
 
     // Of the settings, orientation, sequence, stamp side, pattern,
     // background colour, line spacing, strip gap and time lapse are drawn.
-    void setSettings(const TLayoutSettings &settings);
+    void setSettings(const LayoutSettings &settings);
 
 signals:
     // After every paint: the label band measured in the label font.
@@ -44,7 +44,7 @@ private:
     void paintLabel(QPainter &canvas, int x, int y, int angle, int i) const;
     int stripStart(int i) const;
 
-    TLayoutSettings settings_{};
+    LayoutSettings settings_{};
 };
 
 }  // namespace strobilo

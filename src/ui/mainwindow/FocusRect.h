@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StripPlan.h"
+#include "core/strip/StripPlan.h"
 
 #include <QImage>
 

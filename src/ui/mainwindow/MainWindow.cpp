@@ -1,8 +1,9 @@
 #include "ui/mainwindow/MainWindow.h"
 
-#include "core/Document.h"
-#include "core/FilmError.h"
-#include "core/FilmPlayer.h"
+#include "core/PictureFit.h"
+#include "core/document/Document.h"
+#include "core/film/FilmError.h"
+#include "core/film/FilmPlayer.h"
 #include "ui/common/FilmErrorText.h"
 #include "ui/common/GlyphMenuBarStyle.h"
 #include "ui/common/Glyphs.h"
@@ -10,8 +11,8 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/WindowFont.h"
 #include "ui/layout/LayoutDialog.h"
-#include "ui/mainwindow/FocusRect.h"
 #include "ui/mainwindow/FrozenPicture.h"
+#include "ui/mainwindow/PictureMouse.h"
 #include "ui/mainwindow/RunInputGuard.h"
 #include "ui/mainwindow/RunProgress.h"
 #include "ui/mainwindow/StatusPanels.h"
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -50,7 +50,6 @@ namespace {
 constexpr int ClientWidth = 640;
 constexpr int ClientHeight = 526;
 constexpr int VideoAreaHeight = 480;
-constexpr int MinimumSelection = 12;
 constexpr int TimerPeriodMs = 100;
 constexpr int LongestDroppedName = 254;
 const QColor PlaceholderColour(255, 204, 204);
@@ -73,26 +72,6 @@ QString fixedPoint(double value, int width)
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', 1).rightJustified(width, QLatin1Char(' '));
-}
-
-// The coordinate of a release, kept at least 12 pixels from the press.
-int awayFromPress(int released, int pressed)
-{
-    const int distance = released - pressed;
-    if (distance >= -(MinimumSelection - 1) && distance <= -1)
-        return pressed - MinimumSelection;
-    if (distance >= 0 && distance <= MinimumSelection - 1)
-        return pressed + MinimumSelection;
-    return released;
-}
-
-IntRect ordered(IntRect rect)
-{
-    if (rect.left >= rect.right)
-        std::swap(rect.left, rect.right);
-    if (rect.top >= rect.bottom)
-        std::swap(rect.top, rect.bottom);
-    return rect;
 }
 
 QAction *menuBarItem(QMenuBar *bar, const QString &caption, MenuGlyph glyph, const char *name)
@@ -169,7 +148,6 @@ void MainWindow::createControls()
     auto *client = new QWidget(this);
     client->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(client);
-    client->installEventFilter(this);
 
     frozenPicture_ = new FrozenPicture(client);
     frozenPicture_->setObjectName(QStringLiteral("Image1"));
@@ -209,6 +187,10 @@ void MainWindow::createControls()
     runProgress_->setObjectName(QStringLiteral("RunProgress"));
     runProgress_->setGeometry(StatusPanelWidths[0] * 4, 507, ClientWidth - StatusPanelWidths[0] * 4, 19);
     runProgress_->hide();
+
+    pictureMouse_ = new PictureMouse(document_, *client, *videoPanel_, *frozenPicture_, this);
+    connect(pictureMouse_, &PictureMouse::contextMenuRequested, this,
+            [this](QPoint globalPos) { contextMenu_->popup(globalPos); });
 
     positionTimer_ = new QTimer(this);
     positionTimer_->setObjectName(QStringLiteral("Timer1"));
@@ -402,12 +384,13 @@ void MainWindow::showFilm()
 {
     const FilmFacts film = document_.film();
     const QString &fileName = document_.filmFileName();
-    fit_ = PictureFit(film.size(), QSize(ClientWidth, VideoAreaHeight));
-    videoPanel_->setGeometry(fit_.shownRect());
-    frozenPicture_->setGeometry(fit_.shownRect());
+    const PictureFit fit(film.size(), QSize(ClientWidth, VideoAreaHeight));
+    pictureMouse_->setFit(fit);
+    videoPanel_->setGeometry(fit.shownRect());
+    frozenPicture_->setGeometry(fit.shownRect());
     videoPanel_->setFrame(document_.player().currentFrame());
-    if (fit_.isScaled())
-        document_.setExcerpt(fit_.initialBand());
+    if (fit.isScaled())
+        document_.setExcerpt(fit.initialBand());
     frozenPicture_->hide();
     videoPanel_->show();
     showCaption();
@@ -415,7 +398,7 @@ void MainWindow::showFilm()
     trackBar_->setMaximumPosition(film.frames);
     trackBar_->setFrequency(film.frames / 100);
     videoPanel_->setCaption(fileName);
-    selecting_ = false;
+    pictureMouse_->forgetFrame();
     positionTimer_->start();
 }
 
@@ -444,7 +427,7 @@ void MainWindow::showNoFilm()
     videoPanel_->setCaption(NoFilmCaption);
     videoPanel_->show();
     setWindowTitle(ProgramCaption);
-    selecting_ = false;
+    pictureMouse_->forgetFrame();
 }
 
 void MainWindow::chooseAndOpenFilm()
@@ -544,7 +527,7 @@ void MainWindow::makeStrip()
     videoPanel_->show();
     document_.unfreeze();
     RunInputGuard guard(*this);
-    const int orientation = document_.layoutSettings().Orientation;
+    const int orientation = document_.layoutSettings().orientation;
     if (orientation == ImageSeries) {
         guard.refuseClosing(true);
         exportSeries();
@@ -563,7 +546,7 @@ void MainWindow::makeStrip()
         return;
     }
     const StripJob job = document_.planStrip();
-    if (job.plan.OrientationMismatch
+    if (job.plan.orientationMismatch
         && askUser(QStringLiteral("Streifen passt nicht zu Orientierung. Abbrechen?"), DialogKind::Confirmation,
                       ButtonYes | ButtonNo)
                == ResultYes)
@@ -593,163 +576,8 @@ void MainWindow::exportSeries()
 
 void MainWindow::printWindow()
 {
-    freezePicture();
+    pictureMouse_->freezePicture();
     WindowPrinter().print(this);
-}
-
-void MainWindow::copyShownPicture()
-{
-    const QRect source = videoPanel_->geometry();
-    QImage shown = centralWidget()->grab(source).toImage().convertToFormat(QImage::Format_RGB32);
-    if (shown.size() != frozenPicture_->size())
-        shown = shown.scaled(frozenPicture_->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    frozenPicture_->setPicture(shown);
-}
-
-void MainWindow::freezePicture()
-{
-    copyShownPicture();
-    videoPanel_->hide();
-    frozenPicture_->show();
-    if (document_.hasFilm())
-        document_.freeze();
-}
-
-void MainWindow::drawSelectionFrame(const IntRect &frame)
-{
-    drawXorFocusRect(frozenPicture_->picture(), ordered(frame));
-    frozenPicture_->pictureChanged();
-}
-
-void MainWindow::redrawSelectionFrame()
-{
-    if (!selecting_)
-        return;
-    drawSelectionFrame(drawnFrame_);
-    drawnFrame_ = fit_.toShown(document_.excerpt());
-    drawSelectionFrame(drawnFrame_);
-}
-
-void MainWindow::pressOnPicture(QPoint at)
-{
-    excerptBeforePress_ = document_.excerpt();
-    pressedAt_ = at;
-    const QPoint film = fit_.toFilm(at);
-    IntRect excerpt = document_.excerpt();
-    excerpt.left = film.x();
-    excerpt.top = film.y();
-    document_.setExcerpt(excerpt);
-}
-
-void MainWindow::moveOnPicture(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint at)
-{
-    const Qt::KeyboardModifiers modifierKeys = Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
-    if (buttons != Qt::LeftButton || (keys & modifierKeys))
-        return;
-    const QPoint film = fit_.toFilm(at);
-    IntRect excerpt = document_.excerpt();
-    excerpt.right = film.x();
-    excerpt.bottom = film.y();
-    document_.setExcerpt(excerpt);
-    redrawSelectionFrame();
-}
-
-void MainWindow::releaseOnPicture(Qt::MouseButton button, QPoint at)
-{
-    // A right click that did not drag only asks for the context menu.
-    if (button == Qt::RightButton && at == pressedAt_) {
-        document_.setExcerpt(excerptBeforePress_);
-        return;
-    }
-    // The smallest excerpt is measured on the screen, as the user sees it.
-    const QPoint released(awayFromPress(at.x(), pressedAt_.x()), awayFromPress(at.y(), pressedAt_.y()));
-    const QPoint film = fit_.toFilm(released);
-    IntRect excerpt = document_.excerpt();
-    excerpt.right = film.x();
-    excerpt.bottom = film.y();
-    document_.setExcerpt(ordered(excerpt));
-    redrawSelectionFrame();
-}
-
-MainWindow::MouseTarget MainWindow::targetAt(QPoint clientPos) const
-{
-    // The panel is a window of its own: where it is shown it takes the
-    // mouse, or, while switched off, swallows it.
-    if (!videoPanel_->isHidden() && videoPanel_->geometry().contains(clientPos))
-        return videoPanel_->isEnabled() ? MouseTarget::Panel : MouseTarget::None;
-    if (!frozenPicture_->isHidden() && frozenPicture_->geometry().contains(clientPos))
-        return MouseTarget::Picture;
-    return MouseTarget::None;
-}
-
-QPoint MainWindow::toTarget(MouseTarget target, QPoint clientPos) const
-{
-    switch (target) {
-    case MouseTarget::Panel: return clientPos - videoPanel_->pos();
-    case MouseTarget::Picture: return clientPos - frozenPicture_->pos();
-    case MouseTarget::None: break;
-    }
-    return clientPos;
-}
-
-void MainWindow::routeMousePress(const QMouseEvent &event)
-{
-    const QPoint pos = event.position().toPoint();
-    const MouseTarget target = captured_ ? *captured_ : targetAt(pos);
-    if (event.button() == Qt::LeftButton && !captured_)
-        captured_ = target;
-    if (target == MouseTarget::Panel) {
-        freezePicture();
-        drawnFrame_ = IntRect{};
-        selecting_ = true;
-    } else if (target == MouseTarget::Picture) {
-        pressOnPicture(toTarget(target, pos));
-    }
-}
-
-void MainWindow::routeMouseMove(const QMouseEvent &event)
-{
-    const QPoint pos = event.position().toPoint();
-    const MouseTarget target = captured_ ? *captured_ : targetAt(pos);
-    if (target != MouseTarget::Picture)
-        return;
-    moveOnPicture(event.buttons(), event.modifiers(), toTarget(target, pos));
-}
-
-void MainWindow::routeMouseRelease(const QMouseEvent &event)
-{
-    const QPoint pos = event.position().toPoint();
-    const MouseTarget target = captured_ ? *captured_ : targetAt(pos);
-    const QPoint local = toTarget(target, pos);
-    if (event.button() == Qt::LeftButton)
-        captured_.reset();
-    if (target == MouseTarget::Picture)
-        releaseOnPicture(event.button(), local);
-    if (event.button() == Qt::RightButton && document_.hasFilm())
-        contextMenu_->popup(event.globalPosition().toPoint());
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != centralWidget())
-        return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        runHandler([&] { routeMousePress(*static_cast<QMouseEvent *>(event)); });
-        return true;
-    case QEvent::MouseMove:
-        runHandler([&] { routeMouseMove(*static_cast<QMouseEvent *>(event)); });
-        return true;
-    case QEvent::MouseButtonRelease:
-        runHandler([&] { routeMouseRelease(*static_cast<QMouseEvent *>(event)); });
-        return true;
-    case QEvent::ContextMenu:
-        // A right click in the client area opens the menu on its release.
-        return static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse;
-    default:
-        return QMainWindow::eventFilter(watched, event);
-    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -813,9 +641,7 @@ void MainWindow::stepFrozenOrStopped(int frames)
         followPosition();
     }
     if (state == RunState::Frozen) {
-        frozenPicture_->setPicture(videoPanel_->frame().convertToFormat(QImage::Format_RGB32));
-        drawnFrame_ = IntRect{};
-        redrawSelectionFrame();
+        pictureMouse_->showFrozenFrame(videoPanel_->frame());
     }
 }
 

@@ -1,18 +1,12 @@
 #pragma once
 
-#include "core/PictureFit.h"
-#include "core/StripPlan.h"
-
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 
-#include <optional>
-
 class QAction;
 class QFileDialog;
 class QMenu;
-class QMouseEvent;
 class QTimer;
 
 namespace strobilo {
@@ -21,6 +15,7 @@ class Document;
 class StripImage;
 class FrozenPicture;
 class LayoutDialog;
+class PictureMouse;
 class RunProgress;
 class ResultWindow;
 class StatusPanels;
@@ -65,7 +60,6 @@ public:
     void restorePosition(QPoint topLeft);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -74,8 +68,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    enum class MouseTarget { None, Panel, Picture };
-
     void createControls();
     void createMenus();
     void createContextMenu();
@@ -93,22 +85,8 @@ private:
     void showRunProgress();
     void showCurrentFrame();
 
-    void freezePicture();
-    void copyShownPicture();
     void exportSeries();
     void offerToSave(const StripImage &image);
-    void redrawSelectionFrame();
-    void drawSelectionFrame(const IntRect &frame);
-
-    void pressOnPicture(QPoint at);
-    void moveOnPicture(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint at);
-    void releaseOnPicture(Qt::MouseButton button, QPoint at);
-
-    MouseTarget targetAt(QPoint clientPos) const;
-    void routeMousePress(const QMouseEvent &event);
-    void routeMouseMove(const QMouseEvent &event);
-    void routeMouseRelease(const QMouseEvent &event);
-    QPoint toTarget(MouseTarget target, QPoint clientPos) const;
 
     Document &document_;
     LayoutDialog &layoutDialog_;
@@ -119,6 +97,7 @@ private:
     TrackBar *trackBar_ = nullptr;
     VideoPanel *videoPanel_ = nullptr;
     RunProgress *runProgress_ = nullptr;
+    PictureMouse *pictureMouse_ = nullptr;
     QFileDialog *openDialog_ = nullptr;
     QTimer *positionTimer_ = nullptr;
     QMenu *contextMenu_ = nullptr;
@@ -139,26 +118,13 @@ private:
     QAction *recordingRateAction_ = nullptr;
     QAction *timeMarksAction_ = nullptr;
 
-    // Where the film shows in the video area.
-    PictureFit fit_;
-    // The selection frame drawn on the frozen picture (in its pixels), and
-    // whether a freeze has made the picture ready for one.
-    IntRect drawnFrame_;
-    bool selecting_ = false;
     // During a run, when the picture was last shown and whether a newer
     // frame waits to be.
     QElapsedTimer frameShown_;
     bool framePending_ = false;
-    // The excerpt before a press on the picture, for a right click that
-    // only opens the context menu, and where the press was on the picture.
-    IntRect excerptBeforePress_;
-    QPoint pressedAt_;
     bool centred_ = false;
     // Where the file dialogs start: the folder of the film loaded last.
     QString lastFilmFolder_;
-    // The control that holds the mouse while the left button is down
-    // (MouseTarget::None: the window itself holds it).
-    std::optional<MouseTarget> captured_;
 };
 
 }  // namespace strobilo

@@ -55,13 +55,13 @@ bool printPage(QPrinter &printer, const QImage &image, QSize printedSize)
 void WindowPrinter::print(QWidget *window)
 {
     if (printInProgress)
-        throw EPrinter(PrintingInProgressText);
+        throw PrinterError(PrintingInProgressText);
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull())
-        throw EPrinter(NoDefaultPrinterText);
+        throw PrinterError(NoDefaultPrinterText);
     QPrinter printer(defaultPrinter, QPrinter::HighResolution);
     if (!printer.isValid())
-        throw EPrinter(InvalidPrinterText);
+        throw PrinterError(InvalidPrinterText);
     printer.setDocName(QString());
     // Qt keeps a margin of its own inside the page; the window goes to the
     // corner of what the printer can print, as near the page's as it allows.
@@ -81,7 +81,7 @@ void WindowPrinter::print(QWidget *window)
     untilDone.exec();
     job->wait();
     if (!printed)
-        throw EPrinter(InvalidPrinterText);
+        throw PrinterError(InvalidPrinterText);
 }
 
 QRect WindowPrinter::clientArea(const QWidget *window)

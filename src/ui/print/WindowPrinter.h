@@ -11,7 +11,7 @@ namespace strobilo {
 
 // Raised when a window cannot be printed; the text is meant for the
 // application's error box, which appends the full stop.
-class EPrinter : public std::runtime_error {
+class PrinterError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -27,9 +27,9 @@ class WindowPrinter {
 public:
     // Returns once the printing system has taken the job. Window events are
     // processed meanwhile, so the window stays responsive; a print started
-    // from one of them raises EPrinter(PrintingInProgressText). Raises
-    // EPrinter(NoDefaultPrinterText) when no default printer is set and
-    // EPrinter(InvalidPrinterText) when it cannot take the job.
+    // from one of them raises PrinterError(PrintingInProgressText). Raises
+    // PrinterError(NoDefaultPrinterText) when no default printer is set and
+    // PrinterError(InvalidPrinterText) when it cannot take the job.
     void print(QWidget *window);
 
     // The client area in the window's coordinates: for a main window the

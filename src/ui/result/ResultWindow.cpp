@@ -1,6 +1,6 @@
 #include "ui/result/ResultWindow.h"
 
-#include "core/StripImage.h"
+#include "core/image/StripImage.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/result/StripPictureView.h"
 

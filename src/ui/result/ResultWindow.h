@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ImageFile.h"
+#include "core/image/ImageFile.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,7 +30,7 @@ public:
     // Shows image, asks whether to save it, lets the user choose a file
     // name and writes the file (BMP or PNG, by the extension given or else
     // the filter chosen), then hides the window. Errors of the save
-    // (EFCreateError) leave the window hidden and are passed on.
+    // (FileWriteError) leave the window hidden and are passed on.
     void presentAndOfferSave(const StripImage &image);
 
     // The folder the save dialog opens in; the program's folder until set.

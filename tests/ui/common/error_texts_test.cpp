@@ -1,6 +1,6 @@
 // The windows word the core's errors in German from the errors' details.
 
-#include "core/Errors.h"
+#include "core/image/ImageErrors.h"
 #include "ui/common/ErrorTexts.h"
 
 #include <QTest>
@@ -20,23 +20,23 @@ private slots:
     {
         QTest::addColumn<std::function<void()>>("raise");
         QTest::addColumn<QString>("text");
-        using Image = EImageTooLarge::Reason;
-        using File = EFCreateError::Reason;
-        QTest::newRow("no area") << std::function<void()>([] { throw EImageTooLarge(Image::NoArea, 0, 50); })
+        using Image = ImageTooLarge::Reason;
+        using File = FileWriteError::Reason;
+        QTest::newRow("no area") << std::function<void()>([] { throw ImageTooLarge(Image::NoArea, 0, 50); })
                                  << QStringLiteral("Das Bild mit 0 × 50 Pixeln hat keine Fläche und kann nicht erstellt werden.");
         QTest::newRow("over the limit")
-            << std::function<void()>([] { throw EImageTooLarge(Image::OverLimit, 40000, 3356); })
+            << std::function<void()>([] { throw ImageTooLarge(Image::OverLimit, 40000, 3356); })
             << QStringLiteral("Das Bild mit 40000 × 3356 Pixeln ist zu groß und kann nicht erstellt werden "
                               "(höchstens 134217728 Pixel). Bitte eine kürzere Szene, einen größeren Zeitraffer "
                               "oder einen kleineren Ausschnitt wählen.");
-        QTest::newRow("no memory") << std::function<void()>([] { throw EImageTooLarge(Image::OutOfMemory, 9000, 9000); })
+        QTest::newRow("no memory") << std::function<void()>([] { throw ImageTooLarge(Image::OutOfMemory, 9000, 9000); })
                                    << QStringLiteral("Für das Bild mit 9000 × 9000 Pixeln ist nicht genug Speicher frei.");
         QTest::newRow("refused by the system")
-            << std::function<void()>([] { throw EFCreateError("/x/a.bmp", File::CannotCreate, "No such file"); })
+            << std::function<void()>([] { throw FileWriteError("/x/a.bmp", File::CannotCreate, "No such file"); })
             << QStringLiteral("Datei /x/a.bmp kann nicht erstellt werden");
-        QTest::newRow("a device") << std::function<void()>([] { throw EFCreateError("/dev/null", File::NotARegularFile); })
+        QTest::newRow("a device") << std::function<void()>([] { throw FileWriteError("/dev/null", File::NotARegularFile); })
                                   << QStringLiteral("Datei /dev/null kann nicht erstellt werden");
-        QTest::newRow("the film itself") << std::function<void()>([] { throw EFCreateError("a.avi", File::IsTheInput); })
+        QTest::newRow("the film itself") << std::function<void()>([] { throw FileWriteError("a.avi", File::IsTheInput); })
                                          << QStringLiteral("Datei a.avi kann nicht erstellt werden");
         QTest::newRow("any other error") << std::function<void()>([] { throw std::runtime_error("Datei kaputt"); })
                                          << QStringLiteral("Datei kaputt");

@@ -1,4 +1,4 @@
-#include "core/LabelText.h"
+#include "core/strip/LabelText.h"
 
 #include <QImage>
 #include <QPainter>

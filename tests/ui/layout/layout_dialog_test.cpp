@@ -1,4 +1,4 @@
-#include "core/LabelText.h"
+#include "core/strip/LabelText.h"
 #include "ui/layout/ColorRef.h"
 #include "ui/layout/LayoutDialog.h"
 #include "ui/layout/NumberField.h"
@@ -21,7 +21,7 @@
 #include <memory>
 
 using strobilo::LayoutDialog;
-using strobilo::TLayoutSettings;
+using strobilo::LayoutSettings;
 using strobilo::RadioGroup;
 using strobilo::NumberField;
 
@@ -77,7 +77,7 @@ class LayoutDialogTest : public QObject {
     Q_OBJECT
 
 private:
-    TLayoutSettings committed{};
+    LayoutSettings committed{};
     std::unique_ptr<LayoutDialog> dialog;
 
     template <typename Widget>
@@ -151,7 +151,7 @@ private slots:
         committed = strobilo::defaultLayoutSettings();
         dialog = std::make_unique<LayoutDialog>();
         connect(dialog.get(), &LayoutDialog::settingsCommitted, this,
-                [this](const TLayoutSettings &settings) { committed = settings; });
+                [this](const LayoutSettings &settings) { committed = settings; });
     }
 
     void cleanup() { dialog.reset(); }
@@ -220,7 +220,7 @@ private slots:
 
     void tabOrderFollowsTheForm()
     {
-        committed.Orientation = 1;
+        committed.orientation = 1;
         showDialog();
         const QList<QWidget *> expected{okButton(),       cancelButton(),   orientation()->button(1),
                                         timeLapse(),   sequence()->button(0), stampSide()->button(0),
@@ -257,20 +257,20 @@ private slots:
         QVERIFY(sequence()->isEnabled());
 
         const strobilo::LabelBand band = strobilo::measureLabelBand();
-        TLayoutSettings expected = committed;
-        expected.LabelWidth = band.width;
-        expected.LabelHeight = band.height;
+        LayoutSettings expected = committed;
+        expected.labelWidth = band.width;
+        expected.labelHeight = band.height;
         QCOMPARE(dialog->workingCopy(), expected);
     }
 
     void showClampsOutOfRangeNumbersIntoTheWorkingCopy()
     {
-        committed.TimeLapse = 0;
-        committed.StripGap = 40;
+        committed.timeLapse = 0;
+        committed.stripGap = 40;
         showDialog();
-        QCOMPARE(dialog->workingCopy().TimeLapse, 1);
-        QCOMPARE(dialog->workingCopy().StripGap, 25);
-        QCOMPARE(dialog->workingCopy().LineSpacing, 10);
+        QCOMPARE(dialog->workingCopy().timeLapse, 1);
+        QCOMPARE(dialog->workingCopy().stripGap, 25);
+        QCOMPARE(dialog->workingCopy().lineSpacing, 10);
     }
 
     void cancelKeepsTheCommittedCopyAndTheNextShowReloadsIt()
@@ -279,23 +279,23 @@ private slots:
         orientation()->button(1)->click();
         pattern()->button(0)->click();
         typeInto(stripGap(), QStringLiteral("7"));
-        QCOMPARE(dialog->workingCopy().StripGap, 7);
-        QCOMPARE(dialog->workingCopy().Orientation, 1);
+        QCOMPARE(dialog->workingCopy().stripGap, 7);
+        QCOMPARE(dialog->workingCopy().orientation, 1);
 
-        const TLayoutSettings before = committed;
+        const LayoutSettings before = committed;
         QTest::mouseClick(cancelButton(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(committed, before);
-        QCOMPARE(committed.LabelWidth, 0);
+        QCOMPARE(committed.labelWidth, 0);
 
         showDialog();
         QCOMPARE(orientation()->selectedIndex(), 0);
         QCOMPARE(pattern()->selectedIndex(), 3);
         QCOMPARE(editOf(stripGap())->text(), QStringLiteral("3"));
         QCOMPARE(itemTexts(sequence()), QStringList({"von oben nach unten", "von unten nach oben"}));
-        QCOMPARE(dialog->workingCopy().StripGap, 3);
-        QCOMPARE(dialog->workingCopy().Orientation, 0);
-        QCOMPARE(dialog->workingCopy().Pattern, 3);
+        QCOMPARE(dialog->workingCopy().stripGap, 3);
+        QCOMPARE(dialog->workingCopy().orientation, 0);
+        QCOMPARE(dialog->workingCopy().pattern, 3);
     }
 
     void okWithoutChangeCommitsTheMeasuredLabelSize()
@@ -303,11 +303,11 @@ private slots:
         showDialog();
         QTest::mouseClick(okButton(), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
-        TLayoutSettings expected = strobilo::defaultLayoutSettings();
-        expected.LabelWidth = strobilo::measureLabelBand().width;
-        expected.LabelHeight = strobilo::measureLabelBand().height;
+        LayoutSettings expected = strobilo::defaultLayoutSettings();
+        expected.labelWidth = strobilo::measureLabelBand().width;
+        expected.labelHeight = strobilo::measureLabelBand().height;
         QCOMPARE(committed, expected);
-        QVERIFY(committed.LabelWidth > 0 && committed.LabelHeight > 0);
+        QVERIFY(committed.labelWidth > 0 && committed.labelHeight > 0);
     }
 
     void okCommitsEveryChangedField()
@@ -322,15 +322,15 @@ private slots:
         typeInto(stripGap(), QStringLiteral("25"));
         typeInto(lineSpacing(), QStringLiteral("50"));
         QTest::mouseClick(okButton(), Qt::LeftButton);
-        QCOMPARE(committed.Orientation, 1);
-        QCOMPARE(committed.Sequence, 1);
-        QCOMPARE(committed.StampSide, 1);
-        QCOMPARE(committed.Pattern, 2);
-        QCOMPARE(committed.PixelFormat, 1);
-        QCOMPARE(committed.TimeLapse, 15);
-        QCOMPARE(committed.StripGap, 25);
-        QCOMPARE(committed.LineSpacing, 50);
-        QCOMPARE(committed.BackColor, 0x00FFFFFF);
+        QCOMPARE(committed.orientation, 1);
+        QCOMPARE(committed.sequence, 1);
+        QCOMPARE(committed.stampSide, 1);
+        QCOMPARE(committed.pattern, 2);
+        QCOMPARE(committed.pixelFormat, 1);
+        QCOMPARE(committed.timeLapse, 15);
+        QCOMPARE(committed.stripGap, 25);
+        QCOMPARE(committed.lineSpacing, 50);
+        QCOMPARE(committed.backColor, 0x00FFFFFF);
     }
 
     void imageSeriesGreysTheSequenceAndKeepsItsTexts()
@@ -338,7 +338,7 @@ private slots:
         showDialog();
         orientation()->button(1)->click();
         orientation()->button(2)->click();
-        QCOMPARE(dialog->workingCopy().Orientation, 2);
+        QCOMPARE(dialog->workingCopy().orientation, 2);
         QVERIFY(!sequence()->isEnabled());
         QVERIFY(stampSide()->isEnabled());
         QCOMPARE(itemTexts(sequence()), QStringList({"von links nach rechts", "von rechts nach links"}));
@@ -352,7 +352,7 @@ private slots:
         showDialog();
         orientation()->button(1)->click();
         orientation()->button(3)->click();
-        QCOMPARE(dialog->workingCopy().Orientation, 3);
+        QCOMPARE(dialog->workingCopy().orientation, 3);
         QVERIFY(!sequence()->isEnabled());
         QVERIFY(!stampSide()->isEnabled());
         QVERIFY(!pattern()->isEnabled());
@@ -372,7 +372,7 @@ private slots:
 
         orientation()->button(3)->click();
         QTest::mouseClick(okButton(), Qt::LeftButton);
-        QCOMPARE(committed.Orientation, 3);
+        QCOMPARE(committed.orientation, 3);
         showDialog();
         QCOMPARE(orientation()->selectedIndex(), 3);
         QVERIFY(!pattern()->isEnabled());
@@ -380,12 +380,12 @@ private slots:
 
     void imageSeriesBeforeAnyOrientationShowsTheFormTexts()
     {
-        committed.Orientation = 2;
+        committed.orientation = 2;
         showDialog();
         QVERIFY(!sequence()->isEnabled());
         QCOMPARE(itemTexts(sequence()), QStringList({"Richtung 1", "Richtung 2"}));
         QCOMPARE(itemTexts(stampSide()), QStringList({"links", "rechts"}));
-        QVERIFY(dialog->workingCopy().LabelWidth > 0);
+        QVERIFY(dialog->workingCopy().labelWidth > 0);
     }
 
     void switchingOrientationRenamesButKeepsTheSelection()
@@ -397,22 +397,22 @@ private slots:
         orientation()->button(0)->click();
         QCOMPARE(sequence()->selectedIndex(), 1);
         QCOMPARE(sequence()->itemText(1), QStringLiteral("von unten nach oben"));
-        QCOMPARE(dialog->workingCopy().Sequence, 1);
+        QCOMPARE(dialog->workingCopy().sequence, 1);
     }
 
     void numberFieldsStoreAsTypedAndClampOnLeaving()
     {
         showDialog();
         typeInto(lineSpacing(), QString());
-        QCOMPARE(dialog->workingCopy().LineSpacing, 3);
+        QCOMPARE(dialog->workingCopy().lineSpacing, 3);
         QTest::keyClicks(lineSpacing(), QStringLiteral("7"));
-        QCOMPARE(dialog->workingCopy().LineSpacing, 7);
+        QCOMPARE(dialog->workingCopy().lineSpacing, 7);
 
         typeInto(timeLapse(), QStringLiteral("250"));
-        QCOMPARE(dialog->workingCopy().TimeLapse, 250);
+        QCOMPARE(dialog->workingCopy().timeLapse, 250);
         focus(stripGap());
         QCOMPARE(editOf(timeLapse())->text(), QStringLiteral("100"));
-        QCOMPARE(dialog->workingCopy().TimeLapse, 100);
+        QCOMPARE(dialog->workingCopy().timeLapse, 100);
     }
 
     void lineSpacingBelowOneStillPaints()
@@ -420,7 +420,7 @@ private slots:
         showDialog();
         typeInto(lineSpacing(), QStringLiteral("-"));
         QTest::keyClicks(lineSpacing(), QStringLiteral("0"));
-        QCOMPARE(dialog->workingCopy().LineSpacing, 0);
+        QCOMPARE(dialog->workingCopy().lineSpacing, 0);
         const QImage drawn = previewRendered();
         // Drawn at the field's lower bound, 3.
         QCOMPARE(drawn.pixelColor(1, 3), QColor(Qt::black));
@@ -434,11 +434,11 @@ private slots:
         showDialog();
         typeInto(timeLapse(), QStringLiteral("250"));
         typeInto(lineSpacing(), QStringLiteral("0"));
-        QCOMPARE(dialog->workingCopy().LineSpacing, 0);
+        QCOMPARE(dialog->workingCopy().lineSpacing, 0);
         // A button pressed without taking the focus from the field.
         okButton()->click();
-        QCOMPARE(committed.TimeLapse, 100);
-        QCOMPARE(committed.LineSpacing, 3);
+        QCOMPARE(committed.timeLapse, 100);
+        QCOMPARE(committed.lineSpacing, 3);
     }
 
     void enterAndEscape()
@@ -453,14 +453,14 @@ private slots:
         focus(pattern()->button(3));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(committed.StripGap, 9);
+        QCOMPARE(committed.stripGap, 9);
 
         showDialog();
         typeInto(stripGap(), QStringLiteral("11"));
         focus(pattern()->button(3));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(committed.StripGap, 9);
+        QCOMPARE(committed.stripGap, 9);
 
         showDialog();
         focus(cancelButton());
@@ -472,7 +472,7 @@ private slots:
     {
         showDialog();
         typeInto(stripGap(), QStringLiteral("12"));
-        const TLayoutSettings before = committed;
+        const LayoutSettings before = committed;
         QVERIFY(dialog->close() || !dialog->isVisible());
         QVERIFY(!dialog->isVisible());
         QCOMPARE(committed, before);
@@ -487,8 +487,8 @@ private slots:
         stampSide()->button(1)->click();
         dialog->showOrRaise(committed);
         QCOMPARE(editOf(stripGap())->text(), QStringLiteral("9"));
-        QCOMPARE(dialog->workingCopy().StripGap, 9);
-        QCOMPARE(dialog->workingCopy().StampSide, 1);
+        QCOMPARE(dialog->workingCopy().stripGap, 9);
+        QCOMPARE(dialog->workingCopy().stampSide, 1);
     }
 
     void laterShowsKeepThePlaceWhereItWasLeft()
@@ -512,7 +512,7 @@ private slots:
         });
         colorButton()->click();
         QCOMPARE(openedAt, QColor(Qt::white));
-        QCOMPARE(dialog->workingCopy().BackColor, 0x00563412);
+        QCOMPARE(dialog->workingCopy().backColor, 0x00563412);
         QCOMPARE(previewRendered().pixelColor(5, 5), QColor(0x12, 0x34, 0x56));
 
         whenColorChooserOpens([&](QColorDialog *chooser) {
@@ -522,7 +522,7 @@ private slots:
         });
         colorButton()->click();
         QCOMPARE(openedAt, QColor(0x12, 0x34, 0x56));
-        QCOMPARE(dialog->workingCopy().BackColor, 0x00563412);
+        QCOMPARE(dialog->workingCopy().backColor, 0x00563412);
 
         whenColorChooserOpens([&](QColorDialog *chooser) {
             openedAt = chooser->currentColor();
@@ -530,7 +530,7 @@ private slots:
         });
         colorButton()->click();
         QCOMPARE(openedAt, QColor(0x12, 0x34, 0x56));
-        QCOMPARE(committed.BackColor, 0x00FFFFFF);
+        QCOMPARE(committed.backColor, 0x00FFFFFF);
     }
 
     void everyChangeRedrawsThePreviewOnScreen_data()
@@ -582,7 +582,7 @@ private slots:
     void everythingSitsInsideItsFrame()
     {
         QFETCH(int, shownOrientation);
-        committed.Orientation = shownOrientation;
+        committed.orientation = shownOrientation;
         showDialog();
         for (RadioGroup *group : {orientation(), sequence(), stampSide(), pattern(), pixelFormat()}) {
             QStyleOptionGroupBox frame;
@@ -634,7 +634,7 @@ private slots:
 
     void colourChooserStartsAtTheCommittedColour()
     {
-        committed.BackColor = 0x000080FF;
+        committed.backColor = 0x000080FF;
         showDialog();
         QCOMPARE(colorChooser()->currentColor(), QColor(0xFF, 0x80, 0x00));
         QCOMPARE(strobilo::colorRefFromColor(QColor(0xFF, 0x80, 0x00)), 0x000080FF);

@@ -1,4 +1,4 @@
-#include "core/LabelText.h"
+#include "core/strip/LabelText.h"
 #include "ui/layout/LayoutDialog.h"
 
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <vector>
 
 using strobilo::LayoutDialog;
-using strobilo::TLayoutSettings;
+using strobilo::LayoutSettings;
 
 namespace {
 
@@ -93,7 +93,7 @@ class LayoutPreviewTest : public QObject {
     Q_OBJECT
 
 private:
-    TLayoutSettings committed{};
+    LayoutSettings committed{};
     std::unique_ptr<LayoutDialog> dialog;
     strobilo::LabelBand band;
 
@@ -168,8 +168,8 @@ private slots:
         QVERIFY(blackAlong(preview, false, band.width - 2) == multiplesOfTenBelow(S));
         QVERIFY(blackAlong(preview, true, S - 4) == multiplesOfTenBelow(S));
 
-        QCOMPARE(dialog->workingCopy().LabelWidth, band.width);
-        QCOMPARE(dialog->workingCopy().LabelHeight, band.height);
+        QCOMPARE(dialog->workingCopy().labelWidth, band.width);
+        QCOMPARE(dialog->workingCopy().labelHeight, band.height);
         QCOMPARE(previewBox()->grab().toImage().convertToFormat(QImage::Format_RGB32), preview);
     }
 
@@ -213,11 +213,11 @@ private slots:
         QFETCH(QList<int>, bandStarts);
         QFETCH(QList<int>, pictureOffsets);
         QFETCH(QStringList, labels);
-        committed.Orientation = orientation;
-        committed.Sequence = sequence;
-        committed.StampSide = stampSide;
-        committed.StripGap = stripGap;
-        committed.TimeLapse = timeLapse;
+        committed.orientation = orientation;
+        committed.sequence = sequence;
+        committed.stampSide = stampSide;
+        committed.stripGap = stripGap;
+        committed.timeLapse = timeLapse;
         const QImage preview = showPreview();
 
         const bool horizontal = orientation == 0;
@@ -254,16 +254,16 @@ private slots:
 
     void imageSeriesShowsBackgroundAndPatternOnly()
     {
-        committed.Orientation = 2;
-        committed.BackColor = 0x00336699;
+        committed.orientation = 2;
+        committed.backColor = 0x00336699;
         const QImage preview = showPreview();
         for (int y = 0; y < S; ++y)
             for (int x = 0; x < S; ++x) {
                 const QColor expected = (x % 10 == 0 || y % 10 == 0) ? QColor(Qt::black) : QColor(0x99, 0x66, 0x33);
                 QCOMPARE(preview.pixelColor(x, y), expected);
             }
-        QCOMPARE(dialog->workingCopy().LabelWidth, band.width);
-        QCOMPARE(dialog->workingCopy().LabelHeight, band.height);
+        QCOMPARE(dialog->workingCopy().labelWidth, band.width);
+        QCOMPARE(dialog->workingCopy().labelHeight, band.height);
     }
 
     // "Überlagerung": the cyclist at three moments on the background colour,
@@ -280,10 +280,10 @@ private slots:
     {
         QFETCH(int, timeLapse);
         QFETCH(QStringList, labels);
-        committed.Orientation = 3;
-        committed.Pattern = 3;
-        committed.TimeLapse = timeLapse;
-        committed.BackColor = 0x00336699;
+        committed.orientation = 3;
+        committed.pattern = 3;
+        committed.timeLapse = timeLapse;
+        committed.backColor = 0x00336699;
         const QColor background(0x99, 0x66, 0x33);
         const QImage preview = showPreview();
 
@@ -320,7 +320,7 @@ private slots:
             for (int x = 0; x < S; ++x)
                 QCOMPARE(preview.pixelColor(x, y), background);
         QCOMPARE(preview.pixelColor(lefts.at(0) + 1, top + 1), background);
-        QCOMPARE(dialog->workingCopy().LabelWidth, band.width);
+        QCOMPARE(dialog->workingCopy().labelWidth, band.width);
     }
 
     void patternChoosesTheLines_data()
@@ -338,9 +338,9 @@ private slots:
         QFETCH(int, pattern);
         QFETCH(bool, rows);
         QFETCH(bool, columns);
-        committed.Orientation = 2;
-        committed.Pattern = pattern;
-        committed.LineSpacing = 7;
+        committed.orientation = 2;
+        committed.pattern = pattern;
+        committed.lineSpacing = 7;
         const QImage preview = showPreview();
         const std::vector<int> none;
         std::vector<int> lines;

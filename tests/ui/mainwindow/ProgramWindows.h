@@ -4,7 +4,7 @@
 // window as the user does: its controls found by their object names, mouse
 // input through the window system's path, and message boxes recorded.
 
-#include "core/Document.h"
+#include "core/document/Document.h"
 #include "player/MediaPlayer.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/layout/LayoutDialog.h"

@@ -41,7 +41,7 @@ class LayoutDuringRunTest : public QObject {
     QImage shownStrip;
 
     LayoutDialog &dialog() { return windows->layoutDialog; }
-    const TLayoutSettings &committed() { return windows->document.layoutSettings(); }
+    const LayoutSettings &committed() { return windows->document.layoutSettings(); }
 
     // A wide excerpt of five frames: horizontal strips with the defaults.
     void loadAndPrepare()
@@ -60,10 +60,10 @@ class LayoutDuringRunTest : public QObject {
         QVERIFY(dialog().isVisible());
         dialogControl<RadioGroup>(dialog(), "RadioGroup1").setSelectedIndex(1);
         dialogControl<NumberField>(dialog(), "SpinEdit1").setValue(3);
-        QCOMPARE(dialog().workingCopy().Orientation, 1);
-        QCOMPARE(dialog().workingCopy().TimeLapse, 3);
-        QCOMPARE(committed().Orientation, 0);
-        QCOMPARE(committed().TimeLapse, 1);
+        QCOMPARE(dialog().workingCopy().orientation, 1);
+        QCOMPARE(dialog().workingCopy().timeLapse, 3);
+        QCOMPARE(committed().orientation, 0);
+        QCOMPARE(committed().timeLapse, 1);
     }
 
     QImage runStrip()
@@ -100,7 +100,7 @@ private slots:
     void unconfirmedChangesDoNotReachTheRun()
     {
         loadAndPrepare();
-        const TLayoutSettings before = committed();
+        const LayoutSettings before = committed();
         const QImage withoutDialog = runStrip();
         // Never confirmed: no label band; five horizontal strips of 320 x 24.
         QCOMPARE(withoutDialog.size(), QSize(320, 4 * (3 + 24) + 24));
@@ -126,15 +126,15 @@ private slots:
         });
         QCOMPARE(runStrip(), planned);
         QVERIFY(committedMidRun);
-        QCOMPARE(committed().Orientation, 1);
-        QCOMPARE(committed().TimeLapse, 3);
+        QCOMPARE(committed().orientation, 1);
+        QCOMPARE(committed().timeLapse, 3);
         QVERIFY(!dialog().isVisible());
 
         // The next run builds with what was committed: vertical, every third frame.
         windows->document.setExcerpt(IntRect{100, 0, 124, 240});
         const QImage next = runStrip();
-        const TLayoutSettings &now = committed();
-        QCOMPARE(next.size(), QSize(24 + (now.StripGap + 24), now.LabelWidth + 240));
+        const LayoutSettings &now = committed();
+        QCOMPARE(next.size(), QSize(24 + (now.stripGap + 24), now.labelWidth + 240));
     }
 };
 

@@ -127,8 +127,8 @@ private slots:
 
         QCOMPARE(windows->document.state(), RunState::NoFilm);
         QCOMPARE(windows->document.layoutSettings(), defaultLayoutSettings());
-        QCOMPARE(windows->document.layoutSettings().LabelWidth, 0);
-        QCOMPARE(windows->document.layoutSettings().LabelHeight, 0);
+        QCOMPARE(windows->document.layoutSettings().labelWidth, 0);
+        QCOMPARE(windows->document.layoutSettings().labelHeight, 0);
     }
 
     void sizesTheUserSees_data()
@@ -265,8 +265,8 @@ private slots:
         case RunState::StripRun:
         case RunState::SeriesExport: {
             QVERIFY(windows->loadAndStop(film));
-            TLayoutSettings settings = windows->document.layoutSettings();
-            settings.Orientation = state == RunState::SeriesExport ? 2 : 0;
+            LayoutSettings settings = windows->document.layoutSettings();
+            settings.orientation = state == RunState::SeriesExport ? 2 : 0;
             windows->document.setLayoutSettings(settings);
             // The run lets events through between frames.
             QTimer::singleShot(0, this, look);

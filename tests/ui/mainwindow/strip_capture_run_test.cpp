@@ -5,10 +5,10 @@
 
 #include "ProgramWindows.h"
 
-#include "core/BmpFile.h"
+#include "core/image/BmpFile.h"
 #include "fixtures/FrameCode.h"
-#include "core/LabelText.h"
-#include "core/StripImage.h"
+#include "core/strip/LabelText.h"
+#include "core/image/StripImage.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -26,7 +26,7 @@ using namespace strobilo;
 using namespace strobilo::test;
 
 Q_DECLARE_METATYPE(strobilo::IntRect)
-Q_DECLARE_METATYPE(strobilo::TLayoutSettings)
+Q_DECLARE_METATYPE(strobilo::LayoutSettings)
 
 namespace {
 
@@ -38,34 +38,34 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TLayoutSettings layout(int orientation, int sequence, int stampSide, int pattern, int pixelFormat, int backColor,
+LayoutSettings layout(int orientation, int sequence, int stampSide, int pattern, int pixelFormat, int backColor,
                        int lineSpacing, int gap, int timeLapse)
 {
     const LabelBand band = measureLabelBand();
-    return TLayoutSettings{orientation, sequence,  stampSide, pattern,    pixelFormat, backColor,
+    return LayoutSettings{orientation, sequence,  stampSide, pattern,    pixelFormat, backColor,
                            lineSpacing, gap,       timeLapse, band.width, band.height};
 }
 
 // The batch command line for the same film and settings. The label size is
 // left to the batch's default, which must be the preview's measurement.
-QStringList batchArguments(const QString &film, const QString &out, const TLayoutSettings &s, int first, int last,
+QStringList batchArguments(const QString &film, const QString &out, const LayoutSettings &s, int first, int last,
                            const IntRect &excerpt)
 {
-    const auto bgr = static_cast<quint32>(s.BackColor);
+    const auto bgr = static_cast<quint32>(s.backColor);
     const quint32 rgb = (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
     return {QStringLiteral("strip"), film, QStringLiteral("-o"), out,
             QStringLiteral("--scene"), QStringLiteral("%1:%2").arg(first).arg(last),
             QStringLiteral("--excerpt"),
             QStringLiteral("%1,%2,%3,%4").arg(excerpt.left).arg(excerpt.top).arg(excerpt.right).arg(excerpt.bottom),
-            QStringLiteral("--orientation"), QString::number(s.Orientation),
-            QStringLiteral("--sequence"), QString::number(s.Sequence),
-            QStringLiteral("--stamp-side"), QString::number(s.StampSide),
-            QStringLiteral("--pattern"), QString::number(s.Pattern),
-            QStringLiteral("--pixel-format"), QString::number(s.PixelFormat),
+            QStringLiteral("--orientation"), QString::number(s.orientation),
+            QStringLiteral("--sequence"), QString::number(s.sequence),
+            QStringLiteral("--stamp-side"), QString::number(s.stampSide),
+            QStringLiteral("--pattern"), QString::number(s.pattern),
+            QStringLiteral("--pixel-format"), QString::number(s.pixelFormat),
             QStringLiteral("--back-color"), QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')),
-            QStringLiteral("--line-spacing"), QString::number(s.LineSpacing),
-            QStringLiteral("--gap"), QString::number(s.StripGap),
-            QStringLiteral("--time-lapse"), QString::number(s.TimeLapse)};
+            QStringLiteral("--line-spacing"), QString::number(s.lineSpacing),
+            QStringLiteral("--gap"), QString::number(s.stripGap),
+            QStringLiteral("--time-lapse"), QString::number(s.timeLapse)};
 }
 
 int runBatch(const QStringList &arguments, QString *errors = nullptr)
@@ -100,7 +100,7 @@ class StripCaptureRunTest : public QObject {
     }
 
     // The scene is marked as the user marks it: at the track bar's position.
-    void prepare(const TLayoutSettings &settings, int first, int last, const IntRect &excerpt)
+    void prepare(const LayoutSettings &settings, int first, int last, const IntRect &excerpt)
     {
         document().setLayoutSettings(settings);
         windows->trackBar().setPosition(first);
@@ -145,7 +145,7 @@ private slots:
     void windowRunAndBatchStripGiveTheSameFile_data()
     {
         QTest::addColumn<QString>("film");
-        QTest::addColumn<TLayoutSettings>("settings");
+        QTest::addColumn<LayoutSettings>("settings");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("last");
         QTest::addColumn<IntRect>("excerpt");
@@ -171,7 +171,7 @@ private slots:
     void windowRunAndBatchStripGiveTheSameFile()
     {
         QFETCH(QString, film);
-        QFETCH(TLayoutSettings, settings);
+        QFETCH(LayoutSettings, settings);
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(IntRect, excerpt);
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(!windowBytes.isEmpty());
         QVERIFY(windowBytes == fileBytes(batchFile));
         const StripImage image = loadBmpFile(windowFile);
-        QCOMPARE(image.bitsPerPixel(), settings.PixelFormat == 0 ? 8 : 24);
+        QCOMPARE(image.bitsPerPixel(), settings.pixelFormat == 0 ? 8 : 24);
     }
 
     void orientationQuestion_data()
@@ -254,8 +254,8 @@ private slots:
     void anImageTooLargeIsRefusedWithTheCommandsOnAgain()
     {
         load("raw.avi");
-        TLayoutSettings settings = layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1);
-        settings.LabelWidth = 2000000;
+        LayoutSettings settings = layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1);
+        settings.labelWidth = 2000000;
         prepare(settings, 0, 10, IntRect{0, 48, 160, 72});
 
         windows->action("Dateischreiben1").trigger();

@@ -5,9 +5,9 @@
 
 #include "ProgramWindows.h"
 
-#include "core/FilmError.h"
-#include "core/ImageFile.h"
-#include "core/LabelText.h"
+#include "core/film/FilmError.h"
+#include "core/image/ImageFile.h"
+#include "core/strip/LabelText.h"
 
 #include <QInputDialog>
 #include <QLabel>
@@ -117,12 +117,12 @@ private slots:
                               QString::asprintf("y1: %3d", corner.y() - inward),
                               QString::asprintf("x2: %3d", corner.x()), QString::asprintf("y2: %3d", corner.y())}));
 
-        TLayoutSettings settings = windows->document.layoutSettings();
+        LayoutSettings settings = windows->document.layoutSettings();
         const LabelBand band = measureLabelBand();
-        settings.LabelWidth = band.width;
-        settings.LabelHeight = band.height;
-        settings.PixelFormat = 1;
-        settings.TimeLapse = 4;
+        settings.labelWidth = band.width;
+        settings.labelHeight = band.height;
+        settings.pixelFormat = 1;
+        settings.timeLapse = 4;
         windows->document.setLayoutSettings(settings);
         const StripJob job = windows->document.planStrip();
         boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
@@ -140,8 +140,8 @@ private slots:
         QVERIFY(!fileBytes(windowFile).isEmpty());
         QVERIFY(fileBytes(windowFile) == fileBytes(batchFile));
         // Full resolution: each strip is the excerpt's own size.
-        QCOMPARE(job.plan.ExcerptWidth, inward);
-        QCOMPARE(job.plan.ExcerptHeight, inward);
+        QCOMPARE(job.plan.excerptWidth, inward);
+        QCOMPARE(job.plan.excerptHeight, inward);
     }
 
     void commaAndPeriodStepTheStoppedOrFrozenFilm()
@@ -274,10 +274,10 @@ private slots:
         const QString copy = folder->filePath(QStringLiteral("moving_disc.avi"));
         QVERIFY(QFile::copy(fixture(QStringLiteral("moving_disc.avi")), copy));
         QVERIFY(windows->loadAndStop(copy));
-        TLayoutSettings settings = windows->document.layoutSettings();
-        settings.Orientation = OverlayPicture;
-        settings.TimeLapse = 3;
-        settings.PixelFormat = 1;
+        LayoutSettings settings = windows->document.layoutSettings();
+        settings.orientation = OverlayPicture;
+        settings.timeLapse = 3;
+        settings.pixelFormat = 1;
         windows->document.setLayoutSettings(settings);
         windows->document.setExcerpt(IntRect{0, 40, 320, 360});
         boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");

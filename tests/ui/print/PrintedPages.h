@@ -117,7 +117,7 @@ inline QString printOutcome(QWidget *window)
     try {
         WindowPrinter().print(window);
         return Printed;
-    } catch (const EPrinter &e) {
+    } catch (const PrinterError &e) {
         return QString::fromUtf8(e.what());
     }
 }

@@ -1,5 +1,5 @@
-#include "core/BmpFile.h"
-#include "core/StripImage.h"
+#include "core/image/BmpFile.h"
+#include "core/image/StripImage.h"
 #include "ui/common/ErrorTexts.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/result/StripPictureView.h"
@@ -530,8 +530,8 @@ void ResultWindowTest::neverWritesOverTheFilm()
     try {
         form.presentAndOfferSave(testImage(8, 8));
         QFAIL("writing over the film raised nothing");
-    } catch (const EFCreateError &e) {
-        QCOMPARE(e.reason(), EFCreateError::Reason::IsTheInput);
+    } catch (const FileWriteError &e) {
+        QCOMPARE(e.reason(), FileWriteError::Reason::IsTheInput);
         QVERIFY(errorText(e).contains(film));
     }
     QFile file(film);
@@ -569,7 +569,7 @@ void ResultWindowTest::failedSaveRaisesItsMessageAndHides()
     try {
         form.presentAndOfferSave(testImage(20, 20));
         QFAIL("the failed save raised nothing");
-    } catch (const EFCreateError &e) {
+    } catch (const FileWriteError &e) {
         QCOMPARE(errorText(e), QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
     }
     QVERIFY(!form.isVisible());

@@ -1,0 +1,269 @@
+#include "core/document/Document.h"
+
+#include "core/film/FilmError.h"
+#include "core/film/FilmPlayer.h"
+#include "core/strip/LabelText.h"
+#include "core/overlay/OverlayCapture.h"
+#include "core/strip/PlayerCapture.h"
+#include "core/strip/SeriesExport.h"
+#include "core/strip/SeriesNames.h"
+#include "core/strip/StripCapture.h"
+
+#include <QScopeGuard>
+
+namespace strobilo {
+
+Document::Document(FilmPlayer &player, QObject *parent)
+    : QObject(parent)
+    , player_(player)
+{
+    // Playback that reached the end by itself starts over from the first
+    // frame; a seek or step to the end stays there.
+    connect(&player_, &FilmPlayer::playedOut, this, [this] {
+        if (run_)
+            return;
+        player_.rewind();
+        emit stateChanged();
+    });
+}
+
+RunState Document::state() const
+{
+    if (run_)
+        return *run_;
+    if (!film_)
+        return RunState::NoFilm;
+    if (player_.isPlaying())
+        return RunState::Playing;
+    return frozen_ ? RunState::Frozen : RunState::Stopped;
+}
+
+int Document::position() const
+{
+    return player_.position();
+}
+
+void Document::closeFilm()
+{
+    if (player_.isOpen())
+        player_.stop();
+    player_.close();
+    film_.reset();
+    fileName_.clear();
+    frozen_ = false;
+    userRecordingRate_ = 0;
+}
+
+double Document::recordingRate() const
+{
+    if (userRecordingRate_ > 0)
+        return userRecordingRate_;
+    return film().recordingRate();
+}
+
+void Document::setRecordingRate(double framesPerSecond)
+{
+    userRecordingRate_ = framesPerSecond > 0 ? framesPerSecond : 0;
+    emit recordingRateChanged();
+}
+
+void Document::openFilm(const QString &fileName, const std::function<bool(double)> &progress)
+{
+    closeFilm();
+    try {
+        film_ = player_.open(fileName, progress);
+    } catch (const FilmError &) {
+        emit filmChanged();
+        emit stateChanged();
+        throw;
+    }
+    fileName_ = fileName;
+    excerpt_ = initialExcerptBand(film_->width, film_->height);
+    scene_ = SceneWindow{0, film_->frames};
+    emit filmChanged();
+    emit excerptChanged();
+    emit sceneChanged();
+    play();
+}
+
+void Document::play()
+{
+    player_.play();
+    emit stateChanged();
+}
+
+void Document::stop()
+{
+    if (!player_.isPlaying())
+        player_.rewind();
+    player_.stop();
+    emit stateChanged();
+}
+
+void Document::seek(int frame)
+{
+    player_.seek(frame);
+    emit stateChanged();
+}
+
+void Document::step(int frames)
+{
+    player_.step(frames);
+    emit stateChanged();
+}
+
+void Document::markSceneStart()
+{
+    if (!film_ || position() > scene_.end)
+        return;
+    setScene(SceneWindow{position(), scene_.end});
+}
+
+void Document::markSceneEnd()
+{
+    if (!film_ || position() < scene_.start)
+        return;
+    setScene(SceneWindow{scene_.start, position()});
+}
+
+void Document::setScene(SceneWindow scene)
+{
+    scene_ = scene;
+    emit sceneChanged();
+}
+
+void Document::freeze()
+{
+    frozen_ = true;
+    emit stateChanged();
+}
+
+void Document::unfreeze()
+{
+    if (!frozen_)
+        return;
+    frozen_ = false;
+    emit stateChanged();
+}
+
+void Document::setExcerpt(const IntRect &excerpt)
+{
+    excerpt_ = excerpt;
+    emit excerptChanged();
+}
+
+void Document::setLayoutSettings(const LayoutSettings &settings)
+{
+    settings_ = settings;
+    emit layoutSettingsChanged();
+}
+
+StripJob Document::planStrip() const
+{
+    const FilmFacts facts = film();
+    const CaptureScene scene = captureScene(scene_.start, scene_.end, facts.frames);
+    StripPlanInput input{settings_, scene.first, scene.last, excerpt_, IntPoint{}, facts.lengthMs, facts.frames};
+    input.captureFps = userRecordingRate_ > 0 ? userRecordingRate_ : facts.captureFramesPerSecond;
+    ensureStripCanBeCreated(input);
+    return StripJob{settings_, computeStripPlan(input), scene.first, scene.last};
+}
+
+void Document::beginRun(RunState kind, int total)
+{
+    if (player_.isOpen())
+        player_.stop();
+    frozen_ = false;
+    run_ = kind;
+    runDone_ = 0;
+    runTotal_ = total;
+    cancelRequested_ = false;
+    emit stateChanged();
+    emit runProgressed();
+}
+
+void Document::endRun()
+{
+    run_.reset();
+    cancelRequested_ = false;
+    emit stateChanged();
+}
+
+bool Document::frameDone(const BetweenFrames &betweenFrames)
+{
+    ++runDone_;
+    emit runProgressed();
+    if (betweenFrames)
+        betweenFrames();
+    return !cancelRequested_;
+}
+
+std::optional<StripImage> Document::makeStrip(const StripJob &job, const BetweenFrames &betweenFrames)
+{
+    beginRun(RunState::StripRun, job.plan.slotCount());
+    const auto ended = qScopeGuard([this] { endRun(); });
+    PlayerStepper stepper(player_);
+    CurrentFramePicture pictures(player_);
+    StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    return capture.run(job.plan, job.settings, CaptureScene{job.firstFrame, job.lastFrame}, [&] {
+        return frameDone(betweenFrames);
+    });
+}
+
+std::optional<StripImage> Document::makeOverlay(const BetweenFrames &betweenFrames)
+{
+    const FilmFacts facts = film();
+    const CaptureScene scene = captureScene(scene_.start, scene_.end, facts.frames);
+    OverlaySettings settings;
+    settings.sourceRect = excerpt_;
+    settings.timeLapse = settings_.timeLapse;
+    settings.timeStep = stampStep(settings_.timeLapse, facts.lengthMs, facts.frames,
+                                   userRecordingRate_ > 0 ? userRecordingRate_ : facts.captureFramesPerSecond);
+    settings.pixelFormat = settings_.pixelFormat;
+    settings.timeMarks = overlayTimeMarks_;
+    settings.backColor = settings_.backColor;
+
+    beginRun(RunState::StripRun, 0);
+    const auto ended = qScopeGuard([this] { endRun(); });
+    PlayerStepper stepper(player_);
+    CurrentFramePicture pictures(player_);
+    OverlayCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    OverlayProgress progress;
+    progress.report = [this](int done, int total) {
+        runDone_ = done;
+        runTotal_ = total;
+        emit runProgressed();
+    };
+    progress.cancelled = [&] {
+        if (betweenFrames)
+            betweenFrames();
+        return cancelRequested_;
+    };
+    return capture.run(settings, scene, progress);
+}
+
+SeriesOutcome Document::exportSeries(const QString &folder, ImageFileFormat format, const BetweenFrames &betweenFrames)
+{
+    const FilmFacts facts = film();
+    SeriesRequest request;
+    request.scene = captureScene(scene_.start, scene_.end, facts.frames);
+    request.timeLapse = settings_.timeLapse;
+    request.pixelFormat = settings_.pixelFormat;
+    request.pictureRect = IntRect{0, 0, facts.width, facts.height};
+    request.base = seriesBase(fileName_);
+    request.folder = folder;
+    request.film = fileName_;
+    request.format = format;
+
+    beginRun(RunState::SeriesExport, (request.scene.last - request.scene.first) / request.timeLapse + 1);
+    const auto ended = qScopeGuard([this] { endRun(); });
+    PlayerStepper stepper(player_);
+    CurrentFramePicture pictures(player_);
+    SeriesOutcome outcome{0, folder, false};
+    outcome.filesWritten = SeriesExport(stepper, pictures).run(request, [&] {
+        outcome.cancelled = !frameDone(betweenFrames);
+        return !outcome.cancelled;
+    });
+    return outcome;
+}
+
+}  // namespace strobilo

@@ -1,0 +1,125 @@
+#include "core/document/UserSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <utility>
+
+namespace strobilo {
+
+namespace {
+
+const QString FormatTag = QStringLiteral("strobilo-settings-1");
+constexpr qint64 LargestFile = 64 * 1024;
+
+struct LayoutField {
+    const char *key;
+    std::int32_t LayoutSettings::*field;
+    std::int32_t min;
+    std::int32_t max;
+};
+
+// Every field with the values the program can work with.
+const LayoutField LayoutFields[] = {
+    {"orientation", &LayoutSettings::orientation, 0, 3},
+    {"sequence", &LayoutSettings::sequence, 0, 1},
+    {"stampSide", &LayoutSettings::stampSide, 0, 1},
+    {"pattern", &LayoutSettings::pattern, 0, 3},
+    {"pixelFormat", &LayoutSettings::pixelFormat, 0, 1},
+    {"backColor", &LayoutSettings::backColor, 0, 0x00FFFFFF},
+    {"lineSpacing", &LayoutSettings::lineSpacing, LineSpacingRange.min, LineSpacingRange.max},
+    {"stripGap", &LayoutSettings::stripGap, StripGapRange.min, StripGapRange.max},
+    {"timeLapse", &LayoutSettings::timeLapse, TimeLapseRange.min, TimeLapseRange.max},
+    {"labelWidth", &LayoutSettings::labelWidth, 0, 1000},
+    {"labelHeight", &LayoutSettings::labelHeight, 0, 1000},
+};
+
+QJsonArray pointToJson(const std::optional<QPoint> &point)
+{
+    return point ? QJsonArray{point->x(), point->y()} : QJsonArray{};
+}
+
+std::optional<QPoint> pointFromJson(const QJsonValue &value)
+{
+    const QJsonArray array = value.toArray();
+    if (array.size() != 2 || !array[0].isDouble() || !array[1].isDouble())
+        return std::nullopt;
+    return QPoint(array[0].toInt(), array[1].toInt());
+}
+
+std::optional<LayoutSettings> layoutFromJson(const QJsonObject &object)
+{
+    LayoutSettings layout = defaultLayoutSettings();
+    for (const LayoutField &field : LayoutFields) {
+        const QJsonValue value = object.value(QLatin1String(field.key));
+        if (!value.isDouble())
+            return std::nullopt;
+        const double number = value.toDouble();
+        if (number != std::int32_t(number) || number < field.min || number > field.max)
+            return std::nullopt;
+        layout.*field.field = std::int32_t(number);
+    }
+    return layout;
+}
+
+}  // namespace
+
+UserSettingsFile::UserSettingsFile(QString path)
+    : path_(std::move(path))
+{
+}
+
+QString UserSettingsFile::standardPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("strobilo/settings.json"));
+}
+
+UserSettings UserSettingsFile::load() const
+{
+    QFile file(path_);
+    const QFileInfo info(path_);
+    if (!info.isFile() || info.size() > LargestFile || !file.open(QIODevice::ReadOnly))
+        return UserSettings{};
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    if (root.value(QStringLiteral("format")).toString() != FormatTag)
+        return UserSettings{};
+    const std::optional<LayoutSettings> layout = layoutFromJson(root.value(QStringLiteral("layout")).toObject());
+    if (!layout)
+        return UserSettings{};
+    UserSettings settings;
+    settings.layout = *layout;
+    settings.lastFilmFolder = root.value(QStringLiteral("lastFilmFolder")).toString();
+    settings.mainWindowPosition = pointFromJson(root.value(QStringLiteral("mainWindow")));
+    settings.layoutDialogPosition = pointFromJson(root.value(QStringLiteral("layoutDialog")));
+    return settings;
+}
+
+bool UserSettingsFile::save(const UserSettings &settings) const
+{
+    QJsonObject layout;
+    for (const LayoutField &field : LayoutFields)
+        layout.insert(QLatin1String(field.key), settings.layout.*field.field);
+    const QJsonObject root{
+        {QStringLiteral("format"), FormatTag},
+        {QStringLiteral("layout"), layout},
+        {QStringLiteral("lastFilmFolder"), settings.lastFilmFolder},
+        {QStringLiteral("mainWindow"), pointToJson(settings.mainWindowPosition)},
+        {QStringLiteral("layoutDialog"), pointToJson(settings.layoutDialogPosition)},
+    };
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
+        return false;
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(root).toJson());
+    return file.commit();
+}
+
+}  // namespace strobilo

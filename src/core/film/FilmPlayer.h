@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/film/FilmFacts.h"
+#include "core/film/FrameSeries.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace strobilo {
+
+// One film at a time on one frame grid, as the document drives it. All
+// operations are synchronous except play(), which returns at once and moves
+// the position on in real time from the event loop until the end position.
+// Operations that need a film raise the player's error when none is open.
+class FilmPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Told how far an opening that reads the whole film is (0 to 1); answers
+    // false to cancel it.
+    using OpeningProgress = std::function<bool(double fraction)>;
+
+    // Closes any open film first; on failure nothing is open.
+    virtual FilmFacts open(const QString &fileName, const OpeningProgress &progress) = 0;
+    FilmFacts open(const QString &fileName) { return open(fileName, OpeningProgress{}); }
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    virtual void play() = 0;               // at the end position, from the start
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+    virtual void seek(int frame) = 0;      // clamped to 0..frames
+    virtual void step(int frames) = 0;     // at the end position, from the start
+    virtual void rewind() = 0;
+    virtual int position() const = 0;      // 0 without a film
+    // The frames a run is about to show, or nothing once it is over; the
+    // player may then pass over work only other frames need. Every frame
+    // still comes out right.
+    virtual void expectFrames(const std::optional<FrameSeries> &series) = 0;
+
+    // The picture shown now, upright at natural size; null without a film.
+    virtual QImage currentFrame() const = 0;
+    // Whole rows of that picture holding at least the rows of region, each
+    // exactly as currentFrame() has it; origin receives the picture
+    // coordinates of the answer's top-left pixel.
+    virtual QImage currentFramePart(const QRect &region, QPoint &origin) const = 0;
+
+signals:
+    // The shown frame changed (seek, step, rewind, playback, open, close).
+    void frameChanged();
+    // Playback reached the end position by itself (not by a seek or step).
+    void playedOut();
+};
+
+}  // namespace strobilo

@@ -1,0 +1,169 @@
+#include "core/image/HalftonePalette.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace strobilo {
+
+namespace {
+
+constexpr std::array<QRgb, 10> LowStaticColors{
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
+    0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,
+};
+constexpr std::array<QRgb, 10> HighStaticColors{
+    0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00,
+    0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+constexpr int CubeLevels = 6;
+constexpr int CubeStep = 0x33;
+// Four greys inside each of the five gaps between the cube's grey levels:
+// films for motion analysis are often grey, and the cube alone would band
+// them in steps of 51.
+constexpr int GreysPerGap = 4;
+
+int squaredDistance(QRgb a, QRgb b)
+{
+    const int dr = qRed(a) - qRed(b);
+    const int dg = qGreen(a) - qGreen(b);
+    const int db = qBlue(a) - qBlue(b);
+    return dr * dr + dg * dg + db * db;
+}
+
+// Squared distance from value v to the nearest and to the farthest point of
+// the interval [low, high] along one axis.
+int nearestOnAxis(int v, int low, int high)
+{
+    const int d = v < low ? low - v : (v > high ? v - high : 0);
+    return d * d;
+}
+
+int farthestOnAxis(int v, int low, int high)
+{
+    const int d = std::max(std::abs(v - low), std::abs(v - high));
+    return d * d;
+}
+
+}  // namespace
+
+const HalftonePalette &HalftonePalette::instance()
+{
+    static const HalftonePalette palette;
+    return palette;
+}
+
+HalftonePalette::HalftonePalette()
+{
+    std::size_t next = 0;
+    for (QRgb c : LowStaticColors)
+        colors_[next++] = qRgb(qRed(c), qGreen(c), qBlue(c));
+    for (int r = 0; r < CubeLevels; ++r)
+        for (int g = 0; g < CubeLevels; ++g)
+            for (int b = 0; b < CubeLevels; ++b)
+                colors_[next++] = qRgb(r * CubeStep, g * CubeStep, b * CubeStep);
+    for (int gap = 0; gap < CubeLevels - 1; ++gap)
+        for (int i = 1; i <= GreysPerGap; ++i) {
+            const int level = gap * CubeStep + (i * CubeStep) / (GreysPerGap + 1);
+            colors_[next++] = qRgb(level, level, level);
+        }
+    for (QRgb c : HighStaticColors)
+        colors_[next++] = qRgb(qRed(c), qGreen(c), qBlue(c));
+    buildCandidateCells();
+}
+
+QList<QRgb> HalftonePalette::colorTable() const
+{
+    return QList<QRgb>(colors_.begin(), colors_.end());
+}
+
+void HalftonePalette::buildCandidateCells()
+{
+    constexpr int side = 1 << CellBits;
+    // Distances along one axis depend only on the entry and the cell's
+    // place on that axis; tabled once, a cell's distances are three sums.
+    using AxisTable = std::vector<std::array<int, Size>>;
+    auto axisTable = [this](int shift, auto distance) {
+        AxisTable table(CellsPerAxis);
+        for (int cell = 0; cell < CellsPerAxis; ++cell)
+            for (int i = 0; i < Size; ++i) {
+                const int v = (colors_[static_cast<std::size_t>(i)] >> shift) & 0xFF;
+                table[static_cast<std::size_t>(cell)][static_cast<std::size_t>(i)] =
+                    distance(v, cell * side, cell * side + side - 1);
+            }
+        return table;
+    };
+    const AxisTable nearR = axisTable(16, nearestOnAxis), nearG = axisTable(8, nearestOnAxis),
+                    nearB = axisTable(0, nearestOnAxis);
+    const AxisTable farR = axisTable(16, farthestOnAxis), farG = axisTable(8, farthestOnAxis),
+                    farB = axisTable(0, farthestOnAxis);
+
+    cellStart_.reserve(CellCount + 1);
+    std::array<int, Size> nearest{};
+    for (int cr = 0; cr < CellsPerAxis; ++cr)
+        for (int cg = 0; cg < CellsPerAxis; ++cg)
+            for (int cb = 0; cb < CellsPerAxis; ++cb) {
+                const auto &nr = nearR[static_cast<std::size_t>(cr)], &ng = nearG[static_cast<std::size_t>(cg)],
+                           &nb = nearB[static_cast<std::size_t>(cb)];
+                const auto &fr = farR[static_cast<std::size_t>(cr)], &fg = farG[static_cast<std::size_t>(cg)],
+                           &fb = farB[static_cast<std::size_t>(cb)];
+                // No colour in the cell is farther from its nearest entry
+                // than the smallest "farthest distance" of any one entry,
+                // so entries whose nearest point is beyond that never win.
+                int bound = std::numeric_limits<int>::max();
+                for (std::size_t i = 0; i < Size; ++i) {
+                    nearest[i] = nr[i] + ng[i] + nb[i];
+                    bound = std::min(bound, fr[i] + fg[i] + fb[i]);
+                }
+                cellStart_.push_back(static_cast<std::uint32_t>(cellCandidates_.size()));
+                for (int i = 0; i < Size; ++i)
+                    if (nearest[static_cast<std::size_t>(i)] <= bound)
+                        cellCandidates_.push_back(static_cast<std::uint8_t>(i));
+            }
+    cellStart_.push_back(static_cast<std::uint32_t>(cellCandidates_.size()));
+}
+
+std::uint8_t HalftonePalette::nearestIndex(QRgb rgb) const
+{
+    const auto cell = static_cast<std::size_t>(cellOf(rgb));
+    const std::uint32_t begin = cellStart_[cell];
+    const std::uint32_t end = cellStart_[cell + 1];
+    std::uint8_t best = cellCandidates_[begin];
+    int bestDistance = squaredDistance(rgb, colors_[best]);
+    // Candidates are stored in index order, so keeping the first of equal
+    // distances keeps the lowest index.
+    for (std::uint32_t k = begin + 1; k < end && bestDistance > 0; ++k) {
+        const std::uint8_t index = cellCandidates_[k];
+        const int distance = squaredDistance(rgb, colors_[index]);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = index;
+        }
+    }
+    return best;
+}
+
+HalftoneMatcher::HalftoneMatcher()
+    : palette_(HalftonePalette::instance())
+    , cellSlot_(HalftonePalette::CellCount, NoSlot)
+{
+}
+
+std::uint32_t HalftoneMatcher::learnCell(int cell)
+{
+    const int bits = HalftonePalette::CellBits;
+    const int per = HalftonePalette::CellsPerAxis;
+    const int r0 = (cell / (per * per)) << bits;
+    const int g0 = ((cell / per) % per) << bits;
+    const int b0 = (cell % per) << bits;
+    const auto slot = static_cast<std::uint32_t>(answers_.size());
+    answers_.resize(answers_.size() + ColoursPerCell);
+    for (int inner = 0; inner < ColoursPerCell; ++inner) {
+        const QRgb rgb = qRgb(r0 + (inner >> (2 * bits)), g0 + ((inner >> bits) & CellMask), b0 + (inner & CellMask));
+        answers_[slot + static_cast<std::uint32_t>(inner)] = palette_.nearestIndex(rgb);
+    }
+    cellSlot_[static_cast<std::size_t>(cell)] = slot;
+    return slot;
+}
+
+}  // namespace strobilo

@@ -1,0 +1,54 @@
+#include "core/image/ImageErrors.h"
+
+namespace strobilo {
+
+namespace {
+
+const char *imageNote(ImageTooLarge::Reason reason)
+{
+    switch (reason) {
+    case ImageTooLarge::Reason::NoArea:
+        return "image without area";
+    case ImageTooLarge::Reason::OverLimit:
+        return "image over the pixel limit";
+    case ImageTooLarge::Reason::OutOfMemory:
+        return "no memory for image";
+    }
+    return "image refused";
+}
+
+const char *fileNote(FileWriteError::Reason reason)
+{
+    switch (reason) {
+    case FileWriteError::Reason::CannotCreate:
+        return "cannot create";
+    case FileWriteError::Reason::NotARegularFile:
+        return "not a regular file";
+    case FileWriteError::Reason::IsTheInput:
+        return "output is the input";
+    }
+    return "cannot write";
+}
+
+}  // namespace
+
+ImageTooLarge::ImageTooLarge(Reason reason, std::int64_t width, std::int64_t height)
+    : std::runtime_error(QStringLiteral("%1: %2 x %3").arg(QLatin1String(imageNote(reason))).arg(width).arg(height).toStdString())
+    , reason_(reason)
+    , width_(width)
+    , height_(height)
+{
+}
+
+FileWriteError::FileWriteError(const QString &fileName, Reason reason, const QString &systemReason)
+    : std::runtime_error(
+          QStringLiteral("%1: %2%3")
+              .arg(QLatin1String(fileNote(reason)), fileName, systemReason.isEmpty() ? QString() : ": " + systemReason)
+              .toStdString())
+    , fileName_(fileName)
+    , reason_(reason)
+    , systemReason_(systemReason)
+{
+}
+
+}  // namespace strobilo

@@ -1,0 +1,50 @@
+#include "core/image/StripImage.h"
+
+#include "core/image/HalftonePalette.h"
+#include "core/image/ImageLimits.h"
+
+#include <stdexcept>
+
+namespace strobilo {
+
+namespace {
+
+QImage toHalftoneIndexed(const QImage &rgb32)
+{
+    const HalftonePalette &palette = HalftonePalette::instance();
+    HalftoneMatcher matcher;
+    QImage indexed = requireAllocated(QImage(rgb32.size(), QImage::Format_Indexed8), rgb32.size());
+    indexed.setColorTable(palette.colorTable());
+    indexed.setDotsPerMeterX(rgb32.dotsPerMeterX());
+    indexed.setDotsPerMeterY(rgb32.dotsPerMeterY());
+    for (int y = 0; y < rgb32.height(); ++y)
+        matcher.indexRow(reinterpret_cast<const QRgb *>(rgb32.constScanLine(y)), indexed.scanLine(y), rgb32.width());
+    return indexed;
+}
+
+}  // namespace
+
+StripImage StripImage::fromRgb(const QImage &rgb, std::int32_t pixelFormat)
+{
+    if (pixelFormat != 0 && pixelFormat != 1)
+        throw std::invalid_argument("pixel format must be 0 or 1");
+    if (rgb.isNull())
+        return StripImage();
+    if (pixelFormat == 1) {
+        return StripImage(requireAllocated(rgb.convertToFormat(QImage::Format_RGB888), rgb.size()));
+    }
+    if (rgb.format() == QImage::Format_RGB32)
+        return StripImage(toHalftoneIndexed(rgb));
+    const QImage rgb32 = requireAllocated(rgb.convertToFormat(QImage::Format_RGB32), rgb.size());
+    return StripImage(toHalftoneIndexed(rgb32));
+}
+
+StripImage StripImage::fromFormatted(QImage image)
+{
+    const bool indexed = image.format() == QImage::Format_Indexed8 && image.colorCount() == 256;
+    if (!indexed && image.format() != QImage::Format_RGB888)
+        return StripImage();
+    return StripImage(std::move(image));
+}
+
+}  // namespace strobilo

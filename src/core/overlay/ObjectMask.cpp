@@ -1,0 +1,218 @@
+#include "core/overlay/ObjectMask.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <stdexcept>
+
+namespace strobilo {
+
+namespace {
+
+constexpr std::uint8_t Weak = 1;    // farther than half the threshold
+constexpr std::uint8_t Strong = 2;  // farther than the threshold
+
+// Strong, Weak or 0 for each pixel of a row, by its distance from the
+// background; without branches, so that it becomes vector code. Taking the
+// three bytes of each pixel apart in vectors needs byte shuffles (SSSE3),
+// so a second version for processors that have them is chosen at start.
+__attribute__((target_clones("default", "arch=x86-64-v2"))) void classifyRow(const uchar *__restrict frame, const uchar *__restrict background, std::uint8_t *__restrict level,
+                 int width, int threshold, int weakThreshold)
+{
+    for (int x = 0; x < width; ++x) {
+        const int d = colourDistance(frame + 3 * x, background + 3 * x);
+        level[x] = static_cast<std::uint8_t>((d > threshold) + (d > weakThreshold));
+    }
+}
+
+// A rectangle of a byte grid that the filters work on.
+struct Window {
+    int left, top, right, bottom;
+};
+
+// 3 x 3 minimum (erode) or maximum (dilate) of the 0/1 grid in, inside
+// window, done along rows and then along columns; pixels outside the grid
+// count as 0.
+void filter3x3(const std::vector<std::uint8_t> &in, std::vector<std::uint8_t> &out, std::vector<std::uint8_t> &scratch,
+               int width, int height, const Window &w, bool dilate)
+{
+    const auto row = [width](auto &grid, int y) { return grid.data() + std::size_t(y) * std::size_t(width); };
+    const int firstRow = std::max(0, w.top - 1);
+    const int lastRow = std::min(height, w.bottom + 1);
+    for (int y = firstRow; y < lastRow; ++y) {
+        const std::uint8_t *src = row(in, y);
+        std::uint8_t *dst = row(scratch, y);
+        const auto at = [&](int x) -> std::uint8_t { return x < 0 || x >= width ? 0 : src[x]; };
+        const int inner = std::max(w.left, 1);
+        const int innerEnd = std::min(w.right, width - 1);
+        for (int x = w.left; x < std::min(inner, w.right); ++x)
+            dst[x] = dilate ? (at(x - 1) | at(x) | at(x + 1)) : (at(x - 1) & at(x) & at(x + 1));
+        if (dilate)
+            for (int x = inner; x < innerEnd; ++x)
+                dst[x] = src[x - 1] | src[x] | src[x + 1];
+        else
+            for (int x = inner; x < innerEnd; ++x)
+                dst[x] = src[x - 1] & src[x] & src[x + 1];
+        for (int x = std::max(innerEnd, inner); x < w.right; ++x)
+            dst[x] = dilate ? (at(x - 1) | at(x) | at(x + 1)) : (at(x - 1) & at(x) & at(x + 1));
+    }
+    for (int y = w.top; y < w.bottom; ++y) {
+        const std::uint8_t *above = y > 0 ? row(scratch, y - 1) : nullptr;
+        const std::uint8_t *middle = row(scratch, y);
+        const std::uint8_t *below = y + 1 < height ? row(scratch, y + 1) : nullptr;
+        std::uint8_t *dst = row(out, y);
+        for (int x = w.left; x < w.right; ++x) {
+            const std::uint8_t a = above ? above[x] : 0;
+            const std::uint8_t b = below ? below[x] : 0;
+            dst[x] = dilate ? (a | middle[x] | b) : (a & middle[x] & b);
+        }
+    }
+}
+
+}  // namespace
+
+int automaticThreshold(const std::vector<QImage> &sample, const QImage &background)
+{
+    std::array<std::int64_t, 766> histogram{};
+    std::int64_t total = 0;
+    for (const QImage &frame : sample) {
+        for (int y = 0; y < frame.height(); ++y) {
+            const uchar *a = frame.constScanLine(y);
+            const uchar *b = background.constScanLine(y);
+            for (int x = 0; x < frame.width(); ++x)
+                ++histogram[static_cast<std::size_t>(colourDistance(a + 3 * x, b + 3 * x))];
+        }
+        total += std::int64_t(frame.width()) * frame.height();
+    }
+    std::int64_t seen = 0;
+    int median = 0;
+    while (median < 765 && 2 * (seen + histogram[static_cast<std::size_t>(median)]) <= total)
+        seen += histogram[static_cast<std::size_t>(median++)];
+    return std::max(MinAutomaticThreshold, 4 * median);
+}
+
+ObjectFinder::ObjectFinder(QImage background, int threshold)
+    : background_(std::move(background))
+    , threshold_(threshold)
+{
+    if (background_.format() != QImage::Format_RGB888)
+        throw std::invalid_argument("the background must be RGB888");
+    const std::size_t pixels = std::size_t(background_.width()) * std::size_t(background_.height());
+    mask_.width_ = background_.width();
+    mask_.height_ = background_.height();
+    mask_.bits_.assign(pixels, 0);
+    level_.assign(pixels, 0);
+    core_.assign(pixels, 0);
+    eroded_.assign(pixels, 0);
+    scratch_.assign(pixels, 0);
+}
+
+const ObjectMask &ObjectFinder::find(const QImage &frame)
+{
+    if (frame.format() != QImage::Format_RGB888 || frame.size() != background_.size())
+        throw std::invalid_argument("frame and background must be RGB888 of one size");
+    const int width = frame.width();
+    const int height = frame.height();
+    ObjectMask &mask = mask_;
+    std::fill(mask.bits_.begin(), mask.bits_.end(), 0);
+    Window strong{width, height, 0, 0};
+    const int weakThreshold = threshold_ / 2;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t *out = level_.data() + mask.index(0, y);
+        classifyRow(frame.constScanLine(y), background_.constScanLine(y), out, width, threshold_, weakThreshold);
+        const auto first = std::find(out, out + width, Strong);
+        if (first == out + width)
+            continue;
+        const auto last = std::find(std::make_reverse_iterator(out + width), std::make_reverse_iterator(first), Strong);
+        const int left = int(first - out), right = int(last.base() - out);
+        strong = {std::min(strong.left, left), std::min(strong.top, y), std::max(strong.right, right),
+                  std::max(strong.bottom, y + 1)};
+    }
+    if (strong.left >= strong.right) {
+        mask.measure(0, 0, 0, 0);
+        return mask;
+    }
+
+    // Everything below happens within three pixels of the strong pixels.
+    const Window near{std::max(0, strong.left - 3), std::max(0, strong.top - 3), std::min(width, strong.right + 3),
+                      std::min(height, strong.bottom + 3)};
+    // The filters read one pixel beyond the window, which may still hold
+    // an earlier frame's values.
+    const auto clear = [&](std::vector<std::uint8_t> &grid) {
+        const int left = std::max(0, near.left - 1), right = std::min(width, near.right + 1);
+        for (int y = std::max(0, near.top - 1); y < std::min(height, near.bottom + 1); ++y)
+            std::fill_n(grid.data() + mask.index(left, y), right - left, 0);
+    };
+    clear(core_);
+    clear(eroded_);
+    for (int y = near.top; y < near.bottom; ++y) {
+        const std::uint8_t *in = level_.data() + mask.index(0, y);
+        std::uint8_t *out = core_.data() + mask.index(0, y);
+        for (int x = near.left; x < near.right; ++x)
+            out[x] = in[x] == Strong ? 1 : 0;
+    }
+    filter3x3(core_, eroded_, scratch_, width, height, near, false);
+
+    // What the erosion leaves is the object without its specks; the rest
+    // happens within three pixels of it.
+    Window kept{width, height, 0, 0};
+    for (int y = near.top; y < near.bottom; ++y) {
+        const std::uint8_t *row = eroded_.data() + mask.index(0, y);
+        for (int x = near.left; x < near.right; ++x)
+            if (row[x])
+                kept = {std::min(kept.left, x), std::min(kept.top, y), std::max(kept.right, x + 1),
+                        std::max(kept.bottom, y + 1)};
+    }
+    if (kept.left >= kept.right) {
+        mask.measure(0, 0, 0, 0);
+        return mask;
+    }
+    const Window object{std::max(0, kept.left - 3), std::max(0, kept.top - 3), std::min(width, kept.right + 3),
+                        std::min(height, kept.bottom + 3)};
+    filter3x3(eroded_, mask.bits_, scratch_, width, height, object, true);
+    for (int step = 0; step < 2; ++step) {
+        filter3x3(mask.bits_, core_, scratch_, width, height, object, true);
+        for (int y = object.top; y < object.bottom; ++y) {
+            const std::uint8_t *grown = core_.data() + mask.index(0, y);
+            const std::uint8_t *in = level_.data() + mask.index(0, y);
+            std::uint8_t *out = mask.bits_.data() + mask.index(0, y);
+            for (int x = object.left; x < object.right; ++x)
+                out[x] |= grown[x] & (in[x] != 0 ? 1 : 0);
+        }
+    }
+    mask.measure(object.left, object.top, object.right, object.bottom);
+    return mask;
+}
+
+void ObjectMask::measure(int fromX, int fromY, int toX, int toY)
+{
+    bounds_ = IntRect{};
+    count_ = sumX_ = sumY_ = 0;
+    int left = width_, top = height_, right = 0, bottom = 0;
+    for (int y = fromY; y < toY; ++y) {
+        for (int x = fromX; x < toX; ++x) {
+            if (!bits_[index(x, y)])
+                continue;
+            ++count_;
+            sumX_ += x;
+            sumY_ += y;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (count_ > 0)
+        bounds_ = IntRect{left, top, right, bottom};
+}
+
+IntPoint ObjectMask::centre() const
+{
+    if (count_ == 0)
+        return IntPoint{};
+    // Round half up, in integers, so the answer is the same everywhere.
+    const auto rounded = [this](std::int64_t sum) { return static_cast<std::int32_t>((2 * sum + count_) / (2 * count_)); };
+    return IntPoint{rounded(sumX_), rounded(sumY_)};
+}
+
+}  // namespace strobilo

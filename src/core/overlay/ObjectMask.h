@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/strip/StripPlan.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace strobilo {
+
+// How far a pixel's colour lies from the background's: the sum of the
+// absolute differences of red, green and blue (0 to 765).
+inline int colourDistance(const uchar *a, const uchar *b)
+{
+    const auto diff = [](int x, int y) { return x > y ? x - y : y - x; };
+    return diff(a[0], b[0]) + diff(a[1], b[1]) + diff(a[2], b[2]);
+}
+
+// The least distance the automatic threshold takes: about ten levels a
+// channel, above what a clean film's compression leaves.
+inline constexpr int MinAutomaticThreshold = 30;
+
+// A threshold robust to sensor noise and compression: four times the
+// median distance of the sampled frames' pixels from the background, at
+// least MinAutomaticThreshold. Most pixels of a frame show the background,
+// so the median measures their noise and ignores the object.
+int automaticThreshold(const std::vector<QImage> &sample, const QImage &background);
+
+// The pixels of one frame that show the moving object: one byte a pixel,
+// 1 for the object.
+class ObjectMask {
+public:
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return count_ == 0; }
+    bool contains(int x, int y) const { return bits_[index(x, y)] != 0; }
+    // The smallest rectangle holding every object pixel; empty without one.
+    IntRect bounds() const { return bounds_; }
+    // The object's centre of mass, rounded to the nearest pixel.
+    IntPoint centre() const;
+
+private:
+    friend class ObjectFinder;
+
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
+    // Bounds and centre of the object pixels, all of which lie in the given columns and rows.
+    void measure(int fromX, int fromY, int toX, int toY);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> bits_;
+    IntRect bounds_;
+    std::int64_t count_ = 0;
+    std::int64_t sumX_ = 0;
+    std::int64_t sumY_ = 0;
+};
+
+// Finds the moving object in frame after frame against one background,
+// reusing its working memory from frame to frame.
+class ObjectFinder {
+public:
+    // background: Format_RGB888.
+    ObjectFinder(QImage background, int threshold);
+
+    // Pixels farther than the threshold from the background, with specks of
+    // less than 3 x 3 pixels taken away (an opening), then grown by up to two
+    // pixels into neighbours farther than half the threshold, so that the
+    // object's soft edge stays with it. frame: Format_RGB888, the
+    // background's size. The answer holds until the next call.
+    const ObjectMask &find(const QImage &frame);
+
+private:
+    QImage background_;
+    int threshold_;
+    ObjectMask mask_;
+    std::vector<std::uint8_t> level_;
+    std::vector<std::uint8_t> core_;
+    std::vector<std::uint8_t> eroded_;
+    std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace strobilo

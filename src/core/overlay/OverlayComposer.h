@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/overlay/ObjectMask.h"
+#include "core/strip/StripCapture.h"
+#include "core/image/StripImage.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace strobilo {
+
+// Builds one stroboscopic picture: the still background, each frame's
+// object pixels placed on it in the order given (later ones over earlier
+// ones), and the time marks beside the objects.
+class OverlayComposer {
+public:
+    // background: Format_RGB888.
+    explicit OverlayComposer(const QImage &background);
+
+    // Puts the pixels of frame (Format_RGB888, the background's size) that
+    // mask holds onto the picture, over those of earlier frames unless they
+    // are clearly less far from the background than those: so a later
+    // object's soft edge does not cut into an earlier object. A frame
+    // without an object gets no time mark.
+    void place(const QImage &frame, const ObjectMask &mask, const QString &timeText);
+
+    // Draws each placed object's time next to its centre, the first of a
+    // ring of places around the object, going outwards, where the label
+    // covers no object pixel and no other label and lies inside the
+    // picture. A label with no such place is left out.
+    void markTimes(const LabelDrawing &labels, QRgb boxColor);
+
+    // The picture as it is now (RGB32).
+    const QImage &picture() const { return picture_; }
+    StripImage finish(std::int32_t pixelFormat) const { return StripImage::fromRgb(picture_, pixelFormat); }
+
+private:
+    struct Placed {
+        IntPoint centre;
+        IntRect bounds;
+        QString text;
+    };
+
+    bool coversObject(const IntRect &r) const;
+    void sumObjectPixels();
+
+    QImage background_;
+    QImage picture_;
+    // Per pixel the colour distance from the background of the object
+    // pixel placed there (0: none yet).
+    std::vector<std::uint16_t> strength_;
+    // 1 where any placed object lies, and its sums over rectangles once the
+    // objects are all placed.
+    std::vector<std::uint8_t> covered_;
+    std::vector<std::int32_t> coveredSums_;
+    std::vector<Placed> placed_;
+};
+
+}  // namespace strobilo

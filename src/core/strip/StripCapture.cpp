@@ -1,0 +1,120 @@
+#include "core/strip/StripCapture.h"
+
+#include "core/image/ImageLimits.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace strobilo {
+
+CaptureScene captureScene(std::int32_t sceneStart, std::int32_t sceneEnd, std::int32_t lengthFrames)
+{
+    const std::int32_t last = std::max(0, std::min(sceneEnd, lengthFrames - 1));
+    const std::int32_t first = std::clamp(sceneStart, 0, last);
+    return CaptureScene{first, last};
+}
+
+void ensureStripCanBeCreated(const StripPlanInput &input)
+{
+    const CanvasExtent canvas = stripCanvasExtent(input);
+    ensureImageCanBeCreated(canvas.width, canvas.height);
+}
+
+void copyShownExcerpt(PictureSource &pictures, StripComposer &composer, const IntRect &sourceRect,
+                      const IntRect &destRect)
+{
+    const IntRect ordered{std::min(sourceRect.left, sourceRect.right), std::min(sourceRect.top, sourceRect.bottom),
+                          std::max(sourceRect.left, sourceRect.right), std::max(sourceRect.top, sourceRect.bottom)};
+    const ShownRegion shown = pictures.shownRegion(ordered);
+    const IntRect inPicture{sourceRect.left - shown.origin.x, sourceRect.top - shown.origin.y,
+                            sourceRect.right - shown.origin.x, sourceRect.bottom - shown.origin.y};
+    composer.copyExcerpt(shown.picture, inPicture, destRect);
+}
+
+void StripCapture::RowsDone::settleBeside(StripComposer &composer, const IntRect &excerpt, const IntRect &label,
+                                          const IntRect &nextExcerpt)
+{
+    // Slots that go on downwards leave the rows above the one just drawn
+    // alone, slots that go upwards those below it. Should a later label
+    // reach back after all, the composer converts those rows again.
+    const int top = std::min(excerpt.top, label.top);
+    const int bottom = std::max(excerpt.bottom, label.bottom);
+    if (nextExcerpt.top >= bottom) {
+        composer.settleRows(above_, top);
+        above_ = std::max(above_, top);
+    } else if (nextExcerpt.bottom <= top) {
+        composer.settleRows(bottom, below_);
+        below_ = std::min(below_, bottom);
+    }
+}
+
+StripCapture::StripCapture(FrameStepper &player, PictureSource &pictures, LabelDrawing labels)
+    : player_(player)
+    , pictures_(pictures)
+    , labels_(std::move(labels))
+{
+}
+
+std::optional<StripImage> StripCapture::run(const StripPlan &plan, const LayoutSettings &settings,
+                                            const CaptureScene &scene, const AfterStrip &afterStrip)
+{
+    StripComposer composer(plan, settings);
+    if (!fill(composer, plan, settings, scene, afterStrip))
+        return std::nullopt;
+    return composer.finish();
+}
+
+bool StripCapture::runInto(const StripPlan &plan, const LayoutSettings &settings, const CaptureScene &scene,
+                           const RowSink &rows, const AfterStrip &afterStrip)
+{
+    StripComposer composer(plan, settings, rows);
+    if (!fill(composer, plan, settings, scene, afterStrip))
+        return false;
+    composer.finish();
+    return true;
+}
+
+bool StripCapture::fill(StripComposer &composer, const StripPlan &plan, const LayoutSettings &settings,
+                        const CaptureScene &scene, const AfterStrip &afterStrip)
+{
+    captured_ = 0;
+    StampClock clock(plan.timeStep);
+
+    const ExpectedFrames expected(player_, FrameSeries{scene.first, settings.timeLapse, scene.last});
+    player_.seekTo(scene.first);
+    int shown = player_.position();
+    RowsDone done;
+    for (std::int32_t slot = 0; slot < plan.slotCount(); ++slot) {
+        lastDest_ = plan.excerptRect(slot);
+        copyShownExcerpt(pictures_, composer, plan.sourceRect, lastDest_);
+        const IntPoint at = plan.labelPoint(slot);
+        const QString text = labels_.text(clock.time());
+        if (labels_.extent) {
+            const IntRect label = labels_.extent(at.x, at.y, plan.labelAngle, text);
+            composer.drawLabel(at, plan.labelAngle, text, labels_.paint, label);
+            if (slot + 1 < plan.slotCount())
+                done.settleBeside(composer, lastDest_, label, plan.excerptRect(slot + 1));
+        } else {
+            composer.drawLabel(at, plan.labelAngle, text, labels_.paint);
+        }
+        ++captured_;
+
+        const bool lastSlot = slot + 1 == plan.slotCount();
+        if (!lastSlot)
+            player_.stepBy(settings.timeLapse);
+        if (afterStrip && !afterStrip())
+            return false;
+        if (lastSlot)
+            break;
+        clock.advance();
+        const int reached = player_.position();
+        // A player that cannot go further ends the run where it stands.
+        if (reached <= shown || reached > scene.last)
+            break;
+        shown = reached;
+    }
+    return true;
+}
+
+}  // namespace strobilo
