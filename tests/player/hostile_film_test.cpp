@@ -3,7 +3,7 @@
 // a duration no film lasts. Each opens as what it really holds, or fails
 // at once with its reason.
 
-#include "core/FilmError.h"
+#include "core/film/FilmError.h"
 #include "fixtures/FilmWriter.h"
 #include "fixtures/FrameCode.h"
 #include "player/FilmIndex.h"

@@ -2,7 +2,7 @@
 // fail with the device error or give a film whose every frame can be asked
 // for, in any order, without a crash, a hang or a leak.
 
-#include "core/FilmError.h"
+#include "core/film/FilmError.h"
 #include "player/FilmSource.h"
 
 #include <QCoreApplication>
