@@ -98,10 +98,9 @@ bool FilmDecoder::readVideoPacket()
 bool FilmDecoder::seekToPacket(int decodeIndex)
 {
     const IndexedPacket &key = index_.packet(decodeIndex);
-    const int64_t keyTime = key.dts != AV_NOPTS_VALUE ? key.dts : key.pts;
+    const int64_t keyTime = index_.seekTime(decodeIndex);
     const AVRational timeBase = format_->streams[streamIndex_]->time_base;
-    const IndexedPacket &first = index_.packet(0);
-    const int64_t startTime = first.dts != AV_NOPTS_VALUE ? first.dts : first.pts;
+    const int64_t startTime = index_.seekTime(0);
 
     auto searchFrom = [&]() {
         resetDecoder();
@@ -125,10 +124,13 @@ bool FilmDecoder::seekToPacket(int decodeIndex)
         return true;
 
     // Demuxers without an index of their own land near rather than on a
-    // keyframe; once that is seen, seeks start earlier.
+    // keyframe; once that is seen, seeks start earlier. Each search may read
+    // on to the film's end, so none is made twice from the film's start.
     const int tries = static_cast<int>(std::size(retryMilliseconds));
     for (int attempt = seekLead_; attempt < tries; ++attempt) {
         const int64_t target = keyTime - av_rescale_q(retryMilliseconds[attempt], AVRational{1, 1000}, timeBase);
+        if (target <= startTime)
+            break;
         if (av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD) >= 0 && searchFrom()) {
             seekLead_ = attempt;
             return true;
@@ -349,10 +351,17 @@ const AVFrame *FilmDecoder::findPicture(int index)
         return current_.get();
     target_ = index;
 
+    int searchedKey = -1;
     for (int stepsBack = 0; stepsBack < 4; ++stepsBack) {
         const int key = index_.keyPacketForPicture(std::max(0, index - leadingPictures_), stepsBack);
         const bool goOn = stepsBack == 0 && currentIndex_ >= 0 && currentIndex_ < index && !exhausted_ &&
                           key <= lastReadPacket_ && (ahead_.empty() || ahead_.front().index <= index);
+        // Near the film's start the keyframes run out; the same search
+        // again would only fail again.
+        if (!goOn && key == searchedKey)
+            break;
+        if (!goOn)
+            searchedKey = key;
         if (!goOn && !seekToPacket(key))
             continue;
         int decoded = -1;

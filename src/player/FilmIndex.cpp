@@ -26,6 +26,11 @@ constexpr int64_t maxGridFrames = INT_MAX / 2;
 
 constexpr int64_t aviChunkHeaderSize = 8;
 
+// An edit list may show the file's samples more than once, and the demuxer
+// lists every showing. More showings than this per sample make every pass
+// over the film as many times longer than the file: damage, not a cut.
+constexpr int64_t maxShowingsPerSample = 2;
+
 // A step of the decode clock longer than this, or one back, in a container
 // whose clock may jump is a jump, not a pause.
 constexpr int64_t longestPauseSeconds = 10;
@@ -33,6 +38,13 @@ constexpr int64_t longestPauseSeconds = 10;
 bool plausible(int64_t time)
 {
     return time != AV_NOPTS_VALUE && time > -maxPlausibleTime && time < maxPlausibleTime;
+}
+
+// A packet's stated duration, or `otherwise` where it states none or one
+// no film lasts (Matroska allows a BlockDuration up to 2^64 - 1).
+int64_t plausibleDuration(int64_t duration, int64_t otherwise)
+{
+    return duration > 0 && duration < maxPlausibleTime ? duration : otherwise;
 }
 
 AVRational gridRate(const AVStream *stream)
@@ -113,7 +125,7 @@ std::vector<IndexedPacket> movIndexPackets(AVFormatContext *format, int streamIn
     const int count = avformat_index_get_entries_count(stream);
     if (count <= 0)
         return {};
-    const std::optional<MovSampleTiming> timing = readMovSampleTiming(format->pb, stream->id);
+    const std::optional<MovSampleTiming> timing = readMovSampleTiming(format->pb, stream->id, count);
     if (!timing || (!timing->compositionOffsets.empty() && int(timing->compositionOffsets.size()) != count))
         return {};
 
@@ -157,7 +169,7 @@ std::vector<IndexedPacket> movIndexPackets(AVFormatContext *format, int streamIn
     if (av_seek_frame(format, streamIndex, packets.front().dts, AVSEEK_FLAG_BACKWARD) < 0
         || !agreesWithPackets(format, streamIndex, packets, byPos, checkedPackets)
         || av_seek_frame(format, streamIndex, packets[lastKey].dts, AVSEEK_FLAG_BACKWARD) < 0
-        || !agreesWithPackets(format, streamIndex, packets, byPos, count))
+        || !agreesWithPackets(format, streamIndex, packets, byPos, count - lastKey))
         return {};
     return packets;
 }
@@ -166,9 +178,12 @@ std::vector<IndexedPacket> packetsFromMovIndex(AVFormatContext *format, int stre
 {
     if (!std::strstr(format->iformat->name, "mp4") || !format->pb)
         return {};
+    AVStream *stream = format->streams[streamIndex];
+    // The stream's frame count is the sample table's.
+    if (stream->nb_frames > 0 && avformat_index_get_entries_count(stream) > maxShowingsPerSample * stream->nb_frames)
+        throw FilmError(FilmProblem::RepeatingEditList);
     std::vector<IndexedPacket> packets = movIndexPackets(format, streamIndex);
     // The checks have moved the demuxer; a pass starts at the first packet.
-    AVStream *stream = format->streams[streamIndex];
     if (packets.empty() && avformat_index_get_entries_count(stream) > 0)
         av_seek_frame(format, streamIndex, avformat_index_get_entry(stream, 0)->timestamp, AVSEEK_FLAG_BACKWARD);
     return packets;
@@ -221,10 +236,14 @@ void closeClockJumps(std::vector<IndexedPacket> &packets, AVRational timeBase, i
     for (IndexedPacket &packet : packets) {
         const int64_t clock = plausible(packet.dts) ? packet.dts : packet.pts;
         if (plausible(clock)) {
-            if (previous != AV_NOPTS_VALUE && (clock < previous || clock - previous > longestPause))
+            if (previous != AV_NOPTS_VALUE && (clock < previous || clock - previous > longestPause)) {
                 shift += previous + previousDuration - clock;
+                // Jumps that add up beyond any film's length are damage.
+                if (!plausible(shift))
+                    throw FilmError(FilmProblem::UnknownLength);
+            }
             previous = clock;
-            previousDuration = packet.duration > 0 ? packet.duration : slot;
+            previousDuration = plausibleDuration(packet.duration, slot);
         }
         packet.shift = shift;
     }
@@ -255,7 +274,7 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
         throw FilmError(FilmProblem::BadTimeBase);
 
     // One picture slot in stream ticks, for packets that state no duration.
-    const int64_t slot = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate_), timeBase_));
+    const int64_t slot = plausibleDuration(av_rescale_q(1, av_inv_q(rate_), timeBase_), 1);
 
     timesFromPts_ = !packets.empty() && std::all_of(packets.begin(), packets.end(),
                                                     [](const IndexedPacket &p) { return plausible(p.pts); });
@@ -280,8 +299,7 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
         }
         const auto last = std::max_element(packets_.begin(), packets_.end(),
                                            [](const IndexedPacket &a, const IndexedPacket &b) { return a.time < b.time; });
-        if (last->duration > 0)
-            lastDuration = last->duration;
+        lastDuration = plausibleDuration(last->duration, slot);
         std::sort(times_.begin(), times_.end());
     } else {
         // Decode times step once per picture slot, and further over dropped
@@ -296,7 +314,7 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
     }
 
     // Grid frames due before the end of the last picture: ceil(span * rate).
-    const Wide span = Wide(times_.back() + lastDuration - times_.front());
+    const Wide span = Wide(times_.back()) + lastDuration - times_.front();
     const Wide numerator = span * timeBase_.num * rate_.num;
     const Wide denominator = Wide(timeBase_.den) * rate_.den;
     const Wide frames = (numerator + denominator - 1) / denominator;
@@ -337,6 +355,18 @@ int FilmIndex::pictureForFrame(int frame) const
         return value < 2 * Wide(time - first) * tick;
     });
     return std::max(0, static_cast<int>(after - times_.begin()) - 1);
+}
+
+int64_t FilmIndex::seekTime(int decodeIndex) const
+{
+    const IndexedPacket &packet = packets_[decodeIndex];
+    if (plausible(packet.dts))
+        return packet.dts;
+    if (plausible(packet.pts))
+        return packet.pts;
+    // Neither stated (or damage): where the time line places it, on the
+    // packet's own clock.
+    return packet.time - packet.shift;
 }
 
 int FilmIndex::pictureAtTime(int64_t time) const

@@ -68,6 +68,9 @@ public:
     // The decode index of the packet read from pos with size bytes, looked
     // for first at expected; -1 when the index has no such packet.
     int packetAt(int64_t pos, int size, int expected) const;
+    // The time to seek to for the packet, on the stream's clock: its decode
+    // time, else its presentation time, else its place on the time line.
+    int64_t seekTime(int decodeIndex) const;
     // A byte position to read from so that the packet comes as in a pass
     // from the start: that of the last but one packet before it with a
     // known place.

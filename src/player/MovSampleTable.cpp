@@ -4,9 +4,6 @@ namespace strobilo {
 
 namespace {
 
-// Sample tables longer than this are damage: a day at 1000 frames/s.
-constexpr int64_t maxSamples = int64_t(86400) * 1000;
-
 struct Box {
     uint32_t type = 0;
     int64_t payload = 0;
@@ -67,7 +64,7 @@ int trackIdOf(AVIOContext *io, const Box &trak)
 
 }  // namespace
 
-std::optional<MovSampleTiming> readMovSampleTiming(AVIOContext *io, int trackId)
+std::optional<MovSampleTiming> readMovSampleTiming(AVIOContext *io, int trackId, int64_t sampleCount)
 {
     const int64_t fileSize = avio_size(io);
     if (fileSize <= 0)
@@ -106,7 +103,9 @@ std::optional<MovSampleTiming> readMovSampleTiming(AVIOContext *io, int trackId)
         for (uint32_t i = 0; i < entries; ++i) {
             const uint32_t count = avio_rb32(io);
             const auto offset = int32_t(avio_rb32(io));
-            if (int64_t(timing.compositionOffsets.size()) + count > maxSamples)
+            // Checked before the run is spread out: a few bytes of the box
+            // can claim more samples than memory holds.
+            if (int64_t(timing.compositionOffsets.size()) + count > sampleCount)
                 return std::nullopt;
             timing.compositionOffsets.insert(timing.compositionOffsets.end(), count, offset);
         }

@@ -17,8 +17,9 @@ struct MovSampleTiming {
 };
 
 // Reads the track's sample table from the file's movie box; nothing when
-// the file has none the demuxer's index can be completed from (fragmented
-// files, a damaged box, no such track).
-std::optional<MovSampleTiming> readMovSampleTiming(AVIOContext *io, int trackId);
+// the file has none the demuxer's index of sampleCount samples can be
+// completed from (fragmented files, a damaged box, no such track, composition
+// offsets for more samples than that).
+std::optional<MovSampleTiming> readMovSampleTiming(AVIOContext *io, int trackId, int64_t sampleCount);
 
 }  // namespace strobilo

@@ -71,16 +71,20 @@ TEST(UserSettingsFile, DamagedOrForeignFilesGiveTheDefaults)
     const QByteArray good = written.readAll();
     written.close();
 
-    QByteArray outOfRange = good;
-    outOfRange.replace("\"lineSpacing\": 50", "\"lineSpacing\": 500");
-    ASSERT_NE(outOfRange, good);
-    const QList<QByteArray> bad = {
+    QList<QByteArray> bad = {
         good.left(good.size() / 2),                                   // cut short
         QByteArray("\x00\xff\xfe garbage", 12),                      // not text
         QByteArray("{\"format\": \"other-program\", \"layout\": {}}"),  // foreign
         QByteArray("[1, 2, 3]"),
-        outOfRange,
     };
+    // Numbers no field can hold, some beyond a 32-bit integer, one that
+    // would wrap round to the good 50.
+    for (const char *number : {"500", "50.5", "-1e300", "1e300", "9007199254740992", "2147483648", "4294967346"}) {
+        QByteArray outOfRange = good;
+        outOfRange.replace("\"lineSpacing\": 50", QByteArray("\"lineSpacing\": ") + number);
+        ASSERT_NE(outOfRange, good);
+        bad.append(outOfRange);
+    }
     for (const QByteArray &content : bad) {
         QFile damaged(path);
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));

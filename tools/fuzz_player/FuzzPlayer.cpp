@@ -2,8 +2,8 @@
 // fail with the device error or give a film whose every frame can be asked
 // for, in any order, without a crash, a hang or a leak.
 
+#include "core/film/FilmError.h"
 #include "player/FilmSource.h"
-#include "player/MediaPlayer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <utility>
 
 namespace strobilo {
@@ -60,8 +61,10 @@ std::optional<LayoutSettings> layoutFromJson(const QJsonObject &object)
         const QJsonValue value = object.value(QLatin1String(field.key));
         if (!value.isDouble())
             return std::nullopt;
+        // In range before it is converted: a double beyond int's range
+        // (1e300, 2^53) has no int value to compare with.
         const double number = value.toDouble();
-        if (number != std::int32_t(number) || number < field.min || number > field.max)
+        if (!(number >= field.min && number <= field.max) || number != std::trunc(number))
             return std::nullopt;
         layout.*field.field = std::int32_t(number);
     }

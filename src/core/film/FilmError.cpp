@@ -41,6 +41,7 @@ QString englishReason(FilmProblem problem)
     case FilmProblem::UnknownLength: return QStringLiteral("the film's length cannot be determined");
     case FilmProblem::OutOfMemory: return QStringLiteral("not enough memory for the film");
     case FilmProblem::OpeningCancelled: return QStringLiteral("opening was cancelled");
+    case FilmProblem::RepeatingEditList: return QStringLiteral("the film's edit list shows its pictures over and over");
     }
     return QStringLiteral("unknown problem");
 }

@@ -26,6 +26,7 @@ enum class FilmProblem {
     UnknownLength,
     OutOfMemory,
     OpeningCancelled,
+    RepeatingEditList,
 };
 
 // Raised when a film cannot be opened, and by every operation that needs an

@@ -24,6 +24,7 @@ QString reasonFor(FilmProblem problem)
     case FilmProblem::UnknownLength: return QStringLiteral("Die Länge des Films ist nicht bestimmbar");
     case FilmProblem::OutOfMemory: return QStringLiteral("Nicht genug Speicher für den Film");
     case FilmProblem::OpeningCancelled: return QStringLiteral("Das Öffnen wurde abgebrochen");
+    case FilmProblem::RepeatingEditList: return QStringLiteral("Die Schnittliste des Films zeigt seine Bilder immer wieder");
     }
     return QStringLiteral("Unbekannter Fehler");
 }
