@@ -1,4 +1,5 @@
 #include "core/document/Document.h"
+#include "core/image/ImageErrors.h"
 #include "core/strip/LabelText.h"
 #include "core/document/UserSettings.h"
 #include "player/MediaPlayer.h"
@@ -69,6 +70,13 @@ int main(int argc, char *argv[])
     kept.mainWindowPosition = mainWindow.pos();
     if (const auto placed = layoutDialog.placedAt())
         kept.layoutDialogPosition = placed;
-    settingsFile.save(kept);
+    try {
+        settingsFile.save(kept);
+    } catch (const strobilo::FileWriteError &error) {
+        // The windows are gone; the kept settings stay as they were.
+        std::fprintf(stderr, "strobilo: the settings could not be saved in %s: %s\n", qPrintable(error.fileName()),
+                     qPrintable(error.systemReason()));
+        return status == 0 ? 1 : status;
+    }
     return status;
 }

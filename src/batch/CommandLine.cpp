@@ -28,6 +28,11 @@ void CommandLine::addOption(const QString &name, const QString &valueName, const
     parser_.addOption(QCommandLineOption(name, description, valueName));
 }
 
+void CommandLine::addSwitch(const QString &name, const QString &description)
+{
+    parser_.addOption(QCommandLineOption(name, description));
+}
+
 bool CommandLine::parse(const QStringList &arguments)
 {
     // The parser takes the program's name first.
@@ -97,6 +102,8 @@ int runCommand(CommandLine &line, const QStringList &arguments, const std::funct
         return fail(describe(error), ExitBadInput);
     } catch (const FileWriteError &error) {
         return fail(describe(error), ExitWriteFailed);
+    } catch (const OutputRefused &error) {
+        return fail(QString::fromStdString(error.what()), ExitWriteFailed);
     } catch (const FilmError &error) {
         // The film opened but then failed the player.
         return fail(QString::fromUtf8(error.what()), ExitBadInput);

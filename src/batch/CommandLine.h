@@ -12,7 +12,7 @@ namespace strobilo::batch {
 
 // Exit statuses shared by all commands: bad arguments and films that cannot
 // be used are the caller's to fix (2); a file that cannot be written is the
-// machine's (1).
+// machine's, and one that must not be is the folder's (1).
 enum ExitStatus : int { ExitOk = 0, ExitWriteFailed = 1, ExitBadInput = 2 };
 
 // An argument the command cannot use; the message says which and why.
@@ -27,6 +27,13 @@ public:
     explicit BadFilm(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// An output the command will not write, though it could: the message says
+// which and why. Status 1, like every output refused.
+class OutputRefused : public std::runtime_error {
+public:
+    explicit OutputRefused(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
 // One command's command line, read by Qt's parser: its positional arguments
 // in order, "-x VALUE" / "--name VALUE" options anywhere, and --help.
 class CommandLine {
@@ -36,6 +43,8 @@ public:
     void addPositional(const QString &name, const QString &description);
     // name: one letter for "-x", else a word for "--name".
     void addOption(const QString &name, const QString &valueName, const QString &description);
+    // An option without a value, "--name".
+    void addSwitch(const QString &name, const QString &description);
 
     // Reads the arguments after the command's name. Answers false when help
     // was asked for (and has been printed). Raises BadArgument for an unknown
@@ -46,6 +55,7 @@ public:
     const QString &command() const { return command_; }
     QString positional(int index) const;
     std::optional<QString> value(const QString &name) const;
+    bool isSet(const QString &name) const { return parser_.isSet(name); }
 
     QString usageLine() const;
     QString helpText() const;

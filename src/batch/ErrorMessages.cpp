@@ -4,6 +4,25 @@
 
 namespace strobilo::batch {
 
+namespace {
+
+QString describeFile(const FileWriteError &error)
+{
+    switch (error.reason()) {
+    case FileWriteError::Reason::CannotCreate:
+        return error.systemReason().isEmpty()
+                   ? QStringLiteral("cannot create %1").arg(error.fileName())
+                   : QStringLiteral("cannot create %1: %2").arg(error.fileName(), error.systemReason());
+    case FileWriteError::Reason::NotARegularFile:
+        return QStringLiteral("%1 is not a regular file; only files are written").arg(error.fileName());
+    case FileWriteError::Reason::IsTheInput:
+        return QStringLiteral("%1 is the film being read; it would be overwritten").arg(error.fileName());
+    }
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
 QString describe(const ImageTooLarge &error)
 {
     const QString size = QStringLiteral("%1 x %2 pixels").arg(error.width()).arg(error.height());
@@ -23,17 +42,13 @@ QString describe(const ImageTooLarge &error)
 
 QString describe(const FileWriteError &error)
 {
-    switch (error.reason()) {
-    case FileWriteError::Reason::CannotCreate:
-        return error.systemReason().isEmpty()
-                   ? QStringLiteral("cannot create %1").arg(error.fileName())
-                   : QStringLiteral("cannot create %1: %2").arg(error.fileName(), error.systemReason());
-    case FileWriteError::Reason::NotARegularFile:
-        return QStringLiteral("%1 is not a regular file; only files are written").arg(error.fileName());
-    case FileWriteError::Reason::IsTheInput:
-        return QStringLiteral("%1 is the film being read; it would be overwritten").arg(error.fileName());
-    }
-    return QString::fromUtf8(error.what());
+    const QString text = describeFile(error);
+    const auto *series = dynamic_cast<const SeriesFileError *>(&error);
+    if (!series)
+        return text;
+    return text + (series->filesWritten() == 1 ? QStringLiteral("; the series stops after 1 file written")
+                                               : QStringLiteral("; the series stops after %1 files written")
+                                                     .arg(series->filesWritten()));
 }
 
 }  // namespace strobilo::batch

@@ -10,10 +10,44 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 namespace strobilo::batch {
+
+namespace {
+
+QString folderName(const SeriesRequest &request)
+{
+    return request.folder.isEmpty() ? QStringLiteral(".") : request.folder;
+}
+
+// "a file (FILM-004.bmp)", or "27 files (FILM-004.bmp to FILM-030.bmp)".
+QString describeFiles(const SeriesRequest &request, const QList<int> &numbers)
+{
+    const QString first = seriesFileName(request.base, numbers.first(), request.format);
+    if (numbers.size() == 1)
+        return QStringLiteral("a file (%1)").arg(first);
+    return QStringLiteral("%1 files (%2 to %3)")
+        .arg(numbers.size())
+        .arg(first, seriesFileName(request.base, numbers.last(), request.format));
+}
+
+// Files of an earlier, longer series beyond the new one are not removed:
+// they are named, so nobody takes them for part of it.
+void sayWhatRemains(const SeriesRequest &request, const QList<int> &existed, int written)
+{
+    QList<int> remaining;
+    std::copy_if(existed.begin(), existed.end(), std::back_inserter(remaining), [&](int n) { return n > written; });
+    if (!remaining.isEmpty())
+        std::fprintf(stderr, "strobilo-batch series: warning: %s of an earlier series remain%s in %s\n",
+                     qPrintable(describeFiles(request, remaining)), remaining.size() == 1 ? "s" : "",
+                     qPrintable(folderName(request)));
+}
+
+}  // namespace
 
 int runSeries(const QStringList &arguments)
 {
@@ -26,6 +60,11 @@ int runSeries(const QStringList &arguments)
                    QStringLiteral("The folder to write into; it must exist. Default: the current folder."));
     line.addOption(QStringLiteral("format"), QStringLiteral("bmp|png"),
                    QStringLiteral("The kind of file: bmp = Windows bitmaps, png = PNG files. Default bmp."));
+    line.addSwitch(QStringLiteral("overwrite"),
+                   QStringLiteral("Replace the files of the series' names. Without it, a folder that already holds "
+                                  "any (FILM-001.bmp, FILM-002.bmp, ...) is refused with status 1 and left alone. "
+                                  "Only the files the new series writes are replaced; higher numbers of an earlier, "
+                                  "longer series remain and are named."));
     return runCommand(line, arguments, [&] {
         SeriesRequest request;
         if (const auto text = line.value(QStringLiteral("time-lapse")))
@@ -48,6 +87,11 @@ int runSeries(const QStringList &arguments)
         request.film = film;
         // As early as a strip's output: before the film is opened.
         ensureOutputCanBeCreated(QDir(request.folder).filePath(seriesFileName(request.base, 1, request.format)), film);
+        const QList<int> existing = existingSeriesNumbers(request.folder, request.base, request.format);
+        if (!existing.isEmpty() && !line.isSet(QStringLiteral("overwrite")))
+            throw OutputRefused(QStringLiteral("%1 already holds %2 named like this series; give --overwrite "
+                                               "to replace them, or choose another --dir")
+                                    .arg(folderName(request), describeFiles(request, existing)));
         MediaPlayer player;
         const FilmFacts facts = openFilm(player, film);
         const int lengthFrames = facts.frames;
@@ -63,13 +107,20 @@ int runSeries(const QStringList &arguments)
 
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
-        const int written = SeriesExport(stepper, pictures).run(request);
+        int written = 0;
+        try {
+            written = SeriesExport(stepper, pictures).run(request);
+        } catch (const SeriesFileError &error) {
+            sayWhatRemains(request, existing, error.filesWritten());
+            throw;
+        }
         const double rate = captureFps ? *captureFps : filmCaptureFps(facts);
         std::printf("%d files %s to %s in %s, %s s apart\n", written,
                     qPrintable(seriesFileName(request.base, 1, request.format)),
                     qPrintable(seriesFileName(request.base, written, request.format)),
-                    qPrintable(request.folder.isEmpty() ? QStringLiteral(".") : request.folder),
+                    qPrintable(folderName(request)),
                     qPrintable(QString::number(request.timeLapse / rate, 'g', 6)));
+        sayWhatRemains(request, existing, written);
         return ExitOk;
     });
 }

@@ -33,7 +33,7 @@ QString toolHelp(const QCommandLineParser &parser)
     text += qtText.mid(qtText.indexOf(QStringLiteral("\nOptions:")));
     text += QStringLiteral("\n'strobilo-batch COMMAND --help' lists a command's options.\n"
                            "Exit status: 0 done, 2 bad arguments or a film that cannot be used,\n"
-                           "1 a file that could not be written.\n");
+                           "1 a file that could not, or must not, be written.\n");
     return text;
 }
 

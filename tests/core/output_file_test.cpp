@@ -3,11 +3,14 @@
 // through; a place that takes no file is found before any frame is sought.
 
 #include "CountingPlayer.h"
+#include "FileSizeLimit.h"
 
+#include "core/image/BmpFile.h"
 #include "core/image/ImageErrors.h"
 #include "core/image/ImageFile.h"
 #include "core/image/OutputFile.h"
 #include "core/strip/SeriesExport.h"
+#include "core/strip/SeriesNames.h"
 #include "core/image/StripImage.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +178,100 @@ TEST(OutputFile, ASeriesIntoAFolderThatTakesNoFileStopsBeforeTheFirstFrame)
     request.folder = dir.path();
     EXPECT_EQ(SeriesExport(player, player).run(request), 6);
     EXPECT_GT(player.requests, 0);
+}
+
+// Every kind of write, small enough to lie whole in a write buffer until the
+// end or far larger, on a disk that takes only the first bytes: the save
+// fails with the system's reason, the old file stays byte for byte, and
+// neither a new file nor a cut-off one is left.
+TEST(OutputFile, AWriteTheSystemRefusesKeepsTheOldFileAndGivesTheReason)
+{
+    QImage noise(300, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 256, (x ^ y) % 256));
+    const struct {
+        const char *name;
+        QString fileName;
+        std::function<void(const QString &)> save;
+    } cases[] = {
+        {"small BMP", "a.bmp", [](const QString &f) { saveBmpFile(smallImage(), f); }},
+        {"large BMP", "a.bmp", [&](const QString &f) { saveBmpFile(StripImage::fromRgb(noise, 1), f); }},
+        {"small 8-bit BMP", "a.bmp", [](const QString &f) { saveImageFile(StripImage::fromRgb(QImage(9, 9, QImage::Format_RGB32), 0), f); }},
+        {"small PNG", "a.png", [](const QString &f) { saveImageFile(smallImage(), f); }},
+        {"large PNG", "a.png", [&](const QString &f) { saveImageFile(StripImage::fromRgb(noise, 1), f); }},
+        {"bytes", "a.txt", [](const QString &f) {
+             saveFileSafely(f, {}, [](QIODevice &file) { return file.write(QByteArray(100, 'x')) == 100; });
+         }},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString old = dir.filePath(c.fileName);
+        {
+            QFile file(old);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the old file");
+        }
+        const QString fresh = dir.filePath("new-" + c.fileName);
+        for (const QString &path : {old, fresh}) {
+            try {
+                strobilo::testing::FileSizeLimit limit(40);
+                c.save(path);
+                ADD_FAILURE() << c.name << ": nothing refused";
+            } catch (const FileWriteError &error) {
+                EXPECT_EQ(error.reason(), FileWriteError::Reason::CannotCreate) << c.name;
+                EXPECT_EQ(error.fileName(), path) << c.name;
+                EXPECT_EQ(error.systemError(), EFBIG) << c.name;
+                EXPECT_EQ(error.systemReason(), QStringLiteral("File too large")) << c.name;
+            }
+        }
+        EXPECT_EQ(fileBytes(old), QByteArray("the old file")) << c.name;
+        EXPECT_EQ(entries(dir.path()), QStringList{c.fileName}) << c.name;
+    }
+}
+
+mode_t permissions(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST(OutputFile, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("kept.bmp");
+    saveImageFile(smallImage(), kept);
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    saveImageFile(smallImage(), kept);
+    EXPECT_EQ(permissions(kept), mode_t(0640));
+
+    const mode_t mask = ::umask(022);
+    const QString fresh = dir.filePath("new.bmp");
+    saveImageFile(smallImage(), fresh);
+    ::umask(mask);
+    EXPECT_EQ(permissions(fresh), mode_t(0644));
+}
+
+TEST(OutputFile, ASeriesStopsAtTheFirstFileItCannotWriteAndCountsTheFilesBefore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("film-003.bmp"));
+    strobilo::testing::CountingPlayer player;
+    SeriesRequest request;
+    request.scene = CaptureScene{0, 5};
+    request.pictureRect = IntRect{0, 0, 8, 8};
+    request.base = QStringLiteral("film");
+    request.folder = dir.path();
+    try {
+        SeriesExport(player, player).run(request);
+        FAIL() << "the folder in the way was written over";
+    } catch (const SeriesFileError &error) {
+        EXPECT_EQ(error.filesWritten(), 2);
+        EXPECT_EQ(error.fileName(), dir.filePath("film-003.bmp"));
+        EXPECT_EQ(error.reason(), FileWriteError::Reason::NotARegularFile);
+    }
+    EXPECT_EQ(player.position(), 2) << "went on past the failed file";
+    EXPECT_EQ(entries(dir.path()), QStringList({"film-001.bmp", "film-002.bmp", "film-003.bmp"}));
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 // The program's settings file: a round trip of everything it keeps, and
 // files it must not trust.
 
+#include "FileSizeLimit.h"
+
+#include "core/image/ImageErrors.h"
 #include "core/document/UserSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 using namespace strobilo;
+using strobilo::testing::FileSizeLimit;
 
 namespace {
 
@@ -32,7 +40,7 @@ TEST(UserSettingsFile, KeepsEverythingItSaves)
     QTemporaryDir dir;
     const UserSettingsFile file(dir.filePath(QStringLiteral("sub/settings.json")));
     EXPECT_EQ(file.load(), UserSettings{});
-    ASSERT_TRUE(file.save(changedSettings()));
+    ASSERT_NO_THROW(file.save(changedSettings()));
     EXPECT_EQ(file.load(), changedSettings());
 }
 
@@ -65,7 +73,7 @@ TEST(UserSettingsFile, DamagedOrForeignFilesGiveTheDefaults)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
     const UserSettingsFile file(path);
-    ASSERT_TRUE(file.save(changedSettings()));
+    ASSERT_NO_THROW(file.save(changedSettings()));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray good = written.readAll();
@@ -93,18 +101,89 @@ TEST(UserSettingsFile, DamagedOrForeignFilesGiveTheDefaults)
         EXPECT_EQ(file.load(), UserSettings{}) << content.left(40).toStdString();
     }
     // Saving replaces a damaged file with a good one.
-    ASSERT_TRUE(file.save(changedSettings()));
+    ASSERT_NO_THROW(file.save(changedSettings()));
     EXPECT_EQ(file.load(), changedSettings());
 }
 
-TEST(UserSettingsFile, AFolderInTheWayFailsToSaveWithoutHarm)
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t fileType(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A link to /dev/null is how a user keeps no settings: whatever is no
+// regular file stays as it is, and saving is no error.
+TEST(UserSettingsFile, WhatIsNoRegularFileIsLeftAloneAndNothingSaved)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString toNull = dir.filePath(QStringLiteral("null/settings.json"));
+    const QString toFifo = dir.filePath(QStringLiteral("fifo/settings.json"));
+    const QString folder = dir.filePath(QStringLiteral("folder/settings.json"));
+    for (const char *sub : {"null", "fifo", "folder/settings.json"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(sub));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), toNull));
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    const QStringList before = entries(dir.path());
+    for (const QString &path : {toNull, toFifo, folder}) {
+        const mode_t type = fileType(path);
+        EXPECT_NO_THROW(UserSettingsFile(path).save(changedSettings())) << qPrintable(path);
+        EXPECT_EQ(fileType(path), type) << qPrintable(path);
+        EXPECT_EQ(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("settings.json")});
+        EXPECT_EQ(UserSettingsFile(path).load(), UserSettings{}) << qPrintable(path);
+    }
+    EXPECT_EQ(fileType(fifo), mode_t(S_IFIFO));
+    EXPECT_EQ(fileType(QStringLiteral("/dev/null")), mode_t(S_IFCHR));
+    EXPECT_EQ(entries(dir.path()), before);
+    EXPECT_TRUE(entries(folder).isEmpty());
+}
+
+TEST(UserSettingsFile, ALinkToARegularFileIsWrittenThroughAndStaysALink)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("kept/settings.json"));
+    const QString link = dir.filePath(QStringLiteral("settings.json"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("kept")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("kept/settings.json"), link));  // dangling until the first save
+    UserSettingsFile(link).save(changedSettings());
+    EXPECT_EQ(fileType(link), mode_t(S_IFLNK));
+    EXPECT_EQ(UserSettingsFile(real).load(), changedSettings());
+    EXPECT_EQ(entries(dir.filePath(QStringLiteral("kept"))), QStringList{QStringLiteral("settings.json")});
+}
+
+// A full disk (here the file size limit, which fails a write the same way
+// and needs no root) keeps the old file byte for byte and says why.
+TEST(UserSettingsFile, AWriteTheSystemRefusesKeepsTheOldFileAndGivesTheReason)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("settings.json")));
     const UserSettingsFile file(path);
-    EXPECT_FALSE(file.save(changedSettings()));
-    EXPECT_EQ(file.load(), UserSettings{});
+    file.save(UserSettings{});
+    const QByteArray before = fileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    try {
+        FileSizeLimit limit(64);
+        file.save(changedSettings());
+        ADD_FAILURE() << "the refused write passed";
+    } catch (const FileWriteError &error) {
+        EXPECT_EQ(error.fileName(), path);
+        EXPECT_EQ(error.systemError(), EFBIG);
+        EXPECT_EQ(error.systemReason(), QStringLiteral("File too large"));
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("settings.json")});
 }
 
 }  // namespace

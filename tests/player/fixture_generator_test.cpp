@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTransform>
 
@@ -156,6 +158,36 @@ TEST(Fixtures, EachFilmHasItsExpectedFramesAndData)
             previous = code;
         }
         EXPECT_EQ(lines.value(0), "0");
+    }
+}
+
+// The generator's own command line: help and mistakes write no films, and
+// least of all into a folder named after an option.
+TEST(Fixtures, TheGeneratorsCommandLineWritesNothingForHelpOrAMistake)
+{
+    QTemporaryDir folder;
+    const struct {
+        QStringList arguments;
+        int status;
+        const char *says;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: "},
+        {{"-h"}, 0, "OUTDIR"},
+        {{"--films-please", "x"}, 2, "Unknown option 'films-please'"},
+        {{}, 2, "OUTDIR is missing"},
+        {{"a", "b"}, 2, "unexpected argument 'b'"},
+    };
+    for (const auto &c : cases) {
+        QProcess generator;
+        generator.setWorkingDirectory(folder.path());
+        generator.start(QStringLiteral(STROBILO_FIXTURES), c.arguments);
+        ASSERT_TRUE(generator.waitForFinished(60000));
+        EXPECT_EQ(generator.exitCode(), c.status) << qPrintable(c.arguments.join(' '));
+        const QString said = QString::fromUtf8(c.status == 0 ? generator.readAllStandardOutput()
+                                                               : generator.readAllStandardError());
+        EXPECT_TRUE(said.contains(QLatin1String(c.says))) << qPrintable(said);
+        EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << qPrintable(c.arguments.join(' '));
     }
 }
 

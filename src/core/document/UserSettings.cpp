@@ -1,12 +1,14 @@
 #include "core/document/UserSettings.h"
 
+#include "core/image/ImageErrors.h"
+#include "core/image/OutputFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -104,7 +106,7 @@ UserSettings UserSettingsFile::load() const
     return settings;
 }
 
-bool UserSettingsFile::save(const UserSettings &settings) const
+void UserSettingsFile::save(const UserSettings &settings) const
 {
     QJsonObject layout;
     for (const LayoutField &field : LayoutFields)
@@ -116,13 +118,17 @@ bool UserSettingsFile::save(const UserSettings &settings) const
         {QStringLiteral("mainWindow"), pointToJson(settings.mainWindowPosition)},
         {QStringLiteral("layoutDialog"), pointToJson(settings.layoutDialogPosition)},
     };
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
-        return false;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(root).toJson());
-    return file.commit();
+    // A folder that cannot be made shows as the file's own refusal below.
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    const QByteArray text = QJsonDocument(root).toJson();
+    try {
+        saveFileSafely(path_, {}, [&](QIODevice &file) { return file.write(text) == text.size(); });
+    } catch (const FileWriteError &error) {
+        // A link to a device or pipe (to /dev/null, say) is the user's way
+        // of keeping no settings.
+        if (error.reason() != FileWriteError::Reason::NotARegularFile)
+            throw;
+    }
 }
 
 }  // namespace strobilo

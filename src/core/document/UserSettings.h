@@ -22,7 +22,8 @@ struct UserSettings {
 
 // The program's own small settings file. Reading never fails: a missing,
 // damaged or foreign file gives the defaults. Writing replaces the file
-// whole or not at all.
+// whole or not at all, as every output is written (saveFileSafely): through
+// symbolic links, and only a regular file.
 class UserSettingsFile {
 public:
     explicit UserSettingsFile(QString path);
@@ -31,8 +32,11 @@ public:
     static QString standardPath();
 
     UserSettings load() const;
-    // False when the file could not be written; the old one stays then.
-    bool save(const UserSettings &settings) const;
+    // Raises FileWriteError with the system's reason when the file could not
+    // be written; the old one stays then. A path that is, or links to, no
+    // regular file (a device, such as /dev/null, or a pipe) is left alone
+    // and nothing is saved.
+    void save(const UserSettings &settings) const;
 
 private:
     QString path_;

@@ -1,5 +1,8 @@
 #include "core/image/ImageErrors.h"
 
+#include <cstring>
+#include <locale.h>
+
 namespace strobilo {
 
 namespace {
@@ -49,6 +52,17 @@ FileWriteError::FileWriteError(const QString &fileName, Reason reason, const QSt
     , reason_(reason)
     , systemReason_(systemReason)
 {
+}
+
+FileWriteError FileWriteError::fromSystemError(const QString &fileName, int error)
+{
+    const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const QString reason = QString::fromLocal8Bit(english ? strerror_l(error, english) : std::strerror(error));
+    if (english)
+        freelocale(english);
+    FileWriteError refusal(fileName, Reason::CannotCreate, reason);
+    refusal.systemError_ = error;
+    return refusal;
 }
 
 }  // namespace strobilo

@@ -45,15 +45,38 @@ public:
     explicit FileWriteError(const QString &fileName, Reason reason = Reason::CannotCreate,
                            const QString &systemReason = {});
 
+    // The system refused with errno error: CannotCreate, its reason in the
+    // system's English words, whatever the user's language.
+    static FileWriteError fromSystemError(const QString &fileName, int error);
+
     const QString &fileName() const { return fileName_; }
     Reason reason() const { return reason_; }
     // The operating system's words for a refusal, when it gave any.
     const QString &systemReason() const { return systemReason_; }
+    // The errno of the refusal; 0 when the system gave none.
+    int systemError() const { return systemError_; }
 
 private:
     QString fileName_;
     Reason reason_;
     QString systemReason_;
+    int systemError_ = 0;
+};
+
+// A file of a series that could not be written: the series ends there, and
+// the files before it stay.
+class SeriesFileError : public FileWriteError {
+public:
+    SeriesFileError(const FileWriteError &error, int filesWritten)
+        : FileWriteError(error)
+        , filesWritten_(filesWritten)
+    {
+    }
+
+    int filesWritten() const { return filesWritten_; }
+
+private:
+    int filesWritten_;
 };
 
 }  // namespace strobilo

@@ -23,10 +23,12 @@ QString outputTarget(const QString &fileName, const QString &input = {});
 // instead of its end; raises FileWriteError with the system's reason.
 void ensureOutputCanBeCreated(const QString &fileName, const QString &input = {});
 
-// Writes fileName through write into a temporary file beside its target,
-// which replaces the target only once write has answered true. On any
-// failure raises FileWriteError naming fileName and leaves the target as it
-// was.
+// Writes fileName through write into a new file beside its target, which
+// replaces the target only once write has answered true and everything
+// written is on the disk. On any failure (a full disk too) raises
+// FileWriteError naming fileName with the system's reason, removes the new
+// file and leaves the target as it was. The device write gets is
+// unbuffered: each refused write answers -1 at once.
 void saveFileSafely(const QString &fileName, const QString &input, const std::function<bool(QIODevice &)> &write);
 
 }  // namespace strobilo

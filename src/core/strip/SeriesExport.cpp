@@ -44,7 +44,12 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
     int written = 0;
     for (;;) {
         const QString path = pathOf(written + 1);
-        saveImageFile(captureWholeFrame(pictures_, request.pictureRect, request.pixelFormat), path, request.film);
+        const StripImage frame = captureWholeFrame(pictures_, request.pictureRect, request.pixelFormat);
+        try {
+            saveImageFile(frame, path, request.film);
+        } catch (const FileWriteError &error) {
+            throw SeriesFileError(error, written);
+        }
         ++written;
         if (afterFile && !afterFile())
             break;

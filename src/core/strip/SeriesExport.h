@@ -28,11 +28,13 @@ struct SeriesRequest {
 
 // Writes frame first, first + TimeLapse, ... up to and including the scene's
 // last frame, each whole, as base-001.bmp, base-002.bmp, ... (or .png in
-// that format). Files of the same names are replaced. Whether the first file
-// can be made is checked before the first frame is sought. A file that
-// cannot be written ends the export with FileWriteError naming the file as
-// built; the files written before it stay. Like a strip capture, it stops when a step does not move the player
-// forward and never steps past the last frame.
+// that format). Files of the same names are replaced (existingSeriesNumbers
+// tells which there are). Whether the first file can be made is checked
+// before the first frame is sought (FileWriteError). A file that cannot be
+// written ends the export with SeriesFileError naming the file as built
+// and counting the files written before it, which stay. Like a strip
+// capture, it stops when a step does not move the player forward and never
+// steps past the last frame.
 class SeriesExport {
 public:
     // Called once after every file; answers false to end the export there.

@@ -3,6 +3,8 @@
 #include "core/image/ImageErrors.h"
 #include "core/image/ImageLimits.h"
 
+#include <cerrno>
+
 namespace strobilo {
 
 namespace {
@@ -29,15 +31,49 @@ QString imageText(const ImageTooLarge &error)
     return QString::fromUtf8(error.what());
 }
 
+// The system's reasons a save meets in practice, in German; any other in
+// the system's own words.
+QString germanSystemReason(const FileWriteError &error)
+{
+    switch (error.systemError()) {
+    case ENOSPC: return QStringLiteral("Auf dem Datenträger ist kein Platz mehr frei");
+    case EDQUOT: return QStringLiteral("Das Speicherkontingent ist erschöpft");
+    case EFBIG: return QStringLiteral("Die Datei wäre größer, als das System erlaubt");
+    case EACCES:
+    case EPERM: return QStringLiteral("Zugriff verweigert");
+    case EROFS: return QStringLiteral("Das Dateisystem ist schreibgeschützt");
+    case ENOENT: return QStringLiteral("Der Ordner existiert nicht");
+    case ENOTDIR: return QStringLiteral("Ein Teil des Pfades ist kein Ordner");
+    case ENAMETOOLONG: return QStringLiteral("Der Name ist zu lang");
+    case ELOOP: return QStringLiteral("Zu viele symbolische Verknüpfungen");
+    case EIO: return QStringLiteral("Ein- oder Ausgabefehler des Datenträgers");
+    default: return error.systemReason();
+    }
+}
+
+QString fileText(const FileWriteError &error)
+{
+    QString text = QStringLiteral("Datei %1 kann nicht erstellt werden").arg(error.fileName());
+    const QString reason = germanSystemReason(error);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    if (const auto *series = dynamic_cast<const SeriesFileError *>(&error)) {
+        const int written = series->filesWritten();
+        text += written == 0   ? QStringLiteral(". Kein Bild der Serie wurde gespeichert")
+                : written == 1 ? QStringLiteral(". 1 Bild der Serie wurde gespeichert")
+                               : QStringLiteral(". %1 Bilder der Serie wurden gespeichert").arg(written);
+    }
+    return text;
+}
+
 }  // namespace
 
 QString errorText(const std::exception &error)
 {
     if (const auto *image = dynamic_cast<const ImageTooLarge *>(&error))
         return imageText(*image);
-    // Whatever kept the file from being written, the window names only the file.
     if (const auto *file = dynamic_cast<const FileWriteError *>(&error))
-        return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(file->fileName());
+        return fileText(*file);
     return QString::fromUtf8(error.what());
 }
 

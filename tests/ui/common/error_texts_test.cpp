@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 
@@ -31,9 +32,23 @@ private slots:
                               "oder einen kleineren Ausschnitt wählen.");
         QTest::newRow("no memory") << std::function<void()>([] { throw ImageTooLarge(Image::OutOfMemory, 9000, 9000); })
                                    << QStringLiteral("Für das Bild mit 9000 × 9000 Pixeln ist nicht genug Speicher frei.");
-        QTest::newRow("refused by the system")
-            << std::function<void()>([] { throw FileWriteError("/x/a.bmp", File::CannotCreate, "No such file"); })
+        QTest::newRow("a full disk")
+            << std::function<void()>([] { throw FileWriteError::fromSystemError("/x/a.bmp", ENOSPC); })
+            << QStringLiteral("Datei /x/a.bmp kann nicht erstellt werden: Auf dem Datenträger ist kein Platz mehr frei");
+        QTest::newRow("a reason without German words")
+            << std::function<void()>([] { throw FileWriteError::fromSystemError("/x/a.bmp", ETXTBSY); })
+            << QStringLiteral("Datei /x/a.bmp kann nicht erstellt werden: Text file busy");
+        QTest::newRow("refused without a reason")
+            << std::function<void()>([] { throw FileWriteError("/x/a.bmp"); })
             << QStringLiteral("Datei /x/a.bmp kann nicht erstellt werden");
+        QTest::newRow("a series stopped")
+            << std::function<void()>(
+                   [] { throw SeriesFileError(FileWriteError::fromSystemError("/x/a-003.png", EDQUOT), 2); })
+            << QStringLiteral("Datei /x/a-003.png kann nicht erstellt werden: Das Speicherkontingent ist erschöpft. "
+                              "2 Bilder der Serie wurden gespeichert");
+        QTest::newRow("a series stopped at its second file")
+            << std::function<void()>([] { throw SeriesFileError(FileWriteError("/x/a-002.png", File::NotARegularFile), 1); })
+            << QStringLiteral("Datei /x/a-002.png kann nicht erstellt werden. 1 Bild der Serie wurde gespeichert");
         QTest::newRow("a device") << std::function<void()>([] { throw FileWriteError("/dev/null", File::NotARegularFile); })
                                   << QStringLiteral("Datei /dev/null kann nicht erstellt werden");
         QTest::newRow("the film itself") << std::function<void()>([] { throw FileWriteError("a.avi", File::IsTheInput); })

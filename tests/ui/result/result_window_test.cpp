@@ -1,3 +1,4 @@
+#include "../../core/FileSizeLimit.h"
 #include "core/image/BmpFile.h"
 #include "core/image/StripImage.h"
 #include "ui/common/ErrorTexts.h"
@@ -204,6 +205,7 @@ private slots:
     void dialogOpensInTheStartFolder();
     void neverWritesOverTheFilm();
     void failedSaveRaisesItsMessageAndHides();
+    void aWriteTheSystemRefusesKeepsTheOldFileAndSaysWhyInGerman();
 
 private:
     QTemporaryDir dir_;
@@ -570,9 +572,47 @@ void ResultWindowTest::failedSaveRaisesItsMessageAndHides()
         form.presentAndOfferSave(testImage(20, 20));
         QFAIL("the failed save raised nothing");
     } catch (const FileWriteError &e) {
-        QCOMPARE(errorText(e), QStringLiteral("Datei %1 kann nicht erstellt werden").arg(path));
+        QCOMPARE(errorText(e), QStringLiteral("Datei %1 kann nicht erstellt werden: Der Ordner existiert nicht").arg(path));
     }
     QVERIFY(!form.isVisible());
+}
+
+// A full disk behaves as the file size limit makes a write behave here:
+// the old file stays byte for byte and no new one is left.
+void ResultWindowTest::aWriteTheSystemRefusesKeepsTheOldFileAndSaysWhyInGerman()
+{
+    QTemporaryDir folder;
+    ResultWindow form;
+    form.setStartFolder(folder.path());
+    const QString path = folder.filePath(QStringLiteral("serie.bmp"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    QuestionLog log{QStringLiteral("&Ja"), {}, true};
+    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    for (const QString &name : {QStringLiteral("serie.bmp"), QStringLiteral("neu.png")}) {
+        QString proposed;
+        saveAs(form, folder.filePath(name), &proposed, name == QStringLiteral("serie.bmp") ? QMessageBox::Yes
+                                                                                          : QMessageBox::NoButton);
+        try {
+            const strobilo::testing::FileSizeLimit limit(64);
+            form.presentAndOfferSave(testImage(60, 40));
+            QFAIL("the refused write raised nothing");
+        } catch (const FileWriteError &e) {
+            QCOMPARE(e.systemError(), EFBIG);
+            QCOMPARE(errorText(e), QStringLiteral("Datei %1 kann nicht erstellt werden: Die Datei wäre größer, als "
+                                                  "das System erlaubt")
+                                       .arg(folder.filePath(name)));
+        }
+        QVERIFY(!form.isVisible());
+    }
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old file"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("serie.bmp")});
 }
 
 QTEST_MAIN(ResultWindowTest)
