@@ -24,8 +24,9 @@ TEST(RecordingRateText, EitherDecimalSeparatorThreeDecimalsAndOnlyOneToOneHundre
     for (const auto &c : cases) {
         const std::optional<double> rate = parseRecordingRate(QString::fromUtf8(c.typed));
         ASSERT_EQ(rate.has_value(), c.rate.has_value()) << c.typed;
-        if (rate)
+        if (rate) {
             EXPECT_DOUBLE_EQ(*rate, *c.rate) << c.typed;
+        }
     }
 }
 

@@ -62,8 +62,9 @@ TEST_P(FilmExactness, EachFrameHasItsPicturesOwnTime)
         // Clocks of whole milliseconds place pictures of a steady rate up
         // to half of one off their beat.
         ASSERT_NEAR(player.frameTime(frame), film.frameTimes[frame], 0.001) << "frame " << frame;
-        if (!facts.variableRate)
+        if (!facts.variableRate) {
             ASSERT_DOUBLE_EQ(player.frameTime(frame), frame / facts.framesPerSecond) << "frame " << frame;
+        }
     }
     EXPECT_NEAR(player.frameTime(length), facts.lengthMs / 1000.0, 0.0005);
 }
