@@ -74,6 +74,7 @@ int runOverlay(const QStringList &arguments)
         if (const auto text = line.value(QStringLiteral("excerpt")))
             settings.sourceRect = parseExcerpt(*text, picture.width(), picture.height());
         settings.timeStep = stampStep(settings.timeLapse, facts.lengthMs, facts.frames, recordedRate);
+        settings.frameTimes = recordedFrameTimes(player, facts, recordedRate);
 
         const CaptureScene scene = captureScene(range.start, range.end, facts.frames);
         PlayerStepper stepper(player);

@@ -130,6 +130,7 @@ int runStrip(const QStringList &arguments)
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+        capture.setFrameTimes(recordedFrameTimes(player, facts, input.captureFps));
         captureStripFile(capture, plan, settings, scene, *output, film);
         std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), plan.canvasWidth,
                     plan.canvasHeight, capture.stripsCaptured(), settings.pixelFormat == 0 ? 8 : 24);

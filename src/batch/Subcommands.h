@@ -7,7 +7,8 @@
 namespace strobilo::batch {
 
 // What each command does, in one line, for its help and the tool's.
-inline constexpr const char *InfoSummary = "Prints a film's frames, length, frame rate, picture size and recording rate.";
+inline constexpr const char *InfoSummary =
+    "Prints a film's frames, length, frame rate, whether the rate varies, picture size and recording rate.";
 inline constexpr const char *FrameSummary = "Writes one frame of a film, whole, as an image file.";
 inline constexpr const char *StripSummary =
     "Makes a strip image: the excerpt of every n-th frame, stacked, labelled with its time.";

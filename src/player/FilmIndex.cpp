@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -288,7 +289,6 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
         throw FilmError(FilmProblem::NoPictures);
     packets_ = std::move(packets);
 
-    int64_t lastDuration = slot;
     times_.reserve(packets_.size());
     if (timesFromPts_) {
         if (clockMayJump)
@@ -297,10 +297,8 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
             packet.time = packet.pts + packet.shift;
             times_.push_back(packet.time);
         }
-        const auto last = std::max_element(packets_.begin(), packets_.end(),
-                                           [](const IndexedPacket &a, const IndexedPacket &b) { return a.time < b.time; });
-        lastDuration = plausibleDuration(last->duration, slot);
         std::sort(times_.begin(), times_.end());
+        framePerPicture(stream);
     } else {
         // Decode times step once per picture slot, and further over dropped
         // pictures. Where a program stream's parser guessed a time that does
@@ -311,16 +309,15 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
             previous = packet.time;
             times_.push_back(packet.time);
         }
+        // Grid frames due before the end of the last picture: ceil(span * rate).
+        const Wide span = Wide(times_.back()) + slot - times_.front();
+        const Wide numerator = span * timeBase_.num * rate_.num;
+        const Wide denominator = Wide(timeBase_.den) * rate_.den;
+        const Wide frames = (numerator + denominator - 1) / denominator;
+        if (frames <= 0 || frames > maxGridFrames)
+            throw FilmError(FilmProblem::UnknownLength);
+        lengthFrames_ = static_cast<int>(frames);
     }
-
-    // Grid frames due before the end of the last picture: ceil(span * rate).
-    const Wide span = Wide(times_.back()) + lastDuration - times_.front();
-    const Wide numerator = span * timeBase_.num * rate_.num;
-    const Wide denominator = Wide(timeBase_.den) * rate_.den;
-    const Wide frames = (numerator + denominator - 1) / denominator;
-    if (frames <= 0 || frames > maxGridFrames)
-        throw FilmError(FilmProblem::UnknownLength);
-    lengthFrames_ = static_cast<int>(frames);
 
     packetsByPos_.resize(packets_.size());
     for (size_t i = 0; i < packets_.size(); ++i)
@@ -335,14 +332,84 @@ void FilmIndex::buildFromPackets(std::vector<IndexedPacket> packets, AVStream *s
         keyPackets_.insert(keyPackets_.begin(), 0);
 }
 
+void FilmIndex::framePerPicture(const AVStream *stream)
+{
+    framePerPicture_ = true;
+    const int count = pictureCount();
+    if (count > maxGridFrames)
+        throw FilmError(FilmProblem::UnknownLength);
+    lengthFrames_ = count;
+    const int64_t first = times_.front();
+    // The last interval does not count: an encoder ends a film where it
+    // stops, not on the beat.
+    const int intervals = count - 2;
+    const double tick = av_q2d(timeBase_);
+    const double consideredSpan = intervals > 0 ? double(times_[count - 2] - first) * tick : 0.0;
+    // A stated rate is the film's when the pictures keep to it over the
+    // whole film, not only interval by interval: an average taken with an
+    // odd last picture differs from the true rate by far less than 1 %.
+    const auto keptOver = [&](AVRational rate) {
+        if (rate.num <= 0 || rate.den <= 0)
+            return false;
+        const double interval = av_q2d(av_inv_q(rate));
+        return intervals <= 0 || std::abs(consideredSpan - intervals * interval) <= interval / 50 + tick;
+    };
+    AVRational steady{0, 1};
+    for (const AVRational stated : {stream->avg_frame_rate, stream->r_frame_rate})
+        if (steady.num == 0 && keptOver(stated))
+            steady = stated;
+    if (steady.num == 0 && intervals > 0 && times_[count - 2] > first)
+        av_reduce(&steady.num, &steady.den, int64_t(intervals) * timeBase_.den,
+                  (times_[count - 2] - first) * timeBase_.num, INT_MAX);
+    if (steady.num == 0)
+        steady = gridRate(stream);
+
+    // Clocks round every time to their tick, so an interval may be a tick off.
+    const double interval = av_q2d(av_inv_q(steady));
+    bool isSteady = true;
+    for (int i = 0; i < intervals && isSteady; ++i)
+        isSteady = std::abs(double(times_[i + 1] - times_[i]) * tick - interval) <= interval / 100 + tick;
+    variableRate_ = !isSteady;
+    rate_ = steady;
+    if (variableRate_)
+        av_reduce(&rate_.num, &rate_.den, int64_t(count - 1) * timeBase_.den,
+                  (times_.back() - first) * timeBase_.num, INT_MAX);
+}
+
 int64_t FilmIndex::lengthMs() const
 {
     const Wide numerator = Wide(lengthFrames_) * 1000 * rate_.den;
     return static_cast<int64_t>((2 * numerator + rate_.num) / (2 * Wide(rate_.num)));
 }
 
+double FilmIndex::frameSeconds(int frame) const
+{
+    frame = std::clamp(frame, 0, lengthFrames_);
+    // The last picture of a variable film lasts the average interval.
+    if (!variableRate_ || frame == lengthFrames_)
+        return double(frame) * rate_.den / rate_.num;
+    return double(times_[frame] - times_.front()) * av_q2d(timeBase_);
+}
+
+int FilmIndex::frameAtSeconds(double seconds) const
+{
+    // A frame's own time, computed back, may come out a hair below it.
+    constexpr double slack = 1e-9;
+    if (!variableRate_)
+        return static_cast<int>(
+            std::clamp(std::floor(seconds * rate_.num / rate_.den + slack), 0.0, double(lengthFrames_)));
+    if (seconds >= frameSeconds(lengthFrames_))
+        return lengthFrames_;
+    const double time = times_.front() + seconds / av_q2d(timeBase_) + slack;
+    const auto after = std::upper_bound(times_.begin(), times_.end(), time,
+                                        [](double value, int64_t t) { return value < double(t); });
+    return std::max(0, static_cast<int>(after - times_.begin()) - 1);
+}
+
 int FilmIndex::pictureForFrame(int frame) const
 {
+    if (framePerPicture_)
+        return std::clamp(frame, 0, pictureCount() - 1);
     frame = std::clamp(frame, 0, lengthFrames_);
     // The latest picture with (time - first - half a tick) * rate <= frame,
     // in exact integers: clocks coarser than the grid (Matroska's

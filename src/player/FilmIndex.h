@@ -28,17 +28,26 @@ struct IndexedPacket {
     bool key = false;
 };
 
-// The film's pictures and its frame grid. The grid rate is the stream's
-// average frame rate when valid, else its real base rate, else 25; grid
-// frame n is due n / rate after the first picture and shows the latest
-// picture due by then. The grid ends with the last picture's duration.
+// The film's pictures and its frames.
 //
 // Pictures are counted in presentation order. Where every packet carries a
-// presentation time those times place the pictures; where some do not (AVI,
-// program streams) the decode times, which such containers step once per
-// picture slot, place them. Where the clock of a transport stream jumps
-// (clips joined, a camera restarting its clock), the pictures behind the
-// jump go on from the last one before it.
+// presentation time, each picture is one frame, at its own time: that
+// time less the first picture's. Where the intervals between the pictures
+// are steady (within 1 % and a tick of the clock, leaving out the last one)
+// the film has that steady rate and frame n is due at exactly n / rate; else
+// its rate is the average, (pictures - 1) over the span from the first
+// picture to the last. Either way the film lasts lengthFrames / rate.
+//
+// Where some packets carry no presentation time (AVI, program streams), the
+// decode times, which such containers step once per picture slot, place the
+// pictures on a grid: its rate is the stream's average frame rate when
+// valid, else its real base rate, else 25; grid frame n is due n / rate
+// after the first picture and shows the latest picture due by then. The grid
+// ends with the last picture's duration.
+//
+// Where the clock of a transport stream jumps (clips joined, a camera
+// restarting its clock), the pictures behind the jump go on from the last
+// one before it.
 class FilmIndex {
 public:
     // Reads the packet table of the stream: from the container's own index
@@ -54,9 +63,16 @@ public:
 
     int lengthFrames() const { return lengthFrames_; }
     AVRational rate() const { return rate_; }
+    // Whether the pictures come at no steady rate; rate() is then their average.
+    bool variableRate() const { return variableRate_; }
     int64_t lengthMs() const;
-    // The presentation index of the picture shown at grid frame 0..lengthFrames.
+    // The presentation index of the picture shown at frame 0..lengthFrames.
     int pictureForFrame(int frame) const;
+    // Seconds from the first picture to a frame (clamped to 0..lengthFrames);
+    // the end position lengthFrames is lengthFrames / rate.
+    double frameSeconds(int frame) const;
+    // The last frame due by that many seconds after the first picture.
+    int frameAtSeconds(double seconds) const;
 
     int pictureCount() const { return static_cast<int>(times_.size()); }
     bool timesFromPts() const { return timesFromPts_; }
@@ -81,12 +97,16 @@ public:
 
 private:
     void buildFromPackets(std::vector<IndexedPacket> packets, AVStream *stream, bool clockMayJump);
+    // Each picture one frame: finds the rate the pictures come at.
+    void framePerPicture(const AVStream *stream);
 
     std::vector<IndexedPacket> packets_;
     std::vector<int> packetsByPos_;
     std::vector<int> keyPackets_;
     std::vector<int64_t> times_;
     bool timesFromPts_ = false;
+    bool framePerPicture_ = false;
+    bool variableRate_ = false;
     AVRational timeBase_{1, 25};
     AVRational rate_{25, 1};
     int lengthFrames_ = 0;

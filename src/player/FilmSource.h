@@ -15,9 +15,9 @@
 
 namespace strobilo {
 
-// One opened film: its grid, its decoder and the picture of the frame
-// last asked for. Frames are numbered on the grid, 0..lengthFrames(); the
-// end position lengthFrames() shows the last picture.
+// One opened film: its frames, its decoder and the picture of the frame
+// last asked for. Frames are numbered 0..lengthFrames(); the end position
+// lengthFrames() shows the last picture.
 class FilmSource {
 public:
     // Throws FilmError with the reason when the file is not a film
@@ -30,6 +30,9 @@ public:
     int64_t lengthMs() const { return index_.lengthMs(); }
     AVRational rate() const { return index_.rate(); }
     double framesPerSecond() const { return av_q2d(index_.rate()); }
+    bool variableRate() const { return index_.variableRate(); }
+    double frameSeconds(int frame) const { return index_.frameSeconds(frame); }
+    int frameAtSeconds(double seconds) const { return index_.frameAtSeconds(seconds); }
     // The rate the film was recorded at where it notes one apart from the
     // rate it plays at, as phones do for slow motion; frames per second.
     std::optional<double> captureFramesPerSecond() const;
@@ -39,16 +42,16 @@ public:
     // the decoder running ahead first, so the figure stands still.
     int64_t bytesRead();
 
-    // The presentation index shown at a grid frame.
+    // The presentation index shown at a frame.
     int pictureForFrame(int frame) const { return index_.pictureForFrame(frame); }
     // Only the frames of the series will be asked for until it is taken
     // back with nothing: pictures none of them needs are not decoded.
     void expectFrames(const std::optional<FrameSeries> &series);
 
-    // The upright RGB32 picture of a grid frame; converted only when it
+    // The upright RGB32 picture of a frame; converted only when it
     // differs from the picture of the frame asked for before.
     QImage frame(int frame);
-    // Whole upright rows of a grid frame's picture holding at least rows
+    // Whole upright rows of a frame's picture holding at least rows
     // [top, bottom), pixel for pixel as frame() shows them; for a narrow
     // band much cheaper than frame(). The picture frame() has at hand
     // already is answered as it is.

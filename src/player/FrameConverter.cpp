@@ -19,6 +19,23 @@ namespace {
 // Row alignment that lets the converter's widest vector code run.
 constexpr int rowAlignment = 64;
 
+// Whether the picture's size lies off its chroma grid (odd sizes in 4:2:0).
+bool offChromaGrid(const AVFrame *frame)
+{
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    return desc
+        && (frame->width % (1 << desc->log2_chroma_w) != 0 || frame->height % (1 << desc->log2_chroma_h) != 0);
+}
+
+// The fast path gives FFmpeg's own pictures on the chroma grid. Off it, for
+// codecs that store the odd size itself (FFV1), it misplaces the chroma of
+// the last column and row; the bicubic flags FFmpeg's tools convert with
+// give their pictures exactly there.
+int conversionFlags(const AVFrame *frame)
+{
+    return offChromaGrid(frame) ? SWS_BICUBIC : SWS_FAST_BILINEAR;
+}
+
 // Rows converted beyond a part at each end, for converters whose chroma
 // filters reach into neighbouring rows; a multiple of every chroma grid.
 constexpr int partMargin = 8;
@@ -26,14 +43,10 @@ constexpr int partMargin = 8;
 // How far each plane's rows are subsampled; false when a band of rows of
 // this format cannot be converted on its own exactly as within the whole
 // picture.
-bool planeRowShifts(AVPixelFormat format, int height, int (&shifts)[4])
+bool planeRowShifts(AVPixelFormat format, int (&shifts)[4])
 {
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
     if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL))
-        return false;
-    // Heights off the chroma grid make the converter place chroma rows by
-    // a ratio that depends on the height converted.
-    if (height % (1 << desc->log2_chroma_h) != 0)
         return false;
     std::fill(std::begin(shifts), std::end(shifts), 0);
     const bool subsampledChroma = !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
@@ -84,7 +97,7 @@ QImage FrameConverter::convert(const AVFrame *frame)
 {
     scale_.reset(sws_getCachedContext(scale_.release(), frame->width, frame->height,
                                       static_cast<AVPixelFormat>(frame->format), width_, height_, AV_PIX_FMT_RGB32,
-                                      SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
+                                      conversionFlags(frame), nullptr, nullptr, nullptr));
     if (!scale_)
         return {};
     QImage image = targetImage();
@@ -113,10 +126,11 @@ FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, 
 {
     const auto format = static_cast<AVPixelFormat>(frame->format);
     int shifts[4];
-    // Quarter turns make upright rows stored columns; such pictures, and
-    // pictures that need scaling, are converted whole.
-    if (rotation_ % 180 != 0 || frame->width != width_ || frame->height != height_
-        || !planeRowShifts(format, height_, shifts))
+    // Quarter turns make upright rows stored columns; such pictures,
+    // pictures that need scaling and pictures off their chroma grid are
+    // converted whole.
+    if (rotation_ % 180 != 0 || frame->width != width_ || frame->height != height_ || offChromaGrid(frame)
+        || !planeRowShifts(format, shifts))
         return Part{convert(frame), 0};
 
     // Bands start on the chroma grid and on an even row, since the

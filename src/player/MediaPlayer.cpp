@@ -27,8 +27,8 @@ MediaPlayer::MediaPlayer(QObject *parent) : FilmPlayer(parent), d(std::make_uniq
     connect(&d->playTimer, &QTimer::timeout, this, [this] {
         if (!d->playing || !d->film)
             return;
-        const double elapsedFrames = d->playClock.elapsed() * d->film->framesPerSecond() / 1000.0;
-        const int due = d->playStartFrame + static_cast<int>(elapsedFrames);
+        const double elapsed = d->playClock.elapsed() / 1000.0;
+        const int due = d->film->frameAtSeconds(d->film->frameSeconds(d->playStartFrame) + elapsed);
         if (due >= d->film->lengthFrames()) {
             stopPlayback();
             showFrame(d->film->lengthFrames());
@@ -63,7 +63,8 @@ FilmFacts MediaPlayer::facts() const
                      d->film->framesPerSecond(),
                      size.width(),
                      size.height(),
-                     d->film->captureFramesPerSecond().value_or(0.0)};
+                     d->film->captureFramesPerSecond().value_or(0.0),
+                     d->film->variableRate()};
 }
 
 void MediaPlayer::close()
@@ -145,6 +146,11 @@ void MediaPlayer::rewind()
 int MediaPlayer::position() const
 {
     return d->film ? d->position : 0;
+}
+
+double MediaPlayer::frameTime(std::int32_t frame) const
+{
+    return d->film ? d->film->frameSeconds(frame) : 0.0;
 }
 
 QImage MediaPlayer::currentFrame() const

@@ -7,8 +7,9 @@
 
 namespace strobilo {
 
-// The film player on FFmpeg: frame n is the picture due at n / rate on the
-// film's grid. Errors are FilmError.
+// The film player on FFmpeg: frame n is the film's picture n in the order
+// shown, or on films without usable timestamps the picture due at n / rate
+// on the film's grid. Errors are FilmError.
 class MediaPlayer : public FilmPlayer {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ public:
     void expectFrames(const std::optional<FrameSeries> &series) override;
     void rewind() override;
     int position() const override;
+    double frameTime(std::int32_t frame) const override;
 
     QImage currentFrame() const override;
     QImage currentFramePart(const QRect &region, QPoint &origin) const override;

@@ -80,7 +80,7 @@ private:
 
 LabelDrawing noLabels()
 {
-    return LabelDrawing{[](double) { return QString(); }, [](QPainter &, int, int, int, const QString &) {},
+    return LabelDrawing{[](double, int) { return QString(); }, [](QPainter &, int, int, int, const QString &) {},
                         [](int x, int y, int, const QString &) { return IntRect{x, y, x, y}; }};
 }
 

@@ -39,6 +39,8 @@ FilmFixture filmFixture(const QString &fileName)
     const QString base = QFileInfo(fileName).completeBaseName();
     for (const QString &line : readLines(fixturePath(base + ".frames")))
         film.frameCodes.push_back(line.toInt());
+    for (const QString &line : readLines(fixturePath(base + ".times")))
+        film.frameTimes.push_back(line.toDouble());
     for (const QString &line : readLines(fixturePath(base + ".info"))) {
         const int colon = line.indexOf(':');
         film.info[line.left(colon).trimmed()] = line.mid(colon + 1).trimmed();

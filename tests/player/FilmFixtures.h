@@ -8,11 +8,12 @@
 
 namespace strobilo::testing {
 
-// A test film with what it must show: the frame code at each grid frame
-// and its measurements.
+// A test film with what it must show: the frame code at each frame, each
+// frame's time (its picture's own) and its measurements.
 struct FilmFixture {
     QString fileName;
     std::vector<int> frameCodes;
+    std::vector<double> frameTimes;
     QMap<QString, QString> info;
 };
 

@@ -295,7 +295,7 @@ TEST(BatchOverlay, WritesTheEnginesPictureForTheSameSettings)
     const FilmFacts facts = player.open(film);
     PlayerStepper stepper(player);
     CurrentFramePicture pictures(player);
-    OverlayCapture capture(stepper, pictures, LabelDrawing{[](double) { return QString(); }, {}});
+    OverlayCapture capture(stepper, pictures, LabelDrawing{[](double, int) { return QString(); }, {}});
     OverlaySettings settings;
     settings.sourceRect = IntRect{0, 0, facts.width, facts.height};
     settings.timeLapse = 3;

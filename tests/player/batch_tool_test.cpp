@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace strobilo::testing;
 
 namespace {
@@ -23,7 +25,7 @@ TEST(BatchTool, HelpForTheToolAndEachCommandGoesToStandardOutput)
         QStringList lines;  // each must appear in the help, however it is wrapped
     } cases[] = {
         {{"--help"}, {"Usage: strobilo-batch COMMAND", "info Prints", "frame Writes", "strip Makes", "series Writes", "--version"}},
-        {{"info", "--help"}, {"Usage: strobilo-batch info [options] FILM"}},
+        {{"info", "--help"}, {"Usage: strobilo-batch info [options] FILM", "--frames", "variable_rate"}},
         {{"frame", "-h"}, {"Usage: strobilo-batch frame [options] FILM N", "-o <FILE>"}},
         {{"strip", "--help"},
          {"Usage: strobilo-batch strip [options] FILM", "--scene <START:END>", "--time-lapse <N>",
@@ -65,7 +67,7 @@ TEST(BatchTool, FilmsThatCannotBeOpenedAreNamedWithTheReason)
 
 TEST(BatchTool, InfoPrintsTheFilmsMeasurementsAsItsMakerStatesThem)
 {
-    for (const QString name : {"mpeg2.mpg", "h264_rotated.mp4", "dropped.avi"}) {
+    for (const QString name : {"mpeg2.mpg", "h264_rotated.mp4", "dropped.avi", "vfr_dropped.mp4"}) {
         const FilmFixture film = filmFixture(name);
         QFile info(fixturePath(QFileInfo(name).completeBaseName() + ".info"));
         ASSERT_TRUE(info.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -74,6 +76,41 @@ TEST(BatchTool, InfoPrintsTheFilmsMeasurementsAsItsMakerStatesThem)
         // The test films carry no recording rate of their own: it is the frame rate.
         EXPECT_EQ(run.out, QString::fromUtf8(info.readAll()) + "capture_fps: " + film.info["fps"] + "\n")
             << qPrintable(name);
+    }
+}
+
+// Films as phones and cameras make them: intervals that vary with pictures
+// lost, a short last picture, NTSC's rate, a clock that jumps. Each picture
+// is one frame, listed with its own time.
+TEST(BatchTool, InfoListsEveryFrameWithItsPicturesOwnTime)
+{
+    const struct {
+        const char *name;
+        const char *variableRate;
+    } cases[] = {{"vfr_dropped.mp4", "yes"}, {"vfr_dropped_vp9.mkv", "yes"}, {"short_last.mp4", "no"},
+                 {"matroska_ntsc.mkv", "no"}, {"joined.ts", "no"}};
+    const QRegularExpression frameLine("^(\\d+)\t(\\d+\\.\\d{6})$");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FilmFixture film = filmFixture(c.name);
+        const BatchRun run = runBatch({"info", fixturePath(c.name), "--frames"});
+        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(lines.contains(QString("variable_rate: ") + c.variableRate)) << qPrintable(run.out);
+        EXPECT_TRUE(lines.contains("frames: " + film.info["frames"])) << qPrintable(run.out);
+        lines.erase(lines.begin(), std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+                        return line.contains('\t');
+                    }));
+        // Pictures carry their running number: frame n is picture n.
+        ASSERT_EQ(lines.size(), film.info["frames"].toInt());
+        ASSERT_EQ(film.frameCodes.size(), std::size_t(lines.size()));
+        for (int frame = 0; frame < lines.size(); ++frame) {
+            const QRegularExpressionMatch match = frameLine.match(lines[frame]);
+            ASSERT_TRUE(match.hasMatch()) << qPrintable(lines[frame]);
+            EXPECT_EQ(match.captured(1).toInt(), frame);
+            EXPECT_EQ(film.frameCodes[frame], frame);
+            EXPECT_NEAR(match.captured(2).toDouble(), film.frameTimes[frame], 0.001) << "frame " << frame;
+        }
     }
 }
 

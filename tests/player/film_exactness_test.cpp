@@ -1,6 +1,8 @@
 // Every test film, every frame: opening measures the film as its maker
-// says, and stepping and seeking in any order show exactly the frame asked
-// for, read back from the frame code in the picture.
+// says, each frame has its picture's own time, and stepping and seeking in
+// any order show exactly the frame asked for, read back from the frame code
+// in the picture. Films that store a time for every picture show each of
+// them as one frame, so every picture once.
 
 #include "FilmFixtures.h"
 #include "FrameReading.h"
@@ -48,7 +50,23 @@ TEST_P(FilmExactness, MeasuresLengthRateAndUprightSize)
     EXPECT_EQ(facts.size(), QSize(film.info["width"].toInt(), film.info["height"].toInt()));
     EXPECT_EQ(QString::number(facts.framesPerSecond, 'g', 10), film.info["fps"]);
     EXPECT_EQ(QString::number(facts.lengthMs), film.info["length_ms"]);
+    EXPECT_EQ(facts.variableRate ? "yes" : "no", film.info["variable_rate"]);
     EXPECT_EQ(player.currentFrame().size(), facts.size());
+}
+
+TEST_P(FilmExactness, EachFrameHasItsPicturesOwnTime)
+{
+    ASSERT_EQ(int(film.frameTimes.size()), length);
+    const FilmFacts facts = player.facts();
+    for (int frame = 0; frame < length; ++frame) {
+        // Clocks of whole milliseconds place pictures of a steady rate up
+        // to half of one off their beat.
+        ASSERT_NEAR(player.frameTime(frame), film.frameTimes[frame], 0.001) << "frame " << frame;
+        if (!facts.variableRate) {
+            ASSERT_DOUBLE_EQ(player.frameTime(frame), frame / facts.framesPerSecond) << "frame " << frame;
+        }
+    }
+    EXPECT_NEAR(player.frameTime(length), facts.lengthMs / 1000.0, 0.0005);
 }
 
 TEST_P(FilmExactness, SteppingOneByOneShowsEveryFrameThenTheEndAndRewindsOnTheNextStep)

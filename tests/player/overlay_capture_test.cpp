@@ -38,7 +38,7 @@ struct Film {
 struct BoxLabels {
     LabelDrawing drawing()
     {
-        return LabelDrawing{[](double seconds) { return QString::number(seconds, 'f', 2); },
+        return LabelDrawing{[](double seconds, int decimals) { return QString::number(seconds, 'f', decimals); },
                             [this](QPainter &painter, int x, int y, int, const QString &) {
                                 painter.fillRect(x, y, 30, 12, painter.brush().color());
                                 boxes.push_back({x, y, x + 30, y + 12});

@@ -1,6 +1,7 @@
 // The player's picture conversion matches FFmpeg's accurate conversion of
 // the same decoded picture at odd picture sizes as closely as at even ones,
-// for 4:2:0 films of two codecs.
+// for 4:2:0 films of codecs that pad odd sizes to even ones and of one that
+// stores the odd size itself.
 
 #include "fixtures/FilmWriter.h"
 #include "fixtures/FrameCode.h"
@@ -69,11 +70,20 @@ double meanDifference(const QImage &a, const QImage &b)
 
 // How far the player's picture of a one-picture film of this size lies
 // from FFmpeg's accurate conversion of the same decoded picture.
-double differenceFromFfmpeg(const QTemporaryDir &folder, const std::string &encoder, QSize size)
+struct Codec {
+    std::string encoder;
+    std::string container;
+    const char *suffix;
+    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;  // the encoder's first choice
+};
+
+double differenceFromFfmpeg(const QTemporaryDir &folder, const Codec &codec, QSize size)
 {
-    const QString path = folder.filePath(QString("%1_%2x%3.avi").arg(encoder.c_str()).arg(size.width()).arg(size.height()));
+    const QString path = folder.filePath(
+        QString("%1_%2x%3.%4").arg(codec.encoder.c_str()).arg(size.width()).arg(size.height()).arg(codec.suffix));
     {
-        fixtures::FilmWriter writer(path, {.container = "avi", .encoder = encoder, .size = size, .quantizer = 3});
+        fixtures::FilmWriter writer(path, {.container = codec.container, .encoder = codec.encoder, .size = size,
+                                           .quantizer = 3, .pixelFormat = codec.pixelFormat});
         QImage picture(size, QImage::Format_RGB32);
         fixtures::drawFrameCode(picture, 5);
         writer.writePicture(picture, 0);
@@ -92,12 +102,14 @@ TEST(PictureColour, OddSizesMatchFfmpegsConversionAsCloselyAsTheEvenSizeBelow)
     const QTemporaryDir folder;
     const std::pair<QSize, QSize> oddAndEven[] = {
         {{17, 9}, {16, 8}}, {{33, 17}, {32, 16}}, {{641, 481}, {640, 480}}, {{320, 241}, {320, 240}}};
-    // mpeg4 decodes to yuv420p, mjpeg to yuvj420p.
-    for (const std::string encoder : {"mpeg4", "mjpeg"})
+    // mpeg4 decodes to yuv420p, mjpeg to yuvj420p; both pad odd sizes.
+    // FFV1 in Matroska keeps the odd size down to the chroma planes.
+    const Codec codecs[] = {{"mpeg4", "avi", "avi"}, {"mjpeg", "avi", "avi"}, {"ffv1", "matroska", "mkv", AV_PIX_FMT_YUV420P}};
+    for (const Codec &codec : codecs)
         for (const auto &[odd, even] : oddAndEven) {
-            SCOPED_TRACE(encoder + " " + std::to_string(odd.width()) + "x" + std::to_string(odd.height()));
-            const double oddDifference = differenceFromFfmpeg(folder, encoder, odd);
-            const double evenDifference = differenceFromFfmpeg(folder, encoder, even);
+            SCOPED_TRACE(codec.encoder + " " + std::to_string(odd.width()) + "x" + std::to_string(odd.height()));
+            const double oddDifference = differenceFromFfmpeg(folder, codec, odd);
+            const double evenDifference = differenceFromFfmpeg(folder, codec, even);
             // Small pictures are mostly edges, where chroma filters differ most.
             EXPECT_LT(evenDifference, 3.0);
             EXPECT_LE(oddDifference, evenDifference + 0.5);

@@ -36,7 +36,9 @@ class LabelRecorder {
 public:
     LabelDrawing drawing()
     {
-        return LabelDrawing{[](double seconds) { return QString::fromStdString(formatStampTime(seconds, '.')); },
+        return LabelDrawing{[](double seconds, int decimals) {
+                                return QString::fromStdString(formatStampTime(seconds, '.', decimals));
+                            },
                             [this](QPainter &, int x, int y, int angle, const QString &text) {
                                 labels.push_back({{x, y}, angle, text});
                             }};
@@ -170,6 +172,49 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"EndingAtTheEndPositionWithTimeLapse", 11, 20, 4, 0, 0, 0, {11, 15, 19}},
                       CaptureCase{"StartingAtTheEndPosition", 20, 20, 1, 0, 0, 1, {19}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A phone's film with varying intervals and two pictures lost: every
+// picture of the scene fills one slot, labelled with its own time from the
+// first one's, also across the gap; at a slow-motion recording rate the
+// times are the recorded ones.
+TEST(StripCapture, LabelsOfAVariableFilmAreThePicturesOwnTimes)
+{
+    Film film("vfr_dropped.mp4");
+    const FilmFacts facts = film.player.facts();
+    ASSERT_TRUE(facts.variableRate);
+    for (const double recordingRate : {0.0, 5 * facts.framesPerSecond}) {
+        SCOPED_TRACE(recordingRate);
+        const LayoutSettings settings = settingsWith(0, 0, 1, 1);
+        const CaptureScene scene{8, 16};
+        StripPlanInput input{settings, scene.first, scene.last, IntRect{0, 0, 320, 240}, IntPoint{},
+                             film.lengthMs, film.lengthFrames};
+        input.captureFps = recordingRate;
+        const StripPlan plan = computeStripPlan(input);
+        PlayerStepper stepper(film.player);
+        CurrentFramePicture pictures(film.player);
+        LabelRecorder recorder;
+        StripCapture capture(stepper, pictures, recorder.drawing());
+        capture.setFrameTimes(recordedFrameTimes(film.player, facts, recordingRate));
+
+        const std::optional<StripImage> image = capture.run(plan, settings, scene);
+
+        ASSERT_TRUE(image.has_value());
+        ASSERT_EQ(recorder.labels.size(), 9u);
+        const double scale = recordingRate > 0 ? 0.2 : 1.0;
+        for (int k = 0; k < 9; ++k) {
+            const int frame = scene.first + k;
+            const IntRect r = plan.excerptRect(k);
+            EXPECT_EQ(fixtures::readFrameCode(image->pixels().copy(r.left, r.top, r.right - r.left, r.bottom - r.top)),
+                      frame);
+            const double seconds = (film.fixture.frameTimes[frame] - film.fixture.frameTimes[scene.first]) * scale;
+            // Recorded five times as fast, neighbouring pictures lie under 0.01 s apart.
+            EXPECT_EQ(recorder.labels[k].text.toStdString(), formatStampTime(seconds, '.', recordingRate > 0 ? 3 : 2))
+                << "frame " << frame;
+        }
+        // Pictures 12 and 13 lie 100 ms apart, two lost between them.
+        EXPECT_NEAR(film.fixture.frameTimes[13] - film.fixture.frameTimes[12], 0.1, 1e-6);
+    }
+}
 
 TEST(CaptureScene, EndsOnTheLastFrameAndBringsTheStartDownToIt)
 {

@@ -27,7 +27,7 @@ IntRect labelBox(int x, int y, int, const QString &)
 
 LabelDrawing labels(bool withExtent)
 {
-    LabelDrawing drawing{[](double seconds) { return QString::number(seconds, 'f', 2); },
+    LabelDrawing drawing{[](double seconds, int decimals) { return QString::number(seconds, 'f', decimals); },
                          [](QPainter &painter, int x, int y, int angle, const QString &text) {
                              const IntRect box = labelBox(x, y, angle, text);
                              painter.fillRect(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top),

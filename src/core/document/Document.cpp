@@ -204,6 +204,7 @@ std::optional<StripImage> Document::makeStrip(const StripJob &job, const Between
     PlayerStepper stepper(player_);
     CurrentFramePicture pictures(player_);
     StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    capture.setFrameTimes(recordedFrameTimes(player_, film(), userRecordingRate_));
     return capture.run(job.plan, job.settings, CaptureScene{job.firstFrame, job.lastFrame}, [&] {
         return frameDone(betweenFrames);
     });
@@ -218,6 +219,7 @@ std::optional<StripImage> Document::makeOverlay(const BetweenFrames &betweenFram
     settings.timeLapse = settings_.timeLapse;
     settings.timeStep = stampStep(settings_.timeLapse, facts.lengthMs, facts.frames,
                                    userRecordingRate_ > 0 ? userRecordingRate_ : facts.captureFramesPerSecond);
+    settings.frameTimes = recordedFrameTimes(player_, facts, userRecordingRate_);
     settings.pixelFormat = settings_.pixelFormat;
     settings.timeMarks = overlayTimeMarks_;
     settings.backColor = settings_.backColor;

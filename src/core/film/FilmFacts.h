@@ -16,6 +16,9 @@ struct FilmFacts {
     // The rate the film was recorded at, where it names one (slow motion
     // plays recorded frames at a lower rate); 0 when it names none.
     double captureFramesPerSecond = 0;
+    // The pictures come at no steady rate: framesPerSecond is their average,
+    // and each frame has its own time.
+    bool variableRate = false;
 
     QSize size() const { return QSize(width, height); }
     double recordingRate() const { return captureFramesPerSecond > 0 ? captureFramesPerSecond : framesPerSecond; }

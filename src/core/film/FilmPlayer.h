@@ -9,12 +9,15 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 namespace strobilo {
 
-// One film at a time on one frame grid, as the document drives it. All
+// One film at a time, as the document drives it: every picture of the film
+// is one frame, in the order shown (films without usable timestamps lie on
+// a grid of their rate instead). All
 // operations are synchronous except play(), which returns at once and moves
 // the position on in real time from the event loop until the end position.
 // Operations that need a film raise the player's error when none is open.
@@ -40,6 +43,10 @@ public:
     virtual void step(int frames) = 0;     // at the end position, from the start
     virtual void rewind() = 0;
     virtual int position() const = 0;      // 0 without a film
+    // Seconds from the film's first picture to a frame's picture (clamped
+    // to 0..frames; the end position is the end of the last picture), on
+    // the film's own clock, not scaled to a recording rate; 0 without a film.
+    virtual double frameTime(std::int32_t frame) const = 0;
     // The frames a run is about to show, or nothing once it is over; the
     // player may then pass over work only other frames need. Every frame
     // still comes out right.

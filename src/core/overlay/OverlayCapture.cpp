@@ -161,8 +161,9 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
             progress.report(done, total);
     };
 
-    StampClock clock(settings.timeStep);
-    const ExpectedFrames expected(player_, FrameSeries{scene.first, settings.timeLapse, scene.last});
+    const FrameSeries series{scene.first, settings.timeLapse, scene.last};
+    LabelClock clock(settings.timeStep, series, settings.frameTimes);
+    const ExpectedFrames expected(player_, series);
     player_.seekTo(scene.first);
     int shown = player_.position();
     for (int index = 0; index < count; ++index) {
@@ -173,7 +174,7 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
         }
         QImage frame = inSample || keeping ? shelf->take() : std::exchange(passing, QImage());
         captureExcerpt(source, frame);
-        positions_.push_back({shown, clock.time(), false, {}});
+        positions_.push_back({shown, clock.time(), clock.decimals(), false, {}});
         if (inSample)
             sample.add(frame);
         if (keeping)
@@ -186,11 +187,11 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
         if (index + 1 == count)
             break;
         player_.stepBy(settings.timeLapse);
-        clock.advance();
         const int reached = player_.position();
         // A player that cannot go further ends the capture where it stands.
         if (reached <= shown || reached > scene.last)
             break;
+        clock.advanceTo(reached);
         shown = reached;
     }
 
@@ -232,7 +233,7 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
             OverlayPosition &position = positions_[first + i];
             position.found = !masks[i]->empty();
             position.centre = masks[i]->centre();
-            composer.place(frames[i], *masks[i], labels_.text(position.seconds));
+            composer.place(frames[i], *masks[i], labels_.text(position.seconds, position.decimals));
             report(captured + static_cast<int>(first + i) + 1, 2 * captured);
         }
         if (cancelled())

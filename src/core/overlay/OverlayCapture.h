@@ -22,6 +22,9 @@ struct OverlaySettings {
     std::int32_t threshold = 0;
     bool timeMarks = true;
     double timeStep = 0.0;      // seconds from one captured frame to the next
+    // Where the film's frames have their own times, the recorded time of
+    // each; the marks then follow them instead of timeStep.
+    FrameTimes frameTimes = {};
     std::int32_t pixelFormat = 0;  // as in the layout: 0 8 bits (halftone palette), 1 24 bits
     std::int32_t backColor = 0x00FFFFFF;  // of the time marks' boxes, as in the layout
 };
@@ -37,6 +40,7 @@ struct OverlayProgress {
 struct OverlayPosition {
     int frame = 0;        // the player's position
     double seconds = 0.0; // its time mark's time
+    int decimals = 2;     // the time mark's decimals
     bool found = false;   // whether the frame shows a moving object
     IntPoint centre;      // the object's centre, excerpt coordinates
 };

@@ -107,12 +107,12 @@ void drawRotatedLabel(QPainter &canvas, int x, int y, int angle, const QString &
     canvas.setFont(font);
 }
 
-QString formatLabelTime(double seconds)
+QString formatLabelTime(double seconds, int decimals)
 {
     const QString separator = QLocale().decimalPoint();
     // A separator that is not one plain character is put in afterwards.
     const bool plain = separator.size() == 1 && separator.at(0).unicode() < 0x80;
-    const QString text = QString::fromStdString(formatStampTime(seconds, plain ? separator.at(0).toLatin1() : '.'));
+    const QString text = QString::fromStdString(formatStampTime(seconds, plain ? separator.at(0).toLatin1() : '.', decimals));
     return plain ? text : QString(text).replace(QLatin1Char('.'), separator);
 }
 

@@ -34,7 +34,8 @@ void drawRotatedLabel(QPainter &canvas, int x, int y, int angle, const QString &
 // (an empty rectangle at (x, y) for empty text).
 IntRect rotatedLabelExtent(int x, int y, int angle, const QString &text);
 
-// A label time in seconds as "%5.2f" with the user's decimal separator.
-QString formatLabelTime(double seconds);
+// A label time in seconds as "%5.2f" (or with as many decimals as given)
+// with the user's decimal separator.
+QString formatLabelTime(double seconds, int decimals = 2);
 
 }  // namespace strobilo

@@ -3,6 +3,7 @@
 #include "core/Geometry.h"
 #include "core/strip/StripCapture.h"
 #include "core/film/FilmPlayer.h"
+#include "core/strip/LabelClock.h"
 
 namespace strobilo {
 
@@ -37,5 +38,18 @@ public:
 private:
     const FilmPlayer &player_;
 };
+
+// The recorded time of each frame where the film's frames have their own
+// times: the player's time scaled by the film's rate / recordingRate for slow
+// motion (0: the film's own recording rate). No times for a film at a
+// steady rate, whose labels step evenly.
+inline FrameTimes recordedFrameTimes(const FilmPlayer &player, const FilmFacts &film, double recordingRate)
+{
+    if (!film.variableRate)
+        return {};
+    const double rate = recordingRate > 0 ? recordingRate : film.recordingRate();
+    const double scale = rate > 0 && film.framesPerSecond > 0 ? film.framesPerSecond / rate : 1.0;
+    return [&player, scale](std::int32_t frame) { return player.frameTime(frame) * scale; };
+}
 
 }  // namespace strobilo

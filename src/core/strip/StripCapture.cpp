@@ -79,9 +79,10 @@ bool StripCapture::fill(StripComposer &composer, const StripPlan &plan, const La
                         const CaptureScene &scene, const AfterStrip &afterStrip)
 {
     captured_ = 0;
-    StampClock clock(plan.timeStep);
+    const FrameSeries series{scene.first, settings.timeLapse, scene.last};
+    LabelClock clock(plan.timeStep, series, frameTimes_);
 
-    const ExpectedFrames expected(player_, FrameSeries{scene.first, settings.timeLapse, scene.last});
+    const ExpectedFrames expected(player_, series);
     player_.seekTo(scene.first);
     int shown = player_.position();
     RowsDone done;
@@ -89,7 +90,7 @@ bool StripCapture::fill(StripComposer &composer, const StripPlan &plan, const La
         lastDest_ = plan.excerptRect(slot);
         copyShownExcerpt(pictures_, composer, plan.sourceRect, lastDest_);
         const IntPoint at = plan.labelPoint(slot);
-        const QString text = labels_.text(clock.time());
+        const QString text = labels_.text(clock.time(), clock.decimals());
         if (labels_.extent) {
             const IntRect label = labels_.extent(at.x, at.y, plan.labelAngle, text);
             composer.drawLabel(at, plan.labelAngle, text, labels_.paint, label);
@@ -107,11 +108,11 @@ bool StripCapture::fill(StripComposer &composer, const StripPlan &plan, const La
             return false;
         if (lastSlot)
             break;
-        clock.advance();
         const int reached = player_.position();
         // A player that cannot go further ends the run where it stands.
         if (reached <= shown || reached > scene.last)
             break;
+        clock.advanceTo(reached);
         shown = reached;
     }
     return true;

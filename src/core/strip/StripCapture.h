@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/film/FrameSeries.h"
+#include "core/strip/LabelClock.h"
 #include "core/strip/LayoutSettings.h"
 #include "core/strip/StripComposer.h"
 #include "core/image/StripImage.h"
@@ -75,19 +76,21 @@ CaptureScene captureScene(std::int32_t sceneStart, std::int32_t sceneEnd, std::i
 // and never reaches the plan's 32-bit arithmetic.
 void ensureStripCanBeCreated(const StripPlanInput &input);
 
-// Time label drawing: the text of a time, and how it is painted. With
+// Time label drawing: the text of a time with so many decimals, and how it
+// is painted. With
 // extent (where paint paints a label at (x, y), turned by angle, with that
 // text), the run finishes the rows it is done with while it waits for
 // frames; without, it converts the whole image at the end.
 struct LabelDrawing {
-    std::function<QString(double seconds)> text;
+    std::function<QString(double seconds, int decimals)> text;
     StripComposer::LabelPainter paint;
     std::function<IntRect(int x, int y, int angle, const QString &text)> extent = {};
 };
 
 // Fills a strip image frame by frame: slot k gets the excerpt of frame
 // first + k * TimeLapse and its time label, up to and including the
-// scene's last frame. Stops early when a step does not move the player
+// scene's last frame. The labels step by the plan's timeStep, or where the
+// film's frames have their own times follow those. Stops early when a step does not move the player
 // forward, and never steps past the last slot, so the player is never
 // sent back to the film's start.
 class StripCapture {
@@ -96,6 +99,10 @@ public:
     using AfterStrip = std::function<bool()>;
 
     StripCapture(FrameStepper &player, PictureSource &pictures, LabelDrawing labels);
+
+    // The recorded times of the frames, for a film whose frames have their
+    // own; none (the default) for a steady rate.
+    void setFrameTimes(FrameTimes times) { frameTimes_ = std::move(times); }
 
     // The plan must come from computeStripPlan over scene. Answers the
     // finished image, or nothing when afterStrip abandoned the run.
@@ -131,6 +138,7 @@ private:
     FrameStepper &player_;
     PictureSource &pictures_;
     LabelDrawing labels_;
+    FrameTimes frameTimes_;
     int captured_ = 0;
     IntRect lastDest_;
 };

@@ -83,6 +83,18 @@ CanvasExtent stripCanvasExtent(const StripPlanInput &in)
     return CanvasExtent{s.labelWidth + w, (s.stripGap + h) * steps + h};
 }
 
+int labelDecimals(double step)
+{
+    // Labels a whole unit of the last decimal apart round to different
+    // texts; the margin keeps a step of exactly 0.001 s at three decimals
+    // despite its binary rounding.
+    constexpr int mostDecimals = 9;
+    int decimals = 2;
+    for (double unit = 0.01; decimals < mostDecimals && step < unit * (1 - 1e-9); unit /= 10)
+        ++decimals;
+    return decimals;
+}
+
 IntRect StripPlan::excerptRect(std::int32_t k) const
 {
     const std::int32_t x = firstX + k * stepX;
@@ -96,13 +108,13 @@ IntPoint StripPlan::labelPoint(std::int32_t k) const
     return IntPoint{r.left + labelDX, r.top + labelDY};
 }
 
-std::string formatStampTime(double seconds, char decimalSeparator)
+std::string formatStampTime(double seconds, char decimalSeparator, int decimals)
 {
     // to_chars ignores the process locale (which Qt sets from the user's
     // environment), so the separator is exactly the one passed in.
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 2);
-    std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0.00");
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, decimals);
+    std::string text = ec == std::errc() ? std::string(buffer, end) : "0." + std::string(decimals, '0');
     for (char &c : text) {
         if (c == '.')
             c = decimalSeparator;

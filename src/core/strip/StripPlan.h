@@ -76,8 +76,13 @@ private:
     double time_ = 0.0;
 };
 
-// "%5.2f" with the given decimal separator: two decimals, padded on the left
-// with blanks to at least five characters.
-std::string formatStampTime(double seconds, char decimalSeparator);
+// "%5.2f" with the given decimal separator: two decimals (or as many as
+// given), padded on the left with blanks to at least five characters.
+std::string formatStampTime(double seconds, char decimalSeparator, int decimals = 2);
+
+// The decimals of labels at least step seconds apart: two while that is
+// 0.01 s or more, below that as many as keep neighbouring labels apart
+// (three at 240 frames/s, four beyond 1,000).
+int labelDecimals(double step);
 
 }  // namespace strobilo

@@ -145,7 +145,8 @@ void LayoutPreview::paintOverlay(QPainter &canvas, const LabelBand &label) const
 void LayoutPreview::paintLabel(QPainter &canvas, int x, int y, int angle, int i) const
 {
     canvas.setBrush(LabelBackground);
-    drawRotatedLabel(canvas, x, y, angle, formatLabelTime((i + 1) * settings_.timeLapse / FramesPerSecond));
+    const double step = settings_.timeLapse / FramesPerSecond;
+    drawRotatedLabel(canvas, x, y, angle, formatLabelTime((i + 1) * step, labelDecimals(step)));
 }
 
 }  // namespace strobilo

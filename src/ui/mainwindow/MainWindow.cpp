@@ -4,6 +4,7 @@
 #include "core/document/Document.h"
 #include "core/film/FilmError.h"
 #include "core/film/FilmPlayer.h"
+#include "core/film/RecordingRate.h"
 #include "ui/common/FilmErrorText.h"
 #include "ui/common/GlyphMenuBarStyle.h"
 #include "ui/common/Glyphs.h"
@@ -29,18 +30,21 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSessionManager>
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace strobilo {
@@ -74,6 +78,14 @@ QString fixedPoint(double value, int width)
     return locale.toString(value, 'f', 1).rightJustified(width, QLatin1Char(' '));
 }
 
+// "%.2f" with the decimal separator of the user's locale.
+QString secondsText(double seconds)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(seconds, 'f', 2);
+}
+
 QAction *menuBarItem(QMenuBar *bar, const QString &caption, MenuGlyph glyph, const char *name)
 {
     QAction *item = bar->addAction(caption);
@@ -103,6 +115,8 @@ QString filmCaption(const QString &fileName, const FilmFacts &film, double recor
     QString caption = fileName + QString::asprintf("  Länge: %4d (", film.frames)
                       + fixedPoint(film.lengthMs / 1000.0, 4) + QStringLiteral(" s)  Bilder/sec: ") + fixedPoint(rate, 4)
                       + QString::asprintf("  Breite: %3d  Höhe: %3d", film.width, film.height);
+    if (film.variableRate)
+        caption += QStringLiteral("  Bildrate schwankt");
     if (std::abs(recordingRate - film.framesPerSecond) >= 0.05)
         caption += QStringLiteral("  Aufnahme: ") + fixedPoint(recordingRate, 4) + QStringLiteral(" Bilder/sec");
     return caption;
@@ -347,7 +361,9 @@ void MainWindow::followPosition()
     if (!document_.hasFilm())
         return;
     const int position = document_.position();
-    statusPanels_->setPanelText(PanelPosition, withNumber("akt. Position", position + 1));
+    statusPanels_->setPanelText(PanelPosition, withNumber("akt. Position", position + 1) + QStringLiteral(" (")
+                                                   + secondsText(document_.player().frameTime(position))
+                                                   + QStringLiteral(" s)"));
     trackBar_->setPosition(position);
 }
 
@@ -411,12 +427,26 @@ void MainWindow::askRecordingRate()
 {
     if (!document_.hasFilm())
         return;
-    bool accepted = false;
-    const double rate = QInputDialog::getDouble(this, QStringLiteral("Aufnahmerate"),
-                                                QStringLiteral("Bilder pro Sekunde bei der Aufnahme:"),
-                                                document_.recordingRate(), 0.1, 100000.0, 1, &accepted);
-    if (accepted)
-        document_.setRecordingRate(rate);
+    // Typed as text: a spin box would take "119,88" under an English locale
+    // for 11988 and keep only the decimals it shows.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString typed = locale.toString(document_.recordingRate(), 'f', 3);
+    typed.remove(QRegularExpression(QStringLiteral("[.,]?0+$")));
+    for (;;) {
+        bool accepted = false;
+        typed = QInputDialog::getText(this, QStringLiteral("Aufnahmerate"),
+                                      QStringLiteral("Bilder pro Sekunde bei der Aufnahme:"), QLineEdit::Normal, typed,
+                                      &accepted);
+        if (!accepted)
+            return;
+        if (const std::optional<double> rate = parseRecordingRate(typed)) {
+            document_.setRecordingRate(*rate);
+            return;
+        }
+        showErrorBox(QStringLiteral("Die Aufnahmerate muss eine Zahl von 1 bis 100000 Bildern pro Sekunde sein, "
+                                    "mit höchstens drei Stellen nach dem Komma"));
+    }
 }
 
 void MainWindow::showNoFilm()

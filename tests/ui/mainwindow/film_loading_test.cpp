@@ -160,6 +160,10 @@ private slots:
         QTest::newRow("wider than the area") << "wide_800x240.avi" << 400 << 10 << QSize(800, 240)
                                              << QRect(0, 144, 640, 192) << IntRect{0, 105, 800, 135}
                                              << "  Länge:   10 ( 0,4 s)  Bilder/sec: 25,0  Breite: 800  Höhe: 240";
+        // A phone's film whose pictures come at no steady rate: their average.
+        QTest::newRow("variable rate") << "vfr_dropped.mp4" << 3124 << 90 << QSize(320, 240) << QRect(160, 120, 320, 240)
+                                       << IntRect{0, 108, 320, 132}
+                                       << "  Länge:   90 ( 3,1 s)  Bilder/sec: 28,8  Breite: 320  Höhe: 240  Bildrate schwankt";
     }
     void loadingMeasuresPlacesAndPlays()
     {
@@ -296,7 +300,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(isOn("Videoladen1"), 5000);
         verifyStanding();
         QCOMPARE(windows->player.position(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1 (0,00 s)"), 2000);
         QCOMPARE(windows->trackBar().position(), 0);
         // Start at the first frame plays the film once more.
         windows->action("VideoStart1").trigger();
@@ -314,7 +318,7 @@ private slots:
         QVERIFY(!windows->player.isPlaying());
         windows->action("VideoStop1").trigger();
         QCOMPARE(windows->player.position(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:   1 (0,00 s)"), 2000);
     }
 
     void trackBarSeeksWhileStandingAndUnfreezes()
@@ -327,7 +331,8 @@ private slots:
         QCOMPARE(windows->player.position(), 10);
         QCOMPARE(windows->panel().frame(), windows->player.currentFrame());
         QCOMPARE(shownFrameNumber(), 10);
-        QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:  11"), 2000);
+        // The frame's time follows its number: 10 frames at 25 a second.
+        QTRY_COMPARE_WITH_TIMEOUT(panelText(6), QStringLiteral("akt. Position:  11 (0,40 s)"), 2000);
 
         // Freeze, then any change of the track bar brings the live picture back.
         mouse->click(Qt::LeftButton, QPoint(320, 240));
@@ -375,7 +380,7 @@ private slots:
         QTest::qWait(600);
         QCOMPARE(windows->player.position(), end);
         QCOMPARE(bar.position(), end);
-        QCOMPARE(panelText(6), QString::asprintf("akt. Position: %3d", end + 1));
+        QCOMPARE(panelText(6), QString::asprintf("akt. Position: %3d (2,00 s)", end + 1));
         QCOMPARE(shownFrameNumber(), end - 1);
         QCOMPARE(windows->document.state(), RunState::Stopped);
     }

@@ -152,7 +152,8 @@ private slots:
         QTest::keyClick(&windows->window, Qt::Key_Period);
         QCOMPARE(windows->player.position(), 2);
         QCOMPARE(windows->trackBar().position(), 2);
-        QCOMPARE(windows->statusTexts().last(), QStringLiteral("akt. Position:   3"));
+        QCOMPARE(windows->statusTexts().last(),
+                 QStringLiteral("akt. Position:   3 (") + QLocale().toString(0.08, 'f', 2) + QStringLiteral(" s)"));
         QTest::keyClick(&windows->window, Qt::Key_Comma);
         QCOMPARE(windows->player.position(), 1);
         QTest::keyClick(&windows->window, Qt::Key_Comma);
@@ -187,14 +188,26 @@ private slots:
         QVERIFY(windows->loadAndStop(QStringLiteral("mpeg4_bframes.avi")));
         QVERIFY(!windows->window.windowTitle().contains(QStringLiteral("Aufnahme")));
 
-        QTimer::singleShot(0, this, [] {
+        // Typed with either separator whatever the locale; a rate outside
+        // 1 to 100000 is refused with a message and asked for again.
+        QStringList toType = {QStringLiteral("0,5"), QStringLiteral("119,885"), QStringLiteral("1000.25")};
+        QTimer typist;
+        connect(&typist, &QTimer::timeout, this, [&] {
             auto *ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            QVERIFY(ask);
-            ask->setDoubleValue(1000);
+            if (!ask || toType.isEmpty())
+                return;
+            ask->setTextValue(toType.takeFirst());
             ask->accept();
         });
+        typist.start(10);
+        BoxLog boxes;
         windows->action("RecordingRate").trigger();
-        QCOMPARE(windows->document.recordingRate(), 1000.0);
+        QCOMPARE(windows->document.recordingRate(), 119.885);
+        windows->action("RecordingRate").trigger();
+        QCOMPARE(windows->document.recordingRate(), 1000.25);
+        QCOMPARE(boxes.shown.size(), 1);
+        QVERIFY2(boxes.shown.first().text.contains(QStringLiteral("von 1 bis 100000")),
+                 qPrintable(boxes.shown.first().text));
         QVERIFY(windows->window.windowTitle().contains(QStringLiteral("Aufnahme: 1000")));
     }
 
