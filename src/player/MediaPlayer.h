@@ -30,6 +30,7 @@ public:
     void expectFrames(const std::optional<FrameSeries> &series) override;
     void rewind() override;
     int position() const override;
+    double frameTime(std::int32_t frame) const override;
 
     QImage currentFrame() const override;
     QImage currentFramePart(const QRect &region, QPoint &origin) const override;

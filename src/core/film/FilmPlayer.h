@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -40,6 +41,9 @@ public:
     virtual void step(int frames) = 0;     // at the end position, from the start
     virtual void rewind() = 0;
     virtual int position() const = 0;      // 0 without a film
+    // Seconds from the film's first picture to frame's, on the film's own
+    // clock (a slow-motion film's, not the recording's); 0 without a film.
+    virtual double frameTime(std::int32_t frame) const = 0;
     // The frames a run is about to show, or nothing once it is over; the
     // player may then pass over work only other frames need. Every frame
     // still comes out right.
