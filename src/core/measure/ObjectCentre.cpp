@@ -1,6 +1,9 @@
 #include "core/measure/ObjectCentre.h"
 
+#include <QPoint>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -65,32 +68,59 @@ std::optional<QPointF> objectCentre(const QImage &frame, const QImage &backgroun
     if (!bySize.empty() && 2 * *std::max_element(bySize.begin(), bySize.end()) >= largestSize)
         return std::nullopt;
 
-    std::vector<int> distances;
-    distances.reserve(std::size_t(largestSize));
+    // The object's colour: the mean of its quarter of pixels farthest from
+    // the background, which it covers wholly.
+    std::vector<std::pair<int, QPoint>> byDistance;
+    byDistance.reserve(std::size_t(largestSize));
     for (int y = b.top; y < b.bottom; ++y) {
         const uchar *f = frame.constScanLine(y);
         const uchar *g = background.constScanLine(y);
         for (int x = b.left; x < b.right; ++x)
             if (parts.label[std::size_t(y - b.top) * width + (x - b.left)] == chosen)
-                distances.push_back(colourDistance(f + 3 * x, g + 3 * x));
+                byDistance.push_back({colourDistance(f + 3 * x, g + 3 * x), QPoint(x, y)});
     }
-    // The object's typical distance: most of its pixels cover it wholly, so
-    // the upper quartile stands for a wholly covered one.
-    std::vector<int> sorted = distances;
-    const auto quartile = sorted.begin() + std::ptrdiff_t(sorted.size() * 3 / 4);
-    std::nth_element(sorted.begin(), quartile, sorted.end());
-    const double full = std::max(1, *quartile);
+    const std::size_t quarter = std::max<std::size_t>(1, byDistance.size() / 4);
+    std::nth_element(byDistance.begin(), byDistance.begin() + std::ptrdiff_t(quarter - 1), byDistance.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    double colour[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < quarter; ++i)
+        for (int c = 0; c < 3; ++c)
+            colour[c] += frame.constScanLine(byDistance[i].second.y())[3 * byDistance[i].second.x() + c];
+    uchar object[3];
+    for (int c = 0; c < 3; ++c)
+        object[c] = static_cast<uchar>(std::lround(colour[c] / double(quarter)));
+    // Where the background happens to be nearly the object's colour, the
+    // share is taken against at least half the object's typical distance.
+    // (A colour distance of d spread evenly over the channels is a squared
+    // length of d * d / 3.)
+    const double half = std::max(1, byDistance[quarter - 1].first) / 2.0;
+    const double floor = half * half / 3;
 
+    // Each pixel counts by the share of the object's colour it shows over
+    // the background there: the colour difference projected onto the
+    // object's own difference from that background. For an object of one
+    // colour that is the share of the pixel it covers, whatever the
+    // background's texture, while a thread or shadow of another colour
+    // counts little, and camera noise cancels out.
     double sum = 0, sumX = 0, sumY = 0;
-    std::size_t next = 0;
-    for (int y = b.top; y < b.bottom; ++y)
-        for (int x = b.left; x < b.right; ++x)
-            if (parts.label[std::size_t(y - b.top) * width + (x - b.left)] == chosen) {
-                const double weight = std::min(1.0, distances[next++] / full);
-                sum += weight;
-                sumX += weight * (x + 0.5);
-                sumY += weight * (y + 0.5);
-            }
+    for (int y = b.top; y < b.bottom; ++y) {
+        const uchar *f = frame.constScanLine(y);
+        const uchar *g = background.constScanLine(y);
+        for (int x = b.left; x < b.right; ++x) {
+            if (parts.label[std::size_t(y - b.top) * width + (x - b.left)] != chosen)
+                continue;
+            double along = 0;
+            for (int c = 0; c < 3; ++c)
+                along += (double(f[3 * x + c]) - g[3 * x + c]) * (double(object[c]) - g[3 * x + c]);
+            double full = 0;
+            for (int c = 0; c < 3; ++c)
+                full += (double(object[c]) - g[3 * x + c]) * (double(object[c]) - g[3 * x + c]);
+            const double weight = std::clamp(along / std::max(full, floor), 0.0, 1.0);
+            sum += weight;
+            sumX += weight * (x + 0.5);
+            sumY += weight * (y + 0.5);
+        }
+    }
     if (sum <= 0)
         return std::nullopt;
     return QPointF(sumX / sum, sumY / sum);
