@@ -5,8 +5,8 @@
 
 #include "BatchRun.h"
 
-#include "core/OverlayCapture.h"
-#include "core/PlayerCapture.h"
+#include "core/overlay/OverlayCapture.h"
+#include "core/strip/PlayerCapture.h"
 #include "core/measure/PositionTracker.h"
 #include "motionfilms/MotionFilm.h"
 #include "player/MediaPlayer.h"
@@ -35,11 +35,11 @@ Tracked trackWholeFilm(const QString &path)
     Tracked tracked;
     tracked.facts = player.open(path);
     OverlaySettings settings;
-    settings.SourceRect = IntRect{0, 0, tracked.facts.width, tracked.facts.height};
+    settings.sourceRect = IntRect{0, 0, tracked.facts.width, tracked.facts.height};
     PlayerStepper stepper(player);
     CurrentFramePicture pictures(player);
     OverlayCapture capture(stepper, pictures, LabelDrawing{});
-    PositionTracker tracker(settings.SourceRect,
+    PositionTracker tracker(settings.sourceRect,
                             sceneClock([&player](int frame) { return player.frameTime(frame); }, 0,
                                        tracked.facts.framesPerSecond, tracked.facts.captureFramesPerSecond));
     EXPECT_TRUE(capture.findObjects(settings, captureScene(0, tracked.facts.frames, tracked.facts.frames), {},
