@@ -83,6 +83,8 @@ int runTrack(const QStringList &arguments)
         if (const auto text = line.value(QStringLiteral("origin"))) {
             const QList<double> n = parseDecimals(QStringLiteral("origin"), *text, 2);
             origin = QPointF(n[0], n[1]);
+            if (!scale)
+                throw BadArgument(QStringLiteral("--origin needs --scale: without a scale there are no metres"));
         }
         const TableStyle style = line.value(QStringLiteral("decimal-comma")) ? TableStyle::decimalComma() : TableStyle{};
         const QString film = line.positional(0);

@@ -94,7 +94,7 @@ std::optional<QPointF> objectCentre(const QImage &frame, const QImage &backgroun
     // (A colour distance of d spread evenly over the channels is a squared
     // length of d * d / 3.)
     const double half = std::max(1, byDistance[quarter - 1].first) / 2.0;
-    const double floor = half * half / 3;
+    const double least = half * half / 3;
 
     // Each pixel counts by the share of the object's colour it shows over
     // the background there: the colour difference projected onto the
@@ -115,7 +115,7 @@ std::optional<QPointF> objectCentre(const QImage &frame, const QImage &backgroun
             double full = 0;
             for (int c = 0; c < 3; ++c)
                 full += (double(object[c]) - g[3 * x + c]) * (double(object[c]) - g[3 * x + c]);
-            const double weight = std::clamp(along / std::max(full, floor), 0.0, 1.0);
+            const double weight = std::clamp(along / std::max(full, least), 0.0, 1.0);
             sum += weight;
             sumX += weight * (x + 0.5);
             sumY += weight * (y + 0.5);
