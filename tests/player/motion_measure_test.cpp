@@ -131,3 +131,39 @@ TEST(MotionMeasure, TrackLeavesFramesWithoutTheBallEmptyAndNamesTheFits)
 }
 
 }  // namespace
+
+namespace {
+
+// Swapped corners mirror the excerpt; the positions are still the
+// picture's, so they come out as without the mirror.
+TEST(MotionMeasure, AMirroredExcerptGivesThePicturesPositions)
+{
+    QTemporaryDir folder;
+    const QString film = folder.filePath(QStringLiteral("throw.mp4"));
+    fixtures::writeMotionFilm(film, {.size = {320, 240}, .recordedFps = 30, .playedFps = 30, .seconds = 0.5});
+    const auto positions = [&](const char *excerpt) {
+        const QString csv = folder.filePath(QStringLiteral("positions.csv"));
+        const BatchRun run = runBatch({"track", film, "-o", csv, "--excerpt", excerpt});
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+        QFile file(csv);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.value(0), "frame,t_s,x_px,y_px");
+        lines.removeFirst();
+        return lines;
+    };
+    const QStringList upright = positions("10,5,310,235");
+    const QStringList mirrored = positions("310,235,10,5");
+    ASSERT_EQ(upright.size(), 16);
+    ASSERT_EQ(mirrored.size(), upright.size());
+    for (int i = 0; i < upright.size(); ++i) {
+        const QStringList a = upright[i].split(','), b = mirrored[i].split(',');
+        ASSERT_EQ(a.size(), 4);
+        ASSERT_EQ(b.size(), 4);
+        ASSERT_FALSE(a[2].isEmpty());
+        EXPECT_NEAR(a[2].toDouble(), b[2].toDouble(), 0.002) << qPrintable(upright[i] + " / " + mirrored[i]);
+        EXPECT_NEAR(a[3].toDouble(), b[3].toDouble(), 0.002) << qPrintable(upright[i] + " / " + mirrored[i]);
+    }
+}
+
+}  // namespace
