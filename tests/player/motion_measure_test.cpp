@@ -135,7 +135,9 @@ TEST(MotionMeasure, TrackLeavesFramesWithoutTheBallEmptyAndNamesTheFits)
 namespace {
 
 // Swapped corners mirror the excerpt; the positions are still the
-// picture's, so they come out as without the mirror.
+// picture's, so they come out as without the mirror (a mapping gone wrong
+// is off by a pixel or more; pixels visited in another order may pick a
+// slightly other object colour, a few thousandths of a pixel).
 TEST(MotionMeasure, AMirroredExcerptGivesThePicturesPositions)
 {
     QTemporaryDir folder;
@@ -161,8 +163,8 @@ TEST(MotionMeasure, AMirroredExcerptGivesThePicturesPositions)
         ASSERT_EQ(a.size(), 4);
         ASSERT_EQ(b.size(), 4);
         ASSERT_FALSE(a[2].isEmpty());
-        EXPECT_NEAR(a[2].toDouble(), b[2].toDouble(), 0.002) << qPrintable(upright[i] + " / " + mirrored[i]);
-        EXPECT_NEAR(a[3].toDouble(), b[3].toDouble(), 0.002) << qPrintable(upright[i] + " / " + mirrored[i]);
+        EXPECT_NEAR(a[2].toDouble(), b[2].toDouble(), 0.02) << qPrintable(upright[i] + " / " + mirrored[i]);
+        EXPECT_NEAR(a[3].toDouble(), b[3].toDouble(), 0.02) << qPrintable(upright[i] + " / " + mirrored[i]);
     }
 }
 
