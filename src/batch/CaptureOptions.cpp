@@ -30,20 +30,39 @@ QList<std::int32_t> parseNumberList(const QString &option, const QString &text, 
 
 }  // namespace
 
-void addFrameChoiceOptions(CommandLine &line)
+void addFrameChoiceOptions(CommandLine &line, bool pixelFormat)
 {
     line.addOption(QStringLiteral("scene"), QStringLiteral("START:END"),
                    QStringLiteral("The frames to use, START to END, with 0 <= START <= END <= the film's length in "
                                   "frames (the length itself stands for the last frame). Default: the whole film."));
     line.addOption(QStringLiteral("time-lapse"), QStringLiteral("N"),
                    QStringLiteral("Use every N-th frame from START on, N = 1 or more (any size). Default 1."));
-    line.addOption(QStringLiteral("pixel-format"), QStringLiteral("0|1"),
-                   QStringLiteral("0 = 8 bits per pixel (256-colour halftone palette), 1 = 24 bits per pixel. "
-                                  "Default 0."));
+    if (pixelFormat)
+        line.addOption(QStringLiteral("pixel-format"), QStringLiteral("0|1"),
+                       QStringLiteral("0 = 8 bits per pixel (256-colour halftone palette), 1 = 24 bits per pixel. "
+                                      "Default 0."));
     line.addOption(QStringLiteral("capture-fps"), QStringLiteral("R"),
                    QStringLiteral("The frames per second the scene was recorded at, for slow-motion films that "
                                   "play slower than shot: times are counted at this rate. Default: the film's "
                                   "frame rate (strobilo-batch info shows it as capture_fps)."));
+}
+
+void addObjectOptions(CommandLine &line)
+{
+    line.addOption(QStringLiteral("excerpt"), QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
+                   QStringLiteral("The part of each frame the picture is made of, in pixels of the picture; right "
+                                  "and bottom are excluded; swapped corners mirror it. Default: the whole picture."));
+    line.addOption(QStringLiteral("threshold"), QStringLiteral("T"),
+                   QStringLiteral("How far a pixel's colour must lie from the still background to count as the "
+                                  "moving object: the sum of the red, green and blue differences, 1..765. Default "
+                                  "0: worked out from the film's noise."));
+}
+
+std::int32_t integerOption(const CommandLine &line, const char *option, std::int32_t fallback, std::int32_t min,
+                           std::int32_t max)
+{
+    const auto text = line.value(QString::fromLatin1(option));
+    return text ? parseInteger(QStringLiteral("--") + QString::fromLatin1(option), *text, min, max) : fallback;
 }
 
 double parseCaptureFps(const QString &text)

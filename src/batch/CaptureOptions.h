@@ -11,9 +11,17 @@ namespace strobilo::batch {
 
 class CommandLine;
 
-// The options strip and series share: --scene, --time-lapse, --pixel-format,
-// --capture-fps.
-void addFrameChoiceOptions(CommandLine &line);
+// The options strip and series share: --scene, --time-lapse, --pixel-format
+// (unless the command writes no picture), --capture-fps.
+void addFrameChoiceOptions(CommandLine &line, bool pixelFormat = true);
+
+// The options of the commands that find the moving object: --excerpt and
+// --threshold.
+void addObjectOptions(CommandLine &line);
+
+// The whole number an option gives, in min..max, or fallback without it.
+std::int32_t integerOption(const CommandLine &line, const char *option, std::int32_t fallback, std::int32_t min,
+                           std::int32_t max);
 
 // A recording rate in frames per second, a decimal number with a point.
 inline constexpr double MaxCaptureFps = 1'000'000.0;

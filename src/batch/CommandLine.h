@@ -41,7 +41,8 @@ public:
     CommandLine(const QString &command, const QString &summary);
 
     void addPositional(const QString &name, const QString &description);
-    // name: one letter for "-x", else a word for "--name".
+    // name: one letter for "-x", else a word for "--name"; without a
+    // valueName a flag, whose value() is empty when given.
     void addOption(const QString &name, const QString &valueName, const QString &description);
     // An option without a value, "--name".
     void addSwitch(const QString &name, const QString &description);

@@ -2,6 +2,7 @@
 
 #include "batch/CaptureOptions.h"
 #include "batch/FilmOpening.h"
+#include "batch/ObjectScene.h"
 #include "core/image/ImageFile.h"
 #include "core/strip/LabelText.h"
 #include "core/image/OutputFile.h"
@@ -21,22 +22,9 @@ void addOverlayOptions(CommandLine &line)
                    QStringLiteral("The image file to write (required): a name ending in .png writes a PNG, any "
                                   "other a BMP."));
     addFrameChoiceOptions(line);
-    line.addOption(QStringLiteral("excerpt"), QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
-                   QStringLiteral("The part of each frame the picture is made of, in pixels of the picture; right "
-                                  "and bottom are excluded; swapped corners mirror it. Default: the whole picture."));
-    line.addOption(QStringLiteral("threshold"), QStringLiteral("T"),
-                   QStringLiteral("How far a pixel's colour must lie from the still background to count as the "
-                                  "moving object: the sum of the red, green and blue differences, 1..765. Default "
-                                  "0: worked out from the film's noise."));
+    addObjectOptions(line);
     line.addOption(QStringLiteral("time-marks"), QStringLiteral("0|1"),
                    QStringLiteral("1 = each position's time beside it, 0 = the clean picture. Default 1."));
-}
-
-std::int32_t integerOption(const CommandLine &line, const char *option, std::int32_t fallback, std::int32_t min,
-                           std::int32_t max)
-{
-    const auto text = line.value(QString::fromLatin1(option));
-    return text ? parseInteger(QStringLiteral("--") + QString::fromLatin1(option), *text, min, max) : fallback;
 }
 
 }  // namespace
@@ -49,34 +37,21 @@ int runOverlay(const QStringList &arguments)
         const auto output = line.value(QStringLiteral("o"));
         if (!output)
             throw BadArgument(QStringLiteral("-o FILE is required"));
-        OverlaySettings settings;
-        if (const auto text = line.value(QStringLiteral("time-lapse")))
-            settings.timeLapse = parseTimeLapse(*text);
-        settings.threshold = integerOption(line, "threshold", 0, 0, 765);
-        settings.timeMarks = integerOption(line, "time-marks", 1, 0, 1) == 1;
-        settings.pixelFormat = integerOption(line, "pixel-format", defaultLayoutSettings().pixelFormat, 0, 1);
-        settings.backColor = defaultLayoutSettings().backColor;
+        const bool timeMarks = integerOption(line, "time-marks", 1, 0, 1) == 1;
+        const std::int32_t pixelFormat =
+            integerOption(line, "pixel-format", defaultLayoutSettings().pixelFormat, 0, 1);
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
 
         MediaPlayer player;
         const FilmFacts facts = openFilm(player, film);
-        const QRect picture(QPoint(0, 0), facts.size());
-        if (facts.frames <= 0 || facts.lengthMs <= 0 || picture.isEmpty())
-            throw BadFilm(QStringLiteral("%1 has no video frames").arg(film));
-
-        const auto captureFps = line.value(QStringLiteral("capture-fps"));
-        const double recordedRate = captureFps ? parseCaptureFps(*captureFps) : facts.captureFramesPerSecond;
-        FrameRange range{0, facts.frames};
-        if (const auto scene = line.value(QStringLiteral("scene")))
-            range = parseScene(*scene, facts.frames);
-        settings.sourceRect = IntRect{0, 0, picture.width(), picture.height()};
-        if (const auto text = line.value(QStringLiteral("excerpt")))
-            settings.sourceRect = parseExcerpt(*text, picture.width(), picture.height());
-        settings.timeStep = stampStep(settings.timeLapse, facts.lengthMs, facts.frames, recordedRate);
-        settings.frameTimes = recordedFrameTimes(player, facts, recordedRate);
-
-        const CaptureScene scene = captureScene(range.start, range.end, facts.frames);
+        const ObjectScene read = readObjectScene(line, facts, film);
+        OverlaySettings settings = read.settings;
+        settings.timeMarks = timeMarks;
+        settings.pixelFormat = pixelFormat;
+        settings.backColor = defaultLayoutSettings().backColor;
+        settings.frameTimes = recordedFrameTimes(player, facts, read.recordedRate);
+        const CaptureScene &scene = read.scene;
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         OverlayCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});

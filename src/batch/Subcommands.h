@@ -15,6 +15,8 @@ inline constexpr const char *StripSummary =
 inline constexpr const char *SeriesSummary = "Writes every n-th frame, whole, as numbered image files.";
 inline constexpr const char *OverlaySummary =
     "Makes a stroboscopic picture: the still background once, the moving object of every n-th frame on it.";
+inline constexpr const char *TrackSummary =
+    "Measures the motion: the moving object's position in every n-th frame, speeds and fits, as a CSV table.";
 
 // Each command takes the arguments after its own name.
 int runInfo(const QStringList &arguments);
@@ -22,5 +24,6 @@ int runFrame(const QStringList &arguments);
 int runStrip(const QStringList &arguments);
 int runSeries(const QStringList &arguments);
 int runOverlay(const QStringList &arguments);
+int runTrack(const QStringList &arguments);
 
 }  // namespace strobilo::batch

@@ -20,12 +20,13 @@ constexpr Subcommand Subcommands[] = {
     {"strip", strobilo::batch::StripSummary, strobilo::batch::runStrip},
     {"series", strobilo::batch::SeriesSummary, strobilo::batch::runSeries},
     {"overlay", strobilo::batch::OverlaySummary, strobilo::batch::runOverlay},
+    {"track", strobilo::batch::TrackSummary, strobilo::batch::runTrack},
 };
 
 QString toolHelp(const QCommandLineParser &parser)
 {
     QString text = QStringLiteral("Usage: strobilo-batch COMMAND [options] ARGUMENTS\n"
-                                  "Makes strip images, image series and stroboscopic pictures from films, without a window.\n\nCommands:\n");
+                                  "Makes strip images, image series and stroboscopic pictures from films and measures the motion in\nthem, without a window.\n\nCommands:\n");
     for (const Subcommand &command : Subcommands)
         text += QStringLiteral("  %1  %2\n").arg(QLatin1String(command.name), -6).arg(QLatin1String(command.summary));
     // Qt's text after its description: the tool's own options.

@@ -24,7 +24,8 @@ TEST(BatchTool, HelpForTheToolAndEachCommandGoesToStandardOutput)
         QStringList arguments;
         QStringList lines;  // each must appear in the help, however it is wrapped
     } cases[] = {
-        {{"--help"}, {"Usage: strobilo-batch COMMAND", "info Prints", "frame Writes", "strip Makes", "series Writes", "--version"}},
+        {{"--help"}, {"Usage: strobilo-batch COMMAND", "info Prints", "frame Writes", "strip Makes", "series Writes", "track Measures",
+                        "--version"}},
         {{"info", "--help"}, {"Usage: strobilo-batch info [options] FILM", "--frames", "variable_rate"}},
         {{"frame", "-h"}, {"Usage: strobilo-batch frame [options] FILM N", "-o <FILE>"}},
         {{"strip", "--help"},
@@ -33,6 +34,10 @@ TEST(BatchTool, HelpForTheToolAndEachCommandGoesToStandardOutput)
           "--sequence <0|1>", "--stamp-side <0|1>", "--pattern <0-3>", "--pixel-format <0|1>",
           "--back-color <RRGGBB>", "--line-spacing <N>", "--gap <N>", "--label-size <WIDTH,HEIGHT>"}},
         {{"series", "--help"}, {"Usage: strobilo-batch series [options] FILM", "--dir <FOLDER>", "--scene"}},
+        {{"track", "--help"},
+         {"Usage: strobilo-batch track [options] FILM", "--scene <START:END>", "--time-lapse <N>",
+          "--excerpt <LEFT,TOP,RIGHT,BOTTOM>", "--threshold <T>", "--capture-fps <R>",
+          "--scale <X1,Y1,X2,Y2,METRES>", "--origin <X,Y>", "--decimal-comma"}},
     };
     for (const auto &c : cases) {
         const BatchRun run = runBatch(c.arguments);

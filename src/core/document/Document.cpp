@@ -210,10 +210,9 @@ std::optional<StripImage> Document::makeStrip(const StripJob &job, const Between
     });
 }
 
-std::optional<StripImage> Document::makeOverlay(const BetweenFrames &betweenFrames)
+OverlaySettings Document::overlaySettings() const
 {
     const FilmFacts facts = film();
-    const CaptureScene scene = captureScene(scene_.start, scene_.end, facts.frames);
     OverlaySettings settings;
     settings.sourceRect = excerpt_;
     settings.timeLapse = settings_.timeLapse;
@@ -223,12 +222,17 @@ std::optional<StripImage> Document::makeOverlay(const BetweenFrames &betweenFram
     settings.pixelFormat = settings_.pixelFormat;
     settings.timeMarks = overlayTimeMarks_;
     settings.backColor = settings_.backColor;
+    return settings;
+}
 
+template <typename Capture>
+auto Document::runOverlay(const BetweenFrames &betweenFrames, Capture &&capture)
+{
     beginRun(RunState::StripRun, 0);
     const auto ended = qScopeGuard([this] { endRun(); });
     PlayerStepper stepper(player_);
     CurrentFramePicture pictures(player_);
-    OverlayCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    OverlayCapture overlay(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
     OverlayProgress progress;
     progress.report = [this](int done, int total) {
         runDone_ = done;
@@ -240,7 +244,33 @@ std::optional<StripImage> Document::makeOverlay(const BetweenFrames &betweenFram
             betweenFrames();
         return cancelRequested_;
     };
-    return capture.run(settings, scene, progress);
+    return capture(overlay, overlaySettings(), captureScene(scene_.start, scene_.end, film().frames), progress);
+}
+
+std::optional<StripImage> Document::makeOverlay(const BetweenFrames &betweenFrames, const FrameObject &alsoTell)
+{
+    return runOverlay(betweenFrames, [&](OverlayCapture &overlay, const OverlaySettings &settings,
+                                         const CaptureScene &scene, const OverlayProgress &progress) {
+        return overlay.run(settings, scene, progress, alsoTell);
+    });
+}
+
+bool Document::findSceneObjects(const FrameObject &tell, const BetweenFrames &betweenFrames)
+{
+    return runOverlay(betweenFrames, [&](OverlayCapture &overlay, const OverlaySettings &settings,
+                                         const CaptureScene &scene, const OverlayProgress &progress) {
+        return overlay.findObjects(settings, scene, progress, tell);
+    });
+}
+
+double Document::sceneTime(int frame) const
+{
+    // Recorded time: the film's clock stretched for slow motion.
+    const FilmFacts facts = film();
+    const double recorded = recordingRate();
+    const double stretch = recorded > 0 && facts.framesPerSecond > 0 ? facts.framesPerSecond / recorded : 1.0;
+    const int first = captureScene(scene_.start, scene_.end, facts.frames).first;
+    return (player_.frameTime(frame) - player_.frameTime(first)) * stretch;
 }
 
 SeriesOutcome Document::exportSeries(const QString &folder, ImageFileFormat format, const BetweenFrames &betweenFrames)

@@ -3,6 +3,7 @@
 #include "core/film/FilmFacts.h"
 #include "core/image/ImageFile.h"
 #include "core/strip/LayoutSettings.h"
+#include "core/overlay/OverlayCapture.h"
 #include "core/image/StripImage.h"
 #include "core/strip/StripPlan.h"
 
@@ -105,8 +106,14 @@ public:
     void setOverlayTimeMarks(bool on) { overlayTimeMarks_ = on; }
 
     // The stroboscopic picture of the scene's excerpt with the committed
-    // time lapse, pixel format and colours; nothing when cancelled.
-    std::optional<StripImage> makeOverlay(const BetweenFrames &betweenFrames = {});
+    // time lapse, pixel format and colours; nothing when cancelled. Each
+    // frame's object is also told to alsoTell, for measuring on the way.
+    std::optional<StripImage> makeOverlay(const BetweenFrames &betweenFrames = {}, const FrameObject &alsoTell = {});
+    // The same frames' objects told to tell, without making the picture;
+    // false when cancelled.
+    bool findSceneObjects(const FrameObject &tell, const BetweenFrames &betweenFrames = {});
+    // Seconds from the scene's first frame to frame, in recorded time.
+    double sceneTime(int frame) const;
     // Writes every frame of the scene whole as numbered files into folder.
     SeriesOutcome exportSeries(const QString &folder, ImageFileFormat format,
                                const BetweenFrames &betweenFrames = {});
@@ -130,6 +137,10 @@ private:
     // Counts a frame of the run done, lets the caller's events through and
     // answers whether the run goes on.
     bool frameDone(const BetweenFrames &betweenFrames);
+    OverlaySettings overlaySettings() const;
+    // Runs capture as an overlay run of the scene, with its progress.
+    template <typename Capture>
+    auto runOverlay(const BetweenFrames &betweenFrames, Capture &&capture);
 
     FilmPlayer &player_;
     std::optional<FilmFacts> film_;

@@ -128,7 +128,32 @@ void OverlayCapture::fetchAgain(std::size_t index, const IntRect &sourceRect, QI
 }
 
 std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, const CaptureScene &scene,
-                                              const OverlayProgress &progress)
+                                              const OverlayProgress &progress, const FrameObject &alsoTell)
+{
+    std::optional<OverlayComposer> composer;
+    const bool finished = passes(
+        settings, scene, progress, [&](const QImage &background) { composer.emplace(background); },
+        [&](const OverlayPosition &position, const QImage &frame, const QImage &background, const ObjectMask &object) {
+            composer->place(frame, object, labels_.text(position.seconds, position.decimals));
+            if (alsoTell)
+                alsoTell(position, frame, background, object);
+        });
+    if (!finished)
+        return std::nullopt;
+    if (settings.timeMarks)
+        composer->markTimes(labels_, colorFromBgr(settings.backColor));
+    return composer->finish(settings.pixelFormat);
+}
+
+bool OverlayCapture::findObjects(const OverlaySettings &settings, const CaptureScene &scene,
+                                 const OverlayProgress &progress, const FrameObject &tell)
+{
+    return passes(settings, scene, progress, {}, tell);
+}
+
+bool OverlayCapture::passes(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
+                            const std::function<void(const QImage &background)> &toldBackground,
+                            const FrameObject &tell)
 {
     positions_.clear();
     fetchedAgain_ = 0;
@@ -183,7 +208,7 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
             passing = std::move(frame);
         report(index + 1, 2 * count);
         if (cancelled())
-            return std::nullopt;
+            return false;
         if (index + 1 == count)
             break;
         player_.stepBy(settings.timeLapse);
@@ -206,7 +231,8 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     sampleFrames.clear();
 
     const int captured = static_cast<int>(positions_.size());
-    OverlayComposer composer(background);
+    if (toldBackground)
+        toldBackground(background);
     // Two frames at a time, their objects found side by side on two cores;
     // they are placed in order. Frames taken again from the player come
     // into one image of each pair.
@@ -233,18 +259,13 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
             OverlayPosition &position = positions_[first + i];
             position.found = !masks[i]->empty();
             position.centre = masks[i]->centre();
-            composer.place(frames[i], *masks[i], labels_.text(position.seconds, position.decimals));
+            tell(position, frames[i], background, *masks[i]);
             report(captured + static_cast<int>(first + i) + 1, 2 * captured);
         }
         if (cancelled())
-            return std::nullopt;
+            return false;
     }
-    // Every frame has been placed; their memory goes before the picture is finished.
-    kept.clear();
-    shelf.reset();
-    if (settings.timeMarks)
-        composer.markTimes(labels_, colorFromBgr(settings.backColor));
-    return composer.finish(settings.pixelFormat);
+    return true;
 }
 
 }  // namespace strobilo

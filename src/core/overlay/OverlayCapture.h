@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/overlay/ObjectMask.h"
 #include "core/strip/StripCapture.h"
 #include "core/image/StripImage.h"
 
@@ -45,8 +46,15 @@ struct OverlayPosition {
     IntPoint centre;      // the object's centre, excerpt coordinates
 };
 
+// Told of each captured frame in capture order during the second pass: its
+// position, the excerpt (Format_RGB888), the still background and the
+// object found in it. Frame and mask hold only for the call.
+using FrameObject =
+    std::function<void(const OverlayPosition &position, const QImage &frame, const QImage &background,
+                       const ObjectMask &object)>;
+
 // Makes a stroboscopic picture of a scene: the frames a strip run captures
-// (the scene's first, every TimeLapse-th after it, up to and including its
+// (the scene's first, every timeLapse-th after it, up to and including its
 // last), their excerpts' still background, and every frame's moving
 // object placed on it in time order, each with its time beside it.
 //
@@ -67,8 +75,14 @@ public:
 
     // The finished picture, or nothing when progress.cancelled said so.
     // ImageTooLarge for an excerpt too large for any picture.
+    // Each frame's object is also told to alsoTell, so that one run can
+    // both picture and measure the motion.
     std::optional<StripImage> run(const OverlaySettings &settings, const CaptureScene &scene,
-                                  const OverlayProgress &progress = {});
+                                  const OverlayProgress &progress = {}, const FrameObject &alsoTell = {});
+    // The same passes without the picture: each frame's object told to
+    // tell. Answers false when progress.cancelled said so.
+    bool findObjects(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
+                     const FrameObject &tell);
 
     // The frames the last run captured, in order.
     const std::vector<OverlayPosition> &positions() const { return positions_; }
@@ -78,6 +92,9 @@ public:
     int framesFetchedAgain() const { return fetchedAgain_; }
 
 private:
+    // Both passes; background is told the still background between them.
+    bool passes(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
+                const std::function<void(const QImage &background)> &background, const FrameObject &tell);
     // The excerpt as the source shows it now, into an RGB888 image of its
     // size (made anew when into is none).
     void captureExcerpt(const IntRect &sourceRect, QImage &into);

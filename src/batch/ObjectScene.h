@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/film/FilmFacts.h"
+#include "core/overlay/OverlayCapture.h"
+
+#include <QString>
+
+namespace strobilo::batch {
+
+class CommandLine;
+
+// What overlay and track read alike from their command lines for an open
+// film: the frames to capture, the excerpt, the threshold and the times.
+struct ObjectScene {
+    OverlaySettings settings;  // without the picture's own choices
+    CaptureScene scene;
+    double recordedRate = 0;   // frames per second as recorded; 0: the film's rate
+};
+
+// Raises BadFilm for a film without frames, BadArgument for bad options.
+ObjectScene readObjectScene(const CommandLine &line, const FilmFacts &facts, const QString &film);
+
+}  // namespace strobilo::batch
