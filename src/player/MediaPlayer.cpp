@@ -53,13 +53,6 @@ FilmFacts MediaPlayer::open(const QString &fileName, const OpeningProgress &prog
     return facts();
 }
 
-double MediaPlayer::frameTime(std::int32_t frame) const
-{
-    // Frame n is due at n / rate on the film's grid.
-    const double rate = d->film ? d->film->framesPerSecond() : 0.0;
-    return rate > 0.0 ? frame / rate : 0.0;
-}
-
 FilmFacts MediaPlayer::facts() const
 {
     if (!d->film)
