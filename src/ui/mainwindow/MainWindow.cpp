@@ -3,7 +3,9 @@
 #include "core/PictureFit.h"
 #include "core/document/Document.h"
 #include "core/film/FilmError.h"
+#include "core/film/FilmFileTypes.h"
 #include "core/film/FilmPlayer.h"
+#include "core/film/SampleFilmFolder.h"
 #include "ui/common/FilmErrorText.h"
 #include "ui/common/GlyphMenuBarStyle.h"
 #include "ui/common/Glyphs.h"
@@ -85,13 +87,8 @@ QAction *menuBarItem(QMenuBar *bar, const QString &caption, MenuGlyph glyph, con
 // Every kind of film the player opens; cameras often write upper-case endings.
 QString filmNameFilter()
 {
-    static const QStringList endings = {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
-                                        QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("avi"),
-                                        QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("wmv"),
-                                        QStringLiteral("mts"), QStringLiteral("m2ts"), QStringLiteral("ts"),
-                                        QStringLiteral("3gp"), QStringLiteral("ogv"), QStringLiteral("flv")};
     QStringList patterns;
-    for (const QString &ending : endings)
+    for (const QString &ending : filmFileEndings())
         patterns << QStringLiteral("*.") + ending << QStringLiteral("*.") + ending.toUpper();
     return QStringLiteral("Video-Dateien (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
@@ -432,7 +429,8 @@ void MainWindow::showNoFilm()
 
 void MainWindow::chooseAndOpenFilm()
 {
-    openDialog_->setDirectory(lastFilmFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : lastFilmFolder_);
+    openDialog_->setDirectory(lastFilmFolder_.isEmpty() ? sampleFilmFolder(QCoreApplication::applicationDirPath())
+                                                        : lastFilmFolder_);
     if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty())
         return;
     openFilm(openDialog_->selectedFiles().first());
