@@ -2,6 +2,9 @@
 
 #include "core/image/ImageErrors.h"
 #include "core/image/ImageLimits.h"
+#include "core/paper/PaperLayout.h"
+
+#include <QLocale>
 
 namespace strobilo {
 
@@ -38,6 +41,10 @@ QString errorText(const std::exception &error)
     // Whatever kept the file from being written, the window names only the file.
     if (const auto *file = dynamic_cast<const FileWriteError *>(&error))
         return QStringLiteral("Datei %1 kann nicht erstellt werden").arg(file->fileName());
+    if (const auto *paper = dynamic_cast<const PictureTooLargeForPaper *>(&error))
+        return QStringLiteral("Bei dieser Auflösung ist das Bild %1 × %2 mm groß und passt nicht auf die Seite")
+            .arg(QLocale(QLocale::German).toString(paper->widthMm, 'f', 1),
+                 QLocale(QLocale::German).toString(paper->heightMm, 'f', 1));
     return QString::fromUtf8(error.what());
 }
 

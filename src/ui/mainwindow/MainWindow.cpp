@@ -540,7 +540,7 @@ void MainWindow::makeStrip()
     };
     if (orientation == OverlayPicture) {
         if (const std::optional<StripImage> image = document_.makeOverlay(betweenFrames))
-            offerToSave(*image);
+            offerToSave(*image, wholePicture(image->pixels().size()));
         return;
     }
     const StripJob job = document_.planStrip();
@@ -550,11 +550,12 @@ void MainWindow::makeStrip()
                == ResultYes)
         return;
     if (const std::optional<StripImage> image = document_.makeStrip(job, betweenFrames))
-        offerToSave(*image);
+        offerToSave(*image, stripPicture(job.plan, job.settings));
 }
 
-void MainWindow::offerToSave(const StripImage &image)
+void MainWindow::offerToSave(const StripImage &image, const PaperPicture &onPaper)
 {
+    resultWindow_.setPaperSheet(onPaper, document_.paperCaption());
     resultWindow_.setStartFolder(lastFilmFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : lastFilmFolder_);
     resultWindow_.setInputFilm(document_.filmFileName());
     resultWindow_.presentAndOfferSave(image);
