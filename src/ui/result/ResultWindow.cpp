@@ -105,6 +105,12 @@ ResultWindow::ResultWindow(QWidget *parent)
     questionLayout->addWidget(zoomHint_);
     zoomHint_->setObjectName(QStringLiteral("ZoomHint"));
 
+    // The window is sized to the image plus the question's full height: a
+    // small image's area may be smaller than a scroll area would ask for,
+    // and the rows below it never give up any of their height.
+    scrollArea_->setMinimumSize(1, 1);
+    saveQuestion_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
