@@ -1,8 +1,8 @@
 // What an installed program relies on: the sample films found from its own
 // folder, and a desktop entry that announces every film the program opens.
 
-#include "core/FilmFileTypes.h"
-#include "core/SampleFilmFolder.h"
+#include "core/film/FilmFileTypes.h"
+#include "core/film/SampleFilmFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "BatchRun.h"
 
-#include "core/BmpFile.h"
-#include "core/StripPlan.h"
+#include "core/image/BmpFile.h"
+#include "core/strip/StripPlan.h"
 
 #include <QDir>
 #include <QImage>
@@ -99,13 +99,13 @@ TEST(BatchPdf, LongStripGoesOnOverPagesCutOnlyBetweenStripsAtTheAskedSize)
 
     StripPlanInput input;
     input.settings = defaultLayoutSettings();
-    input.settings.LabelWidth = 44;
-    input.settings.LabelHeight = 13;
+    input.settings.labelWidth = 44;
+    input.settings.labelHeight = 13;
     input.selection = IntRect{0, 228, 640, 252};
     input.sceneEnd = 99;
     input.lengthMs = 4400;
     input.lengthFrames = 110;
-    const TStripPlan plan = computeStripPlan(input);
+    const StripPlan plan = computeStripPlan(input);
     int top = 0;
     for (std::size_t page = 0; page < pictures.size(); ++page) {
         const QImage &picture = pictures[page];

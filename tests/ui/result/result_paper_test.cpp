@@ -5,9 +5,9 @@
 
 #include "../print/PrintedPages.h"
 
-#include "core/PaperLayout.h"
-#include "core/PaperPages.h"
-#include "core/StripImage.h"
+#include "core/paper/PaperLayout.h"
+#include "core/paper/PaperPages.h"
+#include "core/image/StripImage.h"
 #include "ui/result/ResultWindow.h"
 
 #include <QApplication>
