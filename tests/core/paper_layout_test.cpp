@@ -108,8 +108,9 @@ TEST(PaperLayout, PagesNeverCutAStripOrItsLabelAndEachFitsItsPage)
             EXPECT_LE(page.target.bottom(), paper.height() - 12.0 + 1e-9);
             EXPECT_NEAR(page.target.width(), page.source.width() * layout.millimetresPerPixel, 1e-9);
         }
-        if (c.dpi)
+        if (c.dpi) {
             EXPECT_NEAR(layout.dotsPerInch(), *c.dpi, 1e-9);
+        }
     }
 }
 
