@@ -34,7 +34,7 @@ if [[ -n "$root" ]]; then
     for fs in proc sys dev; do mountpoint -q "$root/$fs" || mount --bind "/$fs" "$root/$fs"; done
     trap 'for fs in proc sys dev; do umount -l "$root/$fs" 2>/dev/null || true; done; rm -rf "$work"' EXIT
     on_system apt-get update -qq
-    on_system env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$(basename "$deb")" >/dev/null
+    on_system env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "/tmp/$(basename "$deb")" >/dev/null
     # Only for the check itself: a virtual screen and a screenshot tool.
     on_system env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb x11-apps xauth xdotool >/dev/null
 else
