@@ -65,6 +65,40 @@ std::int32_t integerOption(const CommandLine &line, const char *option, std::int
     return text ? parseInteger(QStringLiteral("--") + QString::fromLatin1(option), *text, min, max) : fallback;
 }
 
+void addPaperOptions(CommandLine &line)
+{
+    line.addOption(QStringLiteral("dpi"), QStringLiteral("N"),
+                   QStringLiteral("Picture pixels per inch on paper, 1..10000: a PDF shows the picture at this size, "
+                                  "a BMP or PNG records it as its resolution. Default: a PDF as large as the page "
+                                  "allows, a BMP or PNG 96."));
+    line.addOption(QStringLiteral("page"), QStringLiteral("a4|a3|letter"),
+                   QStringLiteral("The paper size of a PDF; portrait or landscape is chosen to fit. Default a4."));
+}
+
+PaperRequest paperRequest(const CommandLine &line)
+{
+    PaperRequest request;
+    if (const auto text = line.value(QStringLiteral("dpi"))) {
+        bool isNumber = false;
+        const double dpi = QLocale::c().toDouble(text->trimmed(), &isNumber);
+        if (!isNumber || !(dpi >= 1.0 && dpi <= 10000.0))
+            throw BadArgument(QStringLiteral("--dpi: '%1' is not a resolution from 1 to 10000").arg(*text));
+        request.dotsPerInch = dpi;
+    }
+    if (const auto name = line.value(QStringLiteral("page"))) {
+        const std::optional<QPageSize> size = paperSizeNamed(*name);
+        if (!size)
+            throw BadArgument(QStringLiteral("--page: '%1' is not a4, a3 or letter").arg(*name));
+        request.pageSize = *size;
+    }
+    return request;
+}
+
+double imageDotsPerInch(const PaperRequest &request)
+{
+    return request.dotsPerInch.value_or(DefaultDotsPerInch);
+}
+
 double parseCaptureFps(const QString &text)
 {
     bool isNumber = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/image/ImageFile.h"
+#include "core/paper/PaperLayout.h"
 #include "core/strip/StripPlan.h"
 
 #include <QString>
@@ -44,6 +45,14 @@ FrameRange parseScene(const QString &text, std::int32_t lengthFrames);
 // "LEFT,TOP,RIGHT,BOTTOM" inside a width x height picture, corners in any
 // order (reversed ones mirror the excerpt), with an area.
 IntRect parseExcerpt(const QString &text, int width, int height);
+
+// The options strip and overlay share for the output's size on paper:
+// --dpi and --page.
+void addPaperOptions(CommandLine &line);
+// What those options ask for: the page size, and the resolution if given.
+PaperRequest paperRequest(const CommandLine &line);
+// The resolution an image file records: --dpi, else the default.
+double imageDotsPerInch(const PaperRequest &request);
 
 // "bmp" or "png".
 ImageFileFormat parseImageFileFormat(const QString &text);

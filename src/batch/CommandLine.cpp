@@ -3,6 +3,7 @@
 #include "batch/ErrorMessages.h"
 #include "core/image/ImageErrors.h"
 #include "core/film/FilmError.h"
+#include "core/paper/PaperLayout.h"
 
 #include <cstdio>
 
@@ -98,6 +99,8 @@ int runCommand(CommandLine &line, const QStringList &arguments, const std::funct
         return ExitBadInput;
     } catch (const BadFilm &error) {
         return fail(QString::fromStdString(error.what()), ExitBadInput);
+    } catch (const PictureTooLargeForPaper &error) {
+        return fail(QString::fromUtf8(error.what()), ExitBadInput);
     } catch (const ImageTooLarge &error) {
         return fail(describe(error), ExitBadInput);
     } catch (const FileWriteError &error) {

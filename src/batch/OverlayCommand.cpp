@@ -6,9 +6,13 @@
 #include "core/image/ImageFile.h"
 #include "core/strip/LabelText.h"
 #include "core/image/OutputFile.h"
+#include "core/paper/PaperPages.h"
 #include "core/overlay/OverlayCapture.h"
 #include "core/strip/PlayerCapture.h"
 
+#include <QFileInfo>
+
+#include <cstdlib>
 #include <cstdio>
 
 namespace strobilo::batch {
@@ -19,10 +23,11 @@ void addOverlayOptions(CommandLine &line)
 {
     line.addPositional(QStringLiteral("FILM"), QStringLiteral("The film to read."));
     line.addOption(QStringLiteral("o"), QStringLiteral("FILE"),
-                   QStringLiteral("The image file to write (required): a name ending in .png writes a PNG, any "
-                                  "other a BMP."));
+                   QStringLiteral("The file to write (required): a name ending in .pdf writes a page to print, "
+                                  ".png a PNG, any other a BMP."));
     addFrameChoiceOptions(line);
     addObjectOptions(line);
+    addPaperOptions(line);
     line.addOption(QStringLiteral("time-marks"), QStringLiteral("0|1"),
                    QStringLiteral("1 = each position's time beside it, 0 = the clean picture. Default 1."));
 }
@@ -40,6 +45,7 @@ int runOverlay(const QStringList &arguments)
         const bool timeMarks = integerOption(line, "time-marks", 1, 0, 1) == 1;
         const std::int32_t pixelFormat =
             integerOption(line, "pixel-format", defaultLayoutSettings().pixelFormat, 0, 1);
+        const PaperRequest paper = paperRequest(line);
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
 
@@ -55,8 +61,22 @@ int runOverlay(const QStringList &arguments)
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         OverlayCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
-        const std::optional<StripImage> image = capture.run(settings, scene);
-        saveImageFile(*image, *output, film);
+        // The picture has the excerpt's size: whether it fits the page is
+        // known before the film is read.
+        std::optional<PaperLayout> pages;
+        if (isPdfFileName(*output))
+            pages = layOutOnPaper(wholePicture(QSize(std::abs(settings.sourceRect.right - settings.sourceRect.left),
+                                                     std::abs(settings.sourceRect.bottom - settings.sourceRect.top))),
+                                  paper);
+        std::optional<StripImage> image = capture.run(settings, scene);
+        if (pages) {
+            const PaperCaption caption{QFileInfo(film).fileName(), scene.first, scene.last, settings.timeLapse,
+                                       read.recordedRate, std::nullopt};
+            savePaperPdf(*image, *pages, caption, *output, film);
+        } else {
+            image->setDotsPerInch(imageDotsPerInch(paper));
+            saveImageFile(*image, *output, film);
+        }
         std::printf("%s: %d x %d pixels, %d positions, threshold %d, %d bits per pixel\n", qPrintable(*output),
                     image->width(), image->height(), int(capture.positions().size()), capture.threshold(),
                     image->bitsPerPixel());

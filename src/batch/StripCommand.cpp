@@ -5,9 +5,12 @@
 #include "core/image/ImageFile.h"
 #include "core/strip/LabelText.h"
 #include "core/image/OutputFile.h"
+#include "core/paper/PaperPages.h"
 #include "core/strip/PlayerCapture.h"
 #include "core/strip/StripCapture.h"
 #include "core/strip/StripFile.h"
+
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -18,9 +21,12 @@ namespace {
 void addStripOptions(CommandLine &line)
 {
     line.addPositional(QStringLiteral("FILM"), QStringLiteral("The film to read."));
-    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"), QStringLiteral("The image file to write (required): a name ending in .png "
-                                                                          "writes a PNG, any other a BMP."));
+    line.addOption(QStringLiteral("o"), QStringLiteral("FILE"),
+                   QStringLiteral("The file to write (required): a name ending in .pdf writes pages to print (a "
+                                  "strip too long for one page goes on over the next, never cut through a strip), "
+                                  ".png a PNG, any other a BMP."));
     addFrameChoiceOptions(line);
+    addPaperOptions(line);
     line.addOption(QStringLiteral("excerpt"), QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
                    QStringLiteral("The part of each frame copied into its strip, in pixels of the picture; right "
                                   "and bottom are excluded; swapped corners mirror the excerpt. Default: a band 24 "
@@ -96,6 +102,7 @@ int runStrip(const QStringList &arguments)
         if (!output)
             throw BadArgument(QStringLiteral("-o FILE is required"));
         const LayoutSettings settings = stripSettings(line);
+        const PaperRequest paper = paperRequest(line);
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
 
@@ -127,11 +134,26 @@ int runStrip(const QStringList &arguments)
             std::fprintf(stderr, "strobilo-batch strip: warning: the excerpt does not suit the %s strips; going on\n",
                          settings.orientation == 0 ? "horizontal" : "vertical");
 
+        // A strip too large for the page is refused before the film is read.
+        std::optional<PaperLayout> pages;
+        if (isPdfFileName(*output))
+            pages = layOutOnPaper(stripPicture(plan, settings), paper);
+
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         capture.setFrameTimes(recordedFrameTimes(player, facts, input.captureFps));
-        captureStripFile(capture, plan, settings, scene, *output, film);
+        if (pages) {
+            const std::optional<StripImage> image = capture.run(plan, settings, scene);
+            const double rate = input.captureFps > 0 ? input.captureFps : lengthFrames * 1000.0 / lengthMs;
+            const PaperCaption caption{QFileInfo(film).fileName(), range.start, range.end, settings.timeLapse, rate,
+                                       std::nullopt};
+            savePaperPdf(*image, *pages, caption, *output, film);
+            std::printf("%s: %d pages at %.1f pixels per inch, %d strips\n", qPrintable(*output),
+                        int(pages->pages.size()), pages->dotsPerInch(), capture.stripsCaptured());
+            return ExitOk;
+        }
+        captureStripFile(capture, plan, settings, scene, *output, film, imageDotsPerInch(paper));
         std::printf("%s: %d x %d pixels, %d strips, %d bits per pixel\n", qPrintable(*output), plan.canvasWidth,
                     plan.canvasHeight, capture.stripsCaptured(), settings.pixelFormat == 0 ? 8 : 24);
         return ExitOk;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <optional>
 
 using namespace strobilo;
 
@@ -114,3 +115,41 @@ TEST(ImageFile, AFailedPngWriteLeavesTheExistingFileUntouched)
 }
 
 }  // namespace
+
+TEST(ImageFile, BmpAndPngRecordTheSameResolutionNinetySixDpiUnlessSet)
+{
+    const auto bigEndian = [](const QByteArray &b, qsizetype at) {
+        return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16
+               | std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
+    };
+    const auto littleEndian = [](const QByteArray &b, qsizetype at) {
+        return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8
+               | std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+    };
+    // Pixels per metre: inches per metre 39.3701 times the resolution, rounded.
+    const struct {
+        std::optional<double> dotsPerInch;
+        std::uint32_t perMetre;
+    } cases[] = {{std::nullopt, 3780}, {150.0, 5906}, {300.0, 11811}};
+    QTemporaryDir dir;
+    for (const auto &c : cases)
+        for (const int pixelFormat : {0, 1}) {
+            StripImage image = StripImage::fromRgb(colourfulPicture(9, 4), pixelFormat);
+            if (c.dotsPerInch)
+                image.setDotsPerInch(*c.dotsPerInch);
+            const QString bmp = dir.filePath(QStringLiteral("picture.bmp"));
+            const QString png = dir.filePath(QStringLiteral("picture.png"));
+            saveImageFile(image, bmp);
+            saveImageFile(image, png);
+
+            const QByteArray bmpBytes = fileBytes(bmp);
+            EXPECT_EQ(littleEndian(bmpBytes, 38), c.perMetre);
+            EXPECT_EQ(littleEndian(bmpBytes, 42), c.perMetre);
+            const QByteArray pngBytes = fileBytes(png);
+            const qsizetype phys = pngBytes.indexOf("pHYs");
+            ASSERT_GT(phys, 0) << "no pHYs chunk";
+            EXPECT_EQ(bigEndian(pngBytes, phys + 4), c.perMetre);
+            EXPECT_EQ(bigEndian(pngBytes, phys + 8), c.perMetre);
+            EXPECT_EQ(int(pngBytes[phys + 12]), 1);  // unit: the metre
+        }
+}

@@ -9,6 +9,7 @@
 #include "core/strip/SeriesNames.h"
 #include "core/strip/StripCapture.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace strobilo {
@@ -59,6 +60,12 @@ double Document::recordingRate() const
     if (userRecordingRate_ > 0)
         return userRecordingRate_;
     return film().recordingRate();
+}
+
+PaperCaption Document::paperCaption() const
+{
+    return PaperCaption{QFileInfo(fileName_).fileName(), scene_.start, scene_.end, settings_.timeLapse,
+                        recordingRate(), std::nullopt};
 }
 
 void Document::setRecordingRate(double framesPerSecond)

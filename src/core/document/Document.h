@@ -4,6 +4,7 @@
 #include "core/image/ImageFile.h"
 #include "core/strip/LayoutSettings.h"
 #include "core/overlay/OverlayCapture.h"
+#include "core/paper/PaperPages.h"
 #include "core/image/StripImage.h"
 #include "core/strip/StripPlan.h"
 
@@ -68,6 +69,9 @@ public:
     // The rate strip labels count time at: the one the user set for this
     // film, else the one the film names, else its frame rate.
     double recordingRate() const;
+    // What a page of a picture made now says of it: the film's name, the
+    // scene, the time lapse and the recording rate.
+    PaperCaption paperCaption() const;
     // Until another film is loaded; 0 goes back to the film's own.
     void setRecordingRate(double framesPerSecond);
 

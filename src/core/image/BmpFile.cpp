@@ -61,7 +61,8 @@ bool writeBmp(const StripImage &image, QIODevice &device)
     if (image.isNull())
         throw std::invalid_argument("no image to write");
     const QImage &pixels = image.pixels();
-    BmpRowWriter writer(device, pixels.width(), pixels.height(), image.bitsPerPixel(), pixels.colorTable());
+    BmpRowWriter writer(device, pixels.width(), pixels.height(), image.bitsPerPixel(), pixels.colorTable(),
+                        image.dotsPerMetre());
     for (int y = 0; y < pixels.height(); ++y)
         writer.writeRow(y, pixels.constScanLine(y));
     return writer.finish();
@@ -69,7 +70,8 @@ bool writeBmp(const StripImage &image, QIODevice &device)
 
 }  // namespace
 
-BmpRowWriter::BmpRowWriter(QIODevice &device, int width, int height, int bitsPerPixel, const QList<QRgb> &colorTable)
+BmpRowWriter::BmpRowWriter(QIODevice &device, int width, int height, int bitsPerPixel, const QList<QRgb> &colorTable,
+                           std::int32_t dotsPerMetre)
     : device_(device), width_(width), height_(height), bits_(bitsPerPixel)
 {
     const auto w = static_cast<std::uint32_t>(width);
@@ -100,10 +102,8 @@ BmpRowWriter::BmpRowWriter(QIODevice &device, int width, int height, int bitsPer
     out.u16(static_cast<std::uint16_t>(bits));
     out.u32(0);  // BI_RGB, uncompressed
     out.u32(static_cast<std::uint32_t>(imageBytes));
-    // No resolution is recorded, so the same picture gives the same bytes
-    // on every machine whatever its screen resolution.
-    out.i32(0);
-    out.i32(0);
+    out.i32(dotsPerMetre);
+    out.i32(dotsPerMetre);
     out.u32(bits == 8 ? PaletteEntries : 0);
     out.u32(0);
 

@@ -25,8 +25,10 @@ public:
 // keeps it, a run of rows at a time. Makes the same bytes as saveBmpFile.
 class BmpRowWriter {
 public:
-    // Writes the headers, and for 8 bits per pixel the colour table.
-    BmpRowWriter(QIODevice &device, int width, int height, int bitsPerPixel, const QList<QRgb> &colorTable);
+    // Writes the headers, with the resolution in pixels per metre, and for
+    // 8 bits per pixel the colour table.
+    BmpRowWriter(QIODevice &device, int width, int height, int bitsPerPixel, const QList<QRgb> &colorTable,
+                 std::int32_t dotsPerMetre);
     BmpRowWriter(const BmpRowWriter &) = delete;
     BmpRowWriter &operator=(const BmpRowWriter &) = delete;
 

@@ -3,6 +3,7 @@
 #include "core/image/HalftonePalette.h"
 #include "core/image/ImageLimits.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace strobilo {
@@ -23,6 +24,26 @@ QImage toHalftoneIndexed(const QImage &rgb32)
 }
 
 }  // namespace
+
+std::int32_t dotsPerMetre(double dotsPerInch)
+{
+    return static_cast<std::int32_t>(std::lround(dotsPerInch / 0.0254));
+}
+
+StripImage::StripImage(QImage pixels) : pixels_(std::move(pixels))
+{
+    // Qt would take the screen's resolution, which differs from machine to
+    // machine; a file's bytes should not.
+    setDotsPerInch(DefaultDotsPerInch);
+}
+
+void StripImage::setDotsPerInch(double dotsPerInch)
+{
+    if (pixels_.isNull())
+        return;
+    pixels_.setDotsPerMeterX(strobilo::dotsPerMetre(dotsPerInch));
+    pixels_.setDotsPerMeterY(strobilo::dotsPerMetre(dotsPerInch));
+}
 
 StripImage StripImage::fromRgb(const QImage &rgb, std::int32_t pixelFormat)
 {

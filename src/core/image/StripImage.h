@@ -6,6 +6,13 @@
 
 namespace strobilo {
 
+// The resolution a picture records until one is asked for: a common
+// screen's, so a viewer shows it pixel for pixel.
+inline constexpr double DefaultDotsPerInch = 96.0;
+
+// Pixels per metre, as BMP and PNG headers keep a resolution.
+std::int32_t dotsPerMetre(double dotsPerInch);
+
 // A finished picture in one of the two file pixel formats: 8 bits per
 // pixel with a 256-entry colour table, or 24 bits per pixel. This is what
 // the result window shows and what a BMP file holds.
@@ -30,8 +37,12 @@ public:
     const QImage &pixels() const { return pixels_; }
     QRgb pixel(int x, int y) const { return pixels_.pixel(x, y); }
 
+    // The resolution its files record; DefaultDotsPerInch until set.
+    std::int32_t dotsPerMetre() const { return pixels_.dotsPerMeterX(); }
+    void setDotsPerInch(double dotsPerInch);
+
 private:
-    explicit StripImage(QImage pixels) : pixels_(std::move(pixels)) {}
+    explicit StripImage(QImage pixels);
 
     QImage pixels_;
 };

@@ -2,6 +2,9 @@
 
 #include "core/image/ImageErrors.h"
 #include "core/image/ImageLimits.h"
+#include "core/paper/PaperLayout.h"
+
+#include <QLocale>
 
 #include <cerrno>
 
@@ -74,6 +77,10 @@ QString errorText(const std::exception &error)
         return imageText(*image);
     if (const auto *file = dynamic_cast<const FileWriteError *>(&error))
         return fileText(*file);
+    if (const auto *paper = dynamic_cast<const PictureTooLargeForPaper *>(&error))
+        return QStringLiteral("Bei dieser Auflösung ist das Bild %1 × %2 mm groß und passt nicht auf die Seite")
+            .arg(QLocale(QLocale::German).toString(paper->widthMm, 'f', 1),
+                 QLocale(QLocale::German).toString(paper->heightMm, 'f', 1));
     return QString::fromUtf8(error.what());
 }
 

@@ -3,8 +3,10 @@
 #include "core/PictureFit.h"
 #include "core/document/Document.h"
 #include "core/film/FilmError.h"
+#include "core/film/FilmFileTypes.h"
 #include "core/film/FilmPlayer.h"
 #include "core/film/RecordingRate.h"
+#include "core/film/SampleFilmFolder.h"
 #include "ui/common/FilmErrorText.h"
 #include "ui/common/GlyphMenuBarStyle.h"
 #include "ui/common/Glyphs.h"
@@ -97,13 +99,8 @@ QAction *menuBarItem(QMenuBar *bar, const QString &caption, MenuGlyph glyph, con
 // Every kind of film the player opens; cameras often write upper-case endings.
 QString filmNameFilter()
 {
-    static const QStringList endings = {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
-                                        QStringLiteral("mkv"), QStringLiteral("webm"), QStringLiteral("avi"),
-                                        QStringLiteral("mpg"), QStringLiteral("mpeg"), QStringLiteral("wmv"),
-                                        QStringLiteral("mts"), QStringLiteral("m2ts"), QStringLiteral("ts"),
-                                        QStringLiteral("3gp"), QStringLiteral("ogv"), QStringLiteral("flv")};
     QStringList patterns;
-    for (const QString &ending : endings)
+    for (const QString &ending : filmFileEndings())
         patterns << QStringLiteral("*.") + ending << QStringLiteral("*.") + ending.toUpper();
     return QStringLiteral("Video-Dateien (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
@@ -462,7 +459,8 @@ void MainWindow::showNoFilm()
 
 void MainWindow::chooseAndOpenFilm()
 {
-    openDialog_->setDirectory(lastFilmFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : lastFilmFolder_);
+    openDialog_->setDirectory(lastFilmFolder_.isEmpty() ? sampleFilmFolder(QCoreApplication::applicationDirPath())
+                                                        : lastFilmFolder_);
     if (openDialog_->exec() != QDialog::Accepted || openDialog_->selectedFiles().isEmpty())
         return;
     openFilm(openDialog_->selectedFiles().first());
@@ -572,7 +570,7 @@ void MainWindow::makeStrip()
     };
     if (orientation == OverlayPicture) {
         if (const std::optional<StripImage> image = document_.makeOverlay(betweenFrames))
-            offerToSave(*image);
+            offerToSave(*image, wholePicture(image->pixels().size()));
         return;
     }
     const StripJob job = document_.planStrip();
@@ -582,11 +580,12 @@ void MainWindow::makeStrip()
                == ResultYes)
         return;
     if (const std::optional<StripImage> image = document_.makeStrip(job, betweenFrames))
-        offerToSave(*image);
+        offerToSave(*image, stripPicture(job.plan, job.settings));
 }
 
-void MainWindow::offerToSave(const StripImage &image)
+void MainWindow::offerToSave(const StripImage &image, const PaperPicture &onPaper)
 {
+    resultWindow_.setPaperSheet(onPaper, document_.paperCaption());
     resultWindow_.setStartFolder(lastFilmFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : lastFilmFolder_);
     resultWindow_.setInputFilm(document_.filmFileName());
     resultWindow_.presentAndOfferSave(image);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/paper/PaperLayout.h"
+
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
@@ -86,7 +88,7 @@ private:
     void showCurrentFrame();
 
     void exportSeries();
-    void offerToSave(const StripImage &image);
+    void offerToSave(const StripImage &image, const PaperPicture &onPaper);
 
     Document &document_;
     LayoutDialog &layoutDialog_;

@@ -1,9 +1,11 @@
 #include "ui/result/ResultWindow.h"
 
 #include "core/image/StripImage.h"
+#include "ui/common/ErrorTexts.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/result/StripPictureView.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -45,7 +48,12 @@ ResultWindow::ResultWindow(QWidget *parent)
     , yesButton_(new QPushButton(YesCaption, saveQuestion_))
     , noButton_(new QPushButton(NoCaption, saveQuestion_))
     , zoomHint_(new QLabel(QStringLiteral("Strg + Mausrad: Zoom   Strg+0: 100 %   Strg+F: ganzes Bild"), saveQuestion_))
+    , printButton_(new QPushButton(QStringLiteral("&Drucken …"), saveQuestion_))
+    , pdfButton_(new QPushButton(QStringLiteral("Als &PDF speichern …"), saveQuestion_))
+    , dotsPerInch_(new QSpinBox(saveQuestion_))
+    , paperSize_(new QComboBox(saveQuestion_))
     , saveDialog_(new QFileDialog(this))
+    , pdfDialog_(new QFileDialog(this))
     , lastFileName_(QStringLiteral("serie.bmp"))
     , startFolder_(QCoreApplication::applicationDirPath())
 {
@@ -70,8 +78,38 @@ ResultWindow::ResultWindow(QWidget *parent)
     auto *questionLayout = new QVBoxLayout(saveQuestion_);
     questionLayout->setContentsMargins(6, 4, 6, 4);
     questionLayout->addLayout(questionRow);
+
+    printButton_->setObjectName(QStringLiteral("PrintButton"));
+    pdfButton_->setObjectName(QStringLiteral("PdfButton"));
+    dotsPerInch_->setObjectName(QStringLiteral("DotsPerInch"));
+    paperSize_->setObjectName(QStringLiteral("PaperSize"));
+    // 0 stands for "as large as the page allows".
+    dotsPerInch_->setRange(0, 2400);
+    dotsPerInch_->setSpecialValueText(QStringLiteral("seitenfüllend"));
+    dotsPerInch_->setSuffix(QStringLiteral(" Pixel pro Zoll"));
+    paperSize_->addItem(QStringLiteral("A4"), int(QPageSize::A4));
+    paperSize_->addItem(QStringLiteral("A3"), int(QPageSize::A3));
+    paperSize_->addItem(QStringLiteral("Letter"), int(QPageSize::Letter));
+    auto *paperRow = new QHBoxLayout;
+    auto *sizeLabel = new QLabel(QStringLiteral("&Größe auf Papier:"), saveQuestion_);
+    sizeLabel->setBuddy(dotsPerInch_);
+    paperRow->addWidget(sizeLabel);
+    paperRow->addWidget(dotsPerInch_);
+    paperRow->addWidget(paperSize_);
+    paperRow->addStretch();
+    paperRow->addWidget(printButton_);
+    paperRow->addWidget(pdfButton_);
+    questionLayout->addLayout(paperRow);
+    connect(printButton_, &QPushButton::clicked, this, &ResultWindow::printOnPaper);
+    connect(pdfButton_, &QPushButton::clicked, this, &ResultWindow::saveAsPdf);
     questionLayout->addWidget(zoomHint_);
     zoomHint_->setObjectName(QStringLiteral("ZoomHint"));
+
+    // The window is sized to the image plus the question's full height: a
+    // small image's area may be smaller than a scroll area would ask for,
+    // and the rows below it never give up any of their height.
+    scrollArea_->setMinimumSize(1, 1);
+    saveQuestion_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -97,6 +135,13 @@ ResultWindow::ResultWindow(QWidget *parent)
             saveDialog_->selectFile(typed.completeBaseName() + QLatin1Char('.') + suffix);
     });
 
+    pdfDialog_->setObjectName(QStringLiteral("PdfDialog1"));
+    pdfDialog_->setWindowTitle(QStringLiteral("Als PDF speichern"));
+    pdfDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    pdfDialog_->setFileMode(QFileDialog::AnyFile);
+    pdfDialog_->setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    pdfDialog_->setDefaultSuffix(QStringLiteral("pdf"));
+
     const auto addShortcut = [this](const QKeySequence &keys, auto action) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
     };
@@ -111,6 +156,7 @@ void ResultWindow::showImage(const StripImage &image)
 {
     if (image.isNull())
         throw std::invalid_argument("no strip image to show");
+    shown_ = image;
     pictureView_->setPicture(image.pixels());
 
     const QScreen *shownOn = screen();
@@ -185,6 +231,56 @@ void ResultWindow::presentAndOfferSave(const StripImage &image)
     saveImageFile(image, fileName, inputFilm_);
     lastSavedFormat_ = imageFileFormatFor(fileName);
     emit savedAs(lastSavedFormat_);
+}
+
+void ResultWindow::setPaperSheet(const PaperPicture &picture, const PaperCaption &caption)
+{
+    paperPicture_ = picture;
+    paperCaption_ = caption;
+}
+
+PaperRequest ResultWindow::paperRequest() const
+{
+    PaperRequest request{QPageSize(QPageSize::PageSizeId(paperSize_->currentData().toInt())), std::nullopt};
+    if (dotsPerInch_->value() > 0)
+        request.dotsPerInch = dotsPerInch_->value();
+    return request;
+}
+
+PaperPicture ResultWindow::paperPicture() const
+{
+    // A description left from another image does not fit this one.
+    if (paperPicture_.pixels != shown_.pixels().size())
+        return wholePicture(shown_.pixels().size());
+    return paperPicture_;
+}
+
+void ResultWindow::printOnPaper()
+{
+    if (shown_.isNull())
+        return;
+    try {
+        printer_.print(this, shown_, paperPicture(), paperCaption_, paperRequest().dotsPerInch);
+    } catch (const std::exception &error) {
+        showErrorBox(errorText(error));
+    }
+}
+
+void ResultWindow::saveAsPdf()
+{
+    if (shown_.isNull())
+        return;
+    try {
+        // A picture too large for the page is reported before a name is asked.
+        const PaperLayout layout = layOutOnPaper(paperPicture(), paperRequest());
+        pdfDialog_->setDirectory(startFolder_);
+        pdfDialog_->selectFile(QFileInfo(lastFileName_).completeBaseName() + QStringLiteral(".pdf"));
+        if (pdfDialog_->exec() != QDialog::Accepted || pdfDialog_->selectedFiles().isEmpty())
+            return;
+        savePaperPdf(shown_, layout, paperCaption_, pdfDialog_->selectedFiles().first(), inputFilm_);
+    } catch (const std::exception &error) {
+        showErrorBox(errorText(error));
+    }
 }
 
 void ResultWindow::setStartFolder(const QString &folder)
@@ -263,6 +359,7 @@ QString ResultWindow::chooseFileName()
 void ResultWindow::releasePicture()
 {
     pictureView_->setPicture(QImage());
+    shown_ = StripImage();
 }
 
 }  // namespace strobilo

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "core/image/ImageFile.h"
+#include "core/paper/PaperPages.h"
+#include "core/image/StripImage.h"
+#include "ui/print/PaperPrinter.h"
 
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
 class QFileDialog;
 class QLabel;
+class QSpinBox;
 class QPushButton;
 class QScrollArea;
 
@@ -20,7 +25,9 @@ class StripPictureView;
 // whether to save it. The window never exceeds the screen's available
 // area: a larger image opens zoomed to fit, with scroll bars once zoomed
 // in (Ctrl + mouse wheel, Ctrl++ and Ctrl+-; Ctrl+0 shows 100 %, Ctrl+F
-// fits again).
+// fits again). Below the question, "Drucken …" and "Als PDF speichern …" put
+// the image on paper, at the pixels per inch given there or as large as the
+// page allows.
 class ResultWindow : public QWidget {
     Q_OBJECT
 
@@ -32,6 +39,15 @@ public:
     // the filter chosen), then hides the window. Errors of the save
     // (FileWriteError) leave the window hidden and are passed on.
     void presentAndOfferSave(const StripImage &image);
+
+    // What the next image is on paper: its slots (for a strip) and what the
+    // page header says. Without it the image is put on paper whole.
+    void setPaperSheet(const PaperPicture &picture, const PaperCaption &caption);
+
+    // The paper actions of the buttons: each asks for a printer or a file
+    // name and reports its errors in the error box; the question stays.
+    void printOnPaper();
+    void saveAsPdf();
 
     // The folder the save dialog opens in; the program's folder until set.
     void setStartFolder(const QString &folder);
@@ -61,6 +77,8 @@ protected:
 
 private:
     bool askToSave();
+    PaperRequest paperRequest() const;
+    PaperPicture paperPicture() const;
     QString chooseFileName();
     void releasePicture();
 
@@ -70,7 +88,16 @@ private:
     QPushButton *yesButton_;
     QPushButton *noButton_;
     QLabel *zoomHint_;
+    QPushButton *printButton_;
+    QPushButton *pdfButton_;
+    QSpinBox *dotsPerInch_;
+    QComboBox *paperSize_;
     QFileDialog *saveDialog_;
+    QFileDialog *pdfDialog_;
+    PaperPrinter printer_;
+    StripImage shown_;
+    PaperPicture paperPicture_;
+    PaperCaption paperCaption_;
     QString lastFileName_;
     QString startFolder_;
     QString inputFilm_;

@@ -33,6 +33,7 @@ endfunction()
 
 strobilo_use_cups_server(ui.window_printer_test ${cups_pdf_server} CupsPdfPrinter)
 strobilo_use_cups_server(ui.no_default_printer_test ${cups_empty_server} CupsNoPrinter)
+strobilo_use_cups_server(ui.result_paper_test ${cups_pdf_server} CupsPdfPrinter)
 
 add_test(NAME ui.no_default_printer_test.without_server COMMAND no_default_printer_test)
 set_tests_properties(ui.no_default_printer_test.without_server PROPERTIES
