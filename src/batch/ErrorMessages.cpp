@@ -2,6 +2,9 @@
 
 #include "core/image/ImageLimits.h"
 
+#include <QDir>
+#include <QLocale>
+
 namespace strobilo::batch {
 
 QString describe(const ImageTooLarge &error)
@@ -32,6 +35,20 @@ QString describe(const FileWriteError &error)
         return QStringLiteral("%1 is not a regular file; only files are written").arg(error.fileName());
     case FileWriteError::Reason::IsTheInput:
         return QStringLiteral("%1 is the film being read; it would be overwritten").arg(error.fileName());
+    }
+    return QString::fromUtf8(error.what());
+}
+
+QString describe(const WorkingSpaceShort &error)
+{
+    const QString needed = QLocale::c().formattedDataSize(error.bytesNeeded(), 1, QLocale::DataSizeTraditionalFormat);
+    const QString reason = error.systemReason().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error.systemReason());
+    switch (error.place()) {
+    case WorkingSpaceShort::Place::Memory:
+        return QStringLiteral("not enough memory: the run needs about %1%2").arg(needed, reason);
+    case WorkingSpaceShort::Place::TemporaryFile:
+        return QStringLiteral("no room for the frames' temporary file in %1: it needs %2%3")
+            .arg(QDir::tempPath(), needed, reason);
     }
     return QString::fromUtf8(error.what());
 }
