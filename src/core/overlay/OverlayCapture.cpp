@@ -26,7 +26,7 @@ namespace {
 
 // The background sample's rows are worked through in bands of at most
 // these many bytes when its frames lie in the file.
-constexpr std::int64_t MostBandBytes = std::int64_t(16) << 20;
+constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 
 // Beyond these many pixels an excerpt's objects are found one frame at a
 // time: a second finder's working memory (five bytes a pixel) would cost

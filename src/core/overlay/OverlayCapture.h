@@ -53,9 +53,10 @@ struct OverlayPosition {
 // budget.
 class OverlayCapture {
 public:
-    // Frames beyond it are no slower to read back from the file than to
-    // copy, so a small budget costs little time.
-    static constexpr std::int64_t DefaultFrameBudgetBytes = std::int64_t(48) << 20;
+    // Frames beyond it wait in the temporary file, mostly still in the
+    // system's file cache; reading them back costs far less than decoding,
+    // so a small budget costs little time.
+    static constexpr std::int64_t DefaultFrameBudgetBytes = std::int64_t(16) << 20;
 
     OverlayCapture(FrameStepper &player, PictureSource &pictures, LabelDrawing labels);
 
