@@ -107,6 +107,8 @@ int runCommand(CommandLine &line, const QStringList &arguments, const std::funct
         return fail(describe(error), ExitWriteFailed);
     } catch (const OutputRefused &error) {
         return fail(QString::fromStdString(error.what()), ExitWriteFailed);
+    } catch (const WorkingSpaceShort &error) {
+        return fail(describe(error), ExitWriteFailed);
     } catch (const FilmError &error) {
         // The film opened but then failed the player.
         return fail(QString::fromUtf8(error.what()), ExitBadInput);

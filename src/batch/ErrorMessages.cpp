@@ -2,6 +2,9 @@
 
 #include "core/image/ImageLimits.h"
 
+#include <QDir>
+#include <QLocale>
+
 namespace strobilo::batch {
 
 namespace {
@@ -49,6 +52,20 @@ QString describe(const FileWriteError &error)
     return text + (series->filesWritten() == 1 ? QStringLiteral("; the series stops after 1 file written")
                                                : QStringLiteral("; the series stops after %1 files written")
                                                      .arg(series->filesWritten()));
+}
+
+QString describe(const WorkingSpaceShort &error)
+{
+    const QString needed = QLocale::c().formattedDataSize(error.bytesNeeded(), 1, QLocale::DataSizeTraditionalFormat);
+    const QString reason = error.systemReason().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error.systemReason());
+    switch (error.place()) {
+    case WorkingSpaceShort::Place::Memory:
+        return QStringLiteral("not enough memory: the run needs about %1%2").arg(needed, reason);
+    case WorkingSpaceShort::Place::TemporaryFile:
+        return QStringLiteral("no room for the frames' temporary file in %1: it needs %2%3")
+            .arg(QDir::tempPath(), needed, reason);
+    }
+    return QString::fromUtf8(error.what());
 }
 
 }  // namespace strobilo::batch

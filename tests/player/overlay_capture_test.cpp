@@ -4,9 +4,11 @@
 // time marks keep off the discs; the memory budget never changes a pixel.
 
 #include "FilmFixtures.h"
+#include "../core/FileSizeLimit.h"
 
 #include "core/image/BmpFile.h"
 #include "core/overlay/OverlayCapture.h"
+#include "core/overlay/WorkingSpaceShort.h"
 #include "fixtures/MovingDisc.h"
 #include "core/strip/PlayerCapture.h"
 #include "player/MediaPlayer.h"
@@ -201,17 +203,44 @@ TEST(OverlayCapture, TheSamePictureByteForByteWhateverTheMemoryBudget)
     settings.pixelFormat = 0;
 
     const std::optional<StripImage> held = capture.run(settings, scene);
-    ASSERT_EQ(capture.framesFetchedAgain(), 0);
+    ASSERT_EQ(capture.framesInFile(), 0);
     const std::vector<OverlayPosition> heldPositions = capture.positions();
-    // Room for the background sample alone: every other frame comes again.
+    const int heldThreshold = capture.threshold();
+    // No room in memory: every frame waits in the file, and the background
+    // and the noise are worked out a row at a time.
     capture.setFrameBudget(1);
-    const std::optional<StripImage> fetched = capture.run(settings, scene);
-    ASSERT_TRUE(held && fetched);
-    EXPECT_GT(capture.framesFetchedAgain(), 0);
-    EXPECT_EQ(encodeBmp(*fetched), encodeBmp(*held));
+    const std::optional<StripImage> filed = capture.run(settings, scene);
+    ASSERT_TRUE(held && filed);
+    EXPECT_EQ(capture.framesInFile(), int(heldPositions.size()));
+    EXPECT_EQ(capture.threshold(), heldThreshold);
+    EXPECT_EQ(encodeBmp(*filed), encodeBmp(*held));
     ASSERT_EQ(capture.positions().size(), heldPositions.size());
     for (std::size_t i = 0; i < heldPositions.size(); ++i)
         EXPECT_EQ(capture.positions()[i].centre, heldPositions[i].centre) << i;
+}
+
+TEST(OverlayCapture, NoRoomForTheFramesSaysHowMuchWasNeeded)
+{
+    Film film;
+    PlayerStepper stepper(film.player);
+    CurrentFramePicture pictures(film.player);
+    BoxLabels labels;
+    OverlayCapture capture(stepper, pictures, labels.drawing());
+    const CaptureScene scene = captureScene(3, 46, film.lengthFrames);
+    const OverlaySettings settings = overlaySettings(1, true);
+    // Memory for two frames; the file may not grow past one more.
+    const QRect excerpt = toQRect(settings.sourceRect).normalized();
+    const std::int64_t frameBytes = std::int64_t((3 * excerpt.width() + 3) / 4 * 4) * excerpt.height();
+    capture.setFrameBudget(2 * frameBytes);
+    const strobilo::testing::FileSizeLimit limit(frameBytes + 1);
+    try {
+        capture.run(settings, scene);
+        FAIL() << "the run went through without room for its frames";
+    } catch (const WorkingSpaceShort &error) {
+        EXPECT_EQ(error.place(), WorkingSpaceShort::Place::TemporaryFile);
+        EXPECT_EQ(error.bytesNeeded(), (scene.last - scene.first + 1 - 2) * frameBytes);
+        EXPECT_FALSE(error.systemReason().isEmpty());
+    }
 }
 
 TEST(OverlayCapture, ReportsProgressToTheEndAndCanBeAbandoned)

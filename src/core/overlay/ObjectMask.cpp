@@ -73,21 +73,29 @@ void filter3x3(const std::vector<std::uint8_t> &in, std::vector<std::uint8_t> &o
 
 int automaticThreshold(const std::vector<QImage> &sample, const QImage &background)
 {
-    std::array<std::int64_t, 766> histogram{};
-    std::int64_t total = 0;
-    for (const QImage &frame : sample) {
-        for (int y = 0; y < frame.height(); ++y) {
-            const uchar *a = frame.constScanLine(y);
-            const uchar *b = background.constScanLine(y);
-            for (int x = 0; x < frame.width(); ++x)
-                ++histogram[static_cast<std::size_t>(colourDistance(a + 3 * x, b + 3 * x))];
-        }
-        total += std::int64_t(frame.width()) * frame.height();
+    NoiseLevel noise;
+    for (const QImage &frame : sample)
+        noise.add(frame, background);
+    return noise.threshold();
+}
+
+void NoiseLevel::add(const QImage &frame, const QImage &background)
+{
+    for (int y = 0; y < frame.height(); ++y) {
+        const uchar *a = frame.constScanLine(y);
+        const uchar *b = background.constScanLine(y);
+        for (int x = 0; x < frame.width(); ++x)
+            ++histogram_[static_cast<std::size_t>(colourDistance(a + 3 * x, b + 3 * x))];
     }
+    total_ += std::int64_t(frame.width()) * frame.height();
+}
+
+int NoiseLevel::threshold() const
+{
     std::int64_t seen = 0;
     int median = 0;
-    while (median < 765 && 2 * (seen + histogram[static_cast<std::size_t>(median)]) <= total)
-        seen += histogram[static_cast<std::size_t>(median++)];
+    while (median < 765 && 2 * (seen + histogram_[static_cast<std::size_t>(median)]) <= total_)
+        seen += histogram_[static_cast<std::size_t>(median++)];
     return std::max(MinAutomaticThreshold, 4 * median);
 }
 

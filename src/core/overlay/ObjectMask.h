@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,19 @@ inline constexpr int MinAutomaticThreshold = 30;
 // least MinAutomaticThreshold. Most pixels of a frame show the background,
 // so the median measures their noise and ignores the object.
 int automaticThreshold(const std::vector<QImage> &sample, const QImage &background);
+
+// The same threshold, with the distances gathered piece by piece (a band
+// of rows of the frames and the background at a time).
+class NoiseLevel {
+public:
+    // frame and background: Format_RGB888, of one size.
+    void add(const QImage &frame, const QImage &background);
+    int threshold() const;
+
+private:
+    std::array<std::int64_t, 766> histogram_{};
+    std::int64_t total_ = 0;
+};
 
 // The pixels of one frame that show the moving object: one byte a pixel,
 // 1 for the object.

@@ -1,15 +1,16 @@
 #include "core/overlay/OverlayCapture.h"
 
 #include "core/overlay/BackgroundSample.h"
+#include "core/overlay/FrameStore.h"
+#include "core/overlay/WorkingSpaceShort.h"
 #include "core/image/ImageLimits.h"
 #include "core/overlay/ObjectMask.h"
 #include "core/overlay/OverlayComposer.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <future>
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace strobilo {
@@ -23,51 +24,58 @@ OverlayCapture::OverlayCapture(FrameStepper &player, PictureSource &pictures, La
 
 namespace {
 
-// Frames held between the passes, one below the other in a single block,
-// which lies in huge pages where the system offers them: taking hundreds of
-// megabytes page by page cost more than finding the objects in them.
-class FrameShelf {
-public:
-    FrameShelf(QSize frameSize, std::int64_t places)
-        : frameSize_(frameSize)
-        , block_(places > 0 ? newLargeImage(QSize(frameSize.width(), int(frameSize.height() * places)),
-                                            QImage::Format_RGB888)
-                            : QImage())
-        , places_(places)
-    {
-    }
+// The background sample's rows are worked through in bands of at most
+// these many bytes when its frames lie in the file.
+constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 
-    bool full() const { return used_ == places_; }
-    // The next free place, as an image of the frame size.
-    QImage take()
-    {
-        if (full())
-            throw std::logic_error("no place left on the frame shelf");
-        uchar *first = block_.scanLine(int(used_++ * frameSize_.height()));
-        return QImage(first, frameSize_.width(), frameSize_.height(), block_.bytesPerLine(), QImage::Format_RGB888);
-    }
+// Beyond these many pixels an excerpt's objects are found one frame at a
+// time: a second finder's working memory (five bytes a pixel) would cost
+// more than the second core gains.
+constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
 
-    // Gives a frame's memory back to the system; its place stays taken.
-    // Only whole huge pages go: splitting one slows reading its neighbours
-    // more than the memory is worth.
-    void giveBack(QImage &frame)
-    {
-        constexpr auto pageSize = static_cast<std::uintptr_t>(HugePageBytes);
-        const auto begin = reinterpret_cast<std::uintptr_t>(frame.constBits());
-        const auto end = begin + static_cast<std::uintptr_t>(frame.sizeInBytes());
-        const std::uintptr_t first = (begin + pageSize - 1) / pageSize * pageSize;
-        const std::uintptr_t last = end / pageSize * pageSize;
-        frame = QImage();
-        if (first < last)
-            madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+// The still background: per pixel the median of the sampled frames
+// (indices into the store), worked out a band of rows at a time, so that
+// frames in the file are read a band at a time. Gathers the sample's noise
+// on the way when asked to.
+QImage stillBackground(const FrameStore &store, const std::vector<std::int64_t> &sampled, std::int64_t bandBytes,
+                       NoiseLevel *noise)
+{
+    const QSize size = store.frameSize();
+    const std::int64_t sampleRowBytes = std::int64_t(sampled.size()) * store.frameBytes() / size.height();
+    const bool inMemory = sampled.back() < store.inMemory();
+    const int bandRows = inMemory ? size.height()
+                                  : int(std::clamp<std::int64_t>(bandBytes / sampleRowBytes, 1, size.height()));
+    QImage background;
+    std::vector<QImage> bands(sampled.size());
+    for (int top = 0; top < size.height(); top += bandRows) {
+        const int rows = std::min(bandRows, size.height() - top);
+        BackgroundSample sample;
+        for (std::size_t i = 0; i < sampled.size(); ++i)
+            sample.add(store.band(sampled[i], top, rows, bands[i]));
+        const QImage median = sample.median();
+        if (noise)
+            for (const QImage &frame : sample.frames())
+                noise->add(frame, median);
+        if (rows == size.height())
+            return median;
+        if (background.isNull())
+            background = requireAllocated(QImage(size, QImage::Format_RGB888), size);
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(median.constScanLine(y), 3 * size.width(), background.scanLine(top + y));
     }
+    return background;
+}
 
-private:
-    QSize frameSize_;
-    QImage block_;
-    std::int64_t places_;
-    std::int64_t used_ = 0;
-};
+// About the bytes of memory a run over an excerpt of width x height needs
+// besides the frames held in memory: frames being captured and read back,
+// the background and its sample's bands, the object finders' masks and the
+// composer's picture and weights (about 13 bytes a pixel).
+std::int64_t workingBytes(std::int64_t width, std::int64_t height)
+{
+    const std::int64_t pixels = width * height;
+    const int finders = pixels <= MostPixelsSideBySide ? 2 : 1;
+    return 4 * 3 * pixels + MostBandBytes + finders * 5 * pixels + 13 * pixels;
+}
 
 }  // namespace
 
@@ -114,19 +122,6 @@ void OverlayCapture::captureExcerpt(const IntRect &sourceRect, QImage &into)
     }
 }
 
-void OverlayCapture::fetchAgain(std::size_t index, const IntRect &sourceRect, QImage &into)
-{
-    const int wanted = positions_[index].frame;
-    // Step on from the frame fetched just before, as the first pass did;
-    // seek when that does not land on the frame.
-    if (fetchedAgain_ > 0 && player_.position() < wanted)
-        player_.stepBy(wanted - player_.position());
-    if (player_.position() != wanted)
-        player_.seekTo(wanted);
-    ++fetchedAgain_;
-    captureExcerpt(sourceRect, into);
-}
-
 std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, const CaptureScene &scene,
                                               const OverlayProgress &progress, const FrameObject &alsoTell)
 {
@@ -156,30 +151,35 @@ bool OverlayCapture::passes(const OverlaySettings &settings, const CaptureScene 
                             const FrameObject &tell)
 {
     positions_.clear();
-    fetchedAgain_ = 0;
+    framesInFile_ = 0;
     const IntRect &source = settings.sourceRect;
     const std::int64_t width = std::abs(std::int64_t(source.right) - source.left);
     const std::int64_t height = std::abs(std::int64_t(source.bottom) - source.top);
     ensureImageCanBeCreated(width, height);
     if (settings.timeLapse < 1)
         throw std::invalid_argument("time lapse must be at least 1");
+    try {
+        return capture(settings, scene, progress, toldBackground, tell);
+    } catch (const std::bad_alloc &) {
+        throw WorkingSpaceShort(WorkingSpaceShort::Place::Memory, frameBudget_ + workingBytes(width, height));
+    } catch (const ImageTooLarge &error) {
+        if (error.reason() != ImageTooLarge::Reason::OutOfMemory)
+            throw;
+        throw WorkingSpaceShort(WorkingSpaceShort::Place::Memory, frameBudget_ + workingBytes(width, height));
+    }
+}
 
+bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
+                             const std::function<void(const QImage &background)> &toldBackground,
+                             const FrameObject &tell)
+{
+    const IntRect &source = settings.sourceRect;
+    const QSize size(std::abs(source.right - source.left), std::abs(source.bottom - source.top));
     const int count = (scene.last - scene.first) / settings.timeLapse + 1;
-    const std::vector<int> sampled = BackgroundSample::sampledIndices(count);
-    const std::int64_t frameBytes = 3 * width * height;
-    // The sample is held in any case; whole frames are kept while they fit
-    // beside it.
-    const std::int64_t sampleBytes = std::int64_t(sampled.size()) * frameBytes;
-    const std::int64_t keptCount = std::min<std::int64_t>(count - std::int64_t(sampled.size()),
-                                                          std::max<std::int64_t>(0, frameBudget_ - sampleBytes) / frameBytes);
-    std::optional<FrameShelf> shelf(std::in_place, QSize(int(width), int(height)),
-                                    std::int64_t(sampled.size()) + keptCount);
-    bool keeping = true;
-    std::int64_t keptOutsideSample = 0;
-    std::vector<QImage> kept;
-    // Frames neither kept nor in the sample pass through one image.
-    QImage passing;
-    BackgroundSample sample;
+    // Every frame is captured once and kept, in memory while the budget
+    // lasts, then in the store's file.
+    FrameStore store(size, count, frameBudget_);
+    QImage spare;
     const auto cancelled = [&] { return progress.cancelled && progress.cancelled(); };
     const auto report = [&](int done, int total) {
         if (progress.report)
@@ -192,20 +192,10 @@ bool OverlayCapture::passes(const OverlaySettings &settings, const CaptureScene 
     player_.seekTo(scene.first);
     int shown = player_.position();
     for (int index = 0; index < count; ++index) {
-        const bool inSample = std::binary_search(sampled.begin(), sampled.end(), index);
-        if (keeping && !inSample) {
-            keeping = keptOutsideSample < keptCount;
-            keptOutsideSample += keeping ? 1 : 0;
-        }
-        QImage frame = inSample || keeping ? shelf->take() : std::exchange(passing, QImage());
+        QImage frame = store.placeFor(index, spare);
         captureExcerpt(source, frame);
+        store.keep(index, frame);
         positions_.push_back({shown, clock.time(), clock.decimals(), false, {}});
-        if (inSample)
-            sample.add(frame);
-        if (keeping)
-            kept.push_back(frame);
-        else if (!inSample)
-            passing = std::move(frame);
         report(index + 1, 2 * count);
         if (cancelled())
             return false;
@@ -219,40 +209,38 @@ bool OverlayCapture::passes(const OverlaySettings &settings, const CaptureScene 
         clock.advanceTo(reached);
         shown = reached;
     }
-
-    const QImage background = sample.median();
-    threshold_ = settings.threshold > 0 ? settings.threshold : automaticThreshold(sample.frames(), background);
-    // Sample frames beyond those kept are done with.
-    std::vector<QImage> sampleFrames = sample.frames();
-    sample = BackgroundSample();
-    for (std::size_t i = 0; i < sampleFrames.size(); ++i)
-        if (std::size_t(sampled[i]) >= kept.size())
-            shelf->giveBack(sampleFrames[i]);
-    sampleFrames.clear();
-
     const int captured = static_cast<int>(positions_.size());
+    framesInFile_ = std::max(0, captured - int(store.inMemory()));
+
+    // The sample spreads over the frames planned; a run ended early has those of them it reached.
+    std::vector<std::int64_t> sampled;
+    for (const int index : BackgroundSample::sampledIndices(count))
+        if (index < captured)
+            sampled.push_back(index);
+    NoiseLevel noise;
+    const QImage background = stillBackground(store, sampled, std::min(frameBudget_, MostBandBytes),
+                                              settings.threshold > 0 ? nullptr : &noise);
+    threshold_ = settings.threshold > 0 ? settings.threshold : noise.threshold();
     if (toldBackground)
         toldBackground(background);
-    // Two frames at a time, their objects found side by side on two cores;
-    // they are placed in order. Frames taken again from the player come
-    // into one image of each pair.
-    ObjectFinder finders[2] = {ObjectFinder(background, threshold_), ObjectFinder(background, threshold_)};
-    QImage fetched[2] = {std::move(passing), QImage()};
-    const auto frameAt = [&](std::size_t index, int slot) {
-        if (index < kept.size())
-            return std::exchange(kept[index], QImage());
-        fetchAgain(index, source, fetched[slot]);
-        return fetched[slot];
-    };
-    for (std::size_t first = 0; first < positions_.size(); first += 2) {
-        const std::size_t count = std::min<std::size_t>(2, positions_.size() - first);
+
+    // Two frames at a time, their objects found side by side on two cores
+    // (one at a time for very large excerpts); they are placed in order.
+    // Frames from the file are read into one image of each pair.
+    const std::size_t atOnce = std::int64_t(size.width()) * size.height() <= MostPixelsSideBySide ? 2 : 1;
+    std::optional<ObjectFinder> finders[2];
+    for (std::size_t i = 0; i < atOnce; ++i)
+        finders[i].emplace(background, threshold_);
+    QImage read[2] = {std::move(spare), QImage()};
+    for (std::size_t first = 0; first < positions_.size(); first += atOnce) {
+        const std::size_t count = std::min(atOnce, positions_.size() - first);
         QImage frames[2];
         for (std::size_t i = 0; i < count; ++i)
-            frames[i] = frameAt(first + i, int(i));
+            frames[i] = store.frame(std::int64_t(first + i), read[i]);
         std::future<const ObjectMask *> second;
         if (count == 2)
-            second = std::async(std::launch::async, [&] { return &finders[1].find(frames[1]); });
-        const ObjectMask *masks[2] = {&finders[0].find(frames[0]), nullptr};
+            second = std::async(std::launch::async, [&] { return &finders[1]->find(frames[1]); });
+        const ObjectMask *masks[2] = {&finders[0]->find(frames[0]), nullptr};
         if (count == 2)
             masks[1] = second.get();
         for (std::size_t i = 0; i < count; ++i) {

@@ -58,23 +58,27 @@ using FrameObject =
 // last), their excerpts' still background, and every frame's moving
 // object placed on it in time order, each with its time beside it.
 //
-// Two passes: the first captures every frame, keeps an even sample of them
-// for the background and as many whole frames as fit the memory budget; the
-// second finds each frame's object, taking frames beyond the budget again
-// from the player. The same frames and settings always give the same
-// picture, whatever the budget.
+// Two passes: the first captures every frame once and keeps it, in memory
+// as far as the budget allows, the rest in a temporary file; the background
+// comes from an even sample of them; the second finds each frame's object.
+// The same frames and settings always give the same picture, whatever the
+// budget.
 class OverlayCapture {
 public:
-    static constexpr std::int64_t DefaultFrameBudgetBytes = std::int64_t(256) << 20;
+    // Frames beyond it wait in the temporary file, mostly still in the
+    // system's file cache; reading them back costs far less than decoding,
+    // so a small budget costs little time.
+    static constexpr std::int64_t DefaultFrameBudgetBytes = std::int64_t(16) << 20;
 
     OverlayCapture(FrameStepper &player, PictureSource &pictures, LabelDrawing labels);
 
-    // Bytes of frames held at once; the background sample is always held,
-    // even beyond it.
+    // Bytes of frames held in memory at once.
     void setFrameBudget(std::int64_t bytes) { frameBudget_ = bytes; }
 
     // The finished picture, or nothing when progress.cancelled said so.
-    // ImageTooLarge for an excerpt too large for any picture.
+    // ImageTooLarge for an excerpt too large for any picture;
+    // WorkingSpaceShort, with the bytes needed, when the memory or the
+    // temporary file for its frames cannot be had.
     // Each frame's object is also told to alsoTell, so that one run can
     // both picture and measure the motion.
     std::optional<StripImage> run(const OverlaySettings &settings, const CaptureScene &scene,
@@ -88,8 +92,8 @@ public:
     const std::vector<OverlayPosition> &positions() const { return positions_; }
     // The threshold it used.
     int threshold() const { return threshold_; }
-    // Frames its second pass took from the player again.
-    int framesFetchedAgain() const { return fetchedAgain_; }
+    // Frames it kept in the temporary file.
+    int framesInFile() const { return framesInFile_; }
 
 private:
     // Both passes; background is told the still background between them.
@@ -98,7 +102,8 @@ private:
     // The excerpt as the source shows it now, into an RGB888 image of its
     // size (made anew when into is none).
     void captureExcerpt(const IntRect &sourceRect, QImage &into);
-    void fetchAgain(std::size_t index, const IntRect &sourceRect, QImage &into);
+    bool capture(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
+                 const std::function<void(const QImage &background)> &background, const FrameObject &tell);
 
     FrameStepper &player_;
     PictureSource &pictures_;
@@ -106,7 +111,7 @@ private:
     std::int64_t frameBudget_ = DefaultFrameBudgetBytes;
     std::vector<OverlayPosition> positions_;
     int threshold_ = 0;
-    int fetchedAgain_ = 0;
+    int framesInFile_ = 0;
 };
 
 }  // namespace strobilo

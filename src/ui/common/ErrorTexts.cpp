@@ -2,8 +2,10 @@
 
 #include "core/image/ImageErrors.h"
 #include "core/image/ImageLimits.h"
+#include "core/overlay/WorkingSpaceShort.h"
 #include "core/paper/PaperLayout.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include <cerrno>
@@ -69,12 +71,24 @@ QString fileText(const FileWriteError &error)
     return text;
 }
 
+QString workingSpaceText(const WorkingSpaceShort &error)
+{
+    const QString needed = QLocale(QLocale::German).formattedDataSize(error.bytesNeeded(), 1,
+                                                                      QLocale::DataSizeTraditionalFormat);
+    if (error.place() == WorkingSpaceShort::Place::Memory)
+        return QStringLiteral("Nicht genug Speicher frei: Der Lauf braucht etwa %1.").arg(needed);
+    return QStringLiteral("Kein Platz für die Zwischendatei der Bilder in %1: Sie braucht %2.")
+        .arg(QDir::toNativeSeparators(QDir::tempPath()), needed);
+}
+
 }  // namespace
 
 QString errorText(const std::exception &error)
 {
     if (const auto *image = dynamic_cast<const ImageTooLarge *>(&error))
         return imageText(*image);
+    if (const auto *space = dynamic_cast<const WorkingSpaceShort *>(&error))
+        return workingSpaceText(*space);
     if (const auto *file = dynamic_cast<const FileWriteError *>(&error))
         return fileText(*file);
     if (const auto *paper = dynamic_cast<const PictureTooLargeForPaper *>(&error))
