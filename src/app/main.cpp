@@ -54,12 +54,18 @@ int main(int argc, char *argv[])
     }
     document.setLayoutSettings(kept.layout);
     mainWindow.setLastFilmFolder(kept.lastFilmFolder);
+    mainWindow.setRecentFilms(kept.recentFilms);
+    if (kept.mainWindowSize)
+        mainWindow.resize(*kept.mainWindowSize);
     if (kept.mainWindowPosition)
         mainWindow.restorePosition(*kept.mainWindowPosition);
     if (kept.layoutDialogPosition)
         layoutDialog.restorePosition(*kept.layoutDialogPosition);
 
-    mainWindow.show();
+    if (kept.mainWindowMaximised)
+        mainWindow.showMaximized();
+    else
+        mainWindow.show();
     // Films named on the command line open as if dropped on the window.
     const QStringList films = application.arguments().mid(1);
     if (!films.isEmpty())
@@ -67,7 +73,14 @@ int main(int argc, char *argv[])
     const int status = application.exec();
     kept.layout = document.layoutSettings();
     kept.lastFilmFolder = mainWindow.lastFilmFolder();
-    kept.mainWindowPosition = mainWindow.pos();
+    kept.recentFilms = mainWindow.recentFilms();
+    // A maximised window keeps the place and size it had before, for the
+    // next time it is not maximised.
+    kept.mainWindowMaximised = mainWindow.isMaximized();
+    if (!kept.mainWindowMaximised) {
+        kept.mainWindowPosition = mainWindow.pos();
+        kept.mainWindowSize = mainWindow.size();
+    }
     if (const auto placed = layoutDialog.placedAt())
         kept.layoutDialogPosition = placed;
     try {

@@ -14,16 +14,46 @@ int scaledCoordinate(int value, int from, int to)
 
 }  // namespace
 
-PictureFit::PictureFit(QSize film, QSize area)
+PictureFit::PictureFit(QSize film, QSize area, QSize naturalArea)
     : film_(film)
 {
     if (film.isEmpty())
         return;
-    scaled_ = film.width() > area.width() || film.height() > area.height();
-    const QSize size = scaled_ ? film.scaled(area, Qt::KeepAspectRatio) : film;
+    const double growth = naturalArea.isEmpty()
+                              ? 1.0
+                              : std::max(1.0, std::min(double(area.width()) / naturalArea.width(),
+                                                       double(area.height()) / naturalArea.height()));
+    const QSize enlarged(static_cast<int>(std::lround(film.width() * growth)),
+                         static_cast<int>(std::lround(film.height() * growth)));
+    const bool fits = enlarged.width() <= area.width() && enlarged.height() <= area.height();
+    const QSize size = fits ? enlarged : film.scaled(area, Qt::KeepAspectRatio);
+    scaled_ = size != film;
     // Natural size keeps the truncating centring films have always had.
     shown_ = QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
                    size.expandedTo(QSize(1, 1)));
+}
+
+PictureFit PictureFit::zoomed(double factor, QPoint anchor) const
+{
+    if (factor <= 1.0 || shown_.isEmpty())
+        return *this;
+    PictureFit result = *this;
+    const QSize size(static_cast<int>(std::lround(shown_.width() * factor)),
+                     static_cast<int>(std::lround(shown_.height() * factor)));
+    const double fx = double(anchor.x() - shown_.left()) / shown_.width();
+    const double fy = double(anchor.y() - shown_.top()) / shown_.height();
+    const QPoint topLeft(anchor.x() - static_cast<int>(std::lround(fx * size.width())),
+                         anchor.y() - static_cast<int>(std::lround(fy * size.height())));
+    result.shown_ = QRect(topLeft, size);
+    result.scaled_ = size != film_;
+    return result;
+}
+
+PictureFit PictureFit::moved(QPoint offset) const
+{
+    PictureFit result = *this;
+    result.shown_.translate(offset);
+    return result;
 }
 
 QPoint PictureFit::toFilm(QPoint shown) const

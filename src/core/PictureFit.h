@@ -9,18 +9,28 @@
 namespace strobilo {
 
 // Where a film's picture shows in an area of the screen, and how points of
-// the shown picture and of the film map onto each other. A picture that
-// fits shows at its natural size, centred; a larger one is scaled down to
-// fit, its aspect kept, centred. Points map so that the picture's corners
-// meet exactly; on a scaled picture, film points never leave the film.
+// the shown picture and of the film map onto each other. In an area of the
+// natural size, a picture that fits shows at its own size, centred, and a
+// larger one is scaled down to fit, its aspect kept, centred. An area larger
+// than that enlarges the picture as much as it grew itself, as far as the
+// picture still fits whole. Points map so that the picture's corners meet
+// exactly; on a scaled picture, film points never leave the film.
 class PictureFit {
 public:
     PictureFit() = default;
-    PictureFit(QSize film, QSize area);
+    PictureFit(QSize film, QSize area) : PictureFit(film, area, area) {}
+    PictureFit(QSize film, QSize area, QSize naturalArea);
 
     // In the area's coordinates.
     QRect shownRect() const { return shown_; }
     bool isScaled() const { return scaled_; }
+
+    // The same picture factor times as large, the film point under anchor
+    // (in the area's coordinates) staying where it is. Factors below one
+    // give back the fit itself.
+    PictureFit zoomed(double factor, QPoint anchor) const;
+    // The same picture moved by offset (in the area's coordinates).
+    PictureFit moved(QPoint offset) const;
 
     // Points relative to the shown picture's top-left corner and film
     // pixel coordinates (corners of pixels, so the far edge is the width).

@@ -43,12 +43,14 @@ MediaPlayer::~MediaPlayer() = default;
 
 FilmFacts MediaPlayer::open(const QString &fileName, const OpeningProgress &progress)
 {
-    close();
+    std::unique_ptr<FilmSource> opened;
     try {
-        d->film = std::make_unique<FilmSource>(fileName, progress);
+        opened = std::make_unique<FilmSource>(fileName, progress);
     } catch (const std::bad_alloc &) {
         throw FilmError(FilmProblem::OutOfMemory);
     }
+    close();
+    d->film = std::move(opened);
     showFrame(0);
     return facts();
 }

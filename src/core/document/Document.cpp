@@ -44,17 +44,6 @@ int Document::position() const
     return player_.position();
 }
 
-void Document::closeFilm()
-{
-    if (player_.isOpen())
-        player_.stop();
-    player_.close();
-    film_.reset();
-    fileName_.clear();
-    frozen_ = false;
-    userRecordingRate_ = 0;
-}
-
 double Document::recordingRate() const
 {
     if (userRecordingRate_ > 0)
@@ -76,16 +65,15 @@ void Document::setRecordingRate(double framesPerSecond)
 
 void Document::openFilm(const QString &fileName, const std::function<bool(double)> &progress)
 {
-    closeFilm();
-    try {
-        film_ = player_.open(fileName, progress);
-    } catch (const FilmError &) {
-        emit filmChanged();
-        emit stateChanged();
-        throw;
-    }
+    // The player keeps the open film until the new one is open, so a film
+    // that fails leaves everything as it was.
+    const FilmFacts opened = player_.open(fileName, progress);
+    frozen_ = false;
+    userRecordingRate_ = 0;
+    film_ = opened;
     fileName_ = fileName;
     excerpt_ = initialExcerptBand(film_->width, film_->height);
+    excerptChosen_ = false;
     scene_ = SceneWindow{0, film_->frames};
     emit filmChanged();
     emit excerptChanged();
@@ -156,6 +144,14 @@ void Document::unfreeze()
 void Document::setExcerpt(const IntRect &excerpt)
 {
     excerpt_ = excerpt;
+    excerptChosen_ = true;
+    emit excerptChanged();
+}
+
+void Document::setStartingExcerpt(const IntRect &excerpt)
+{
+    excerpt_ = excerpt;
+    excerptChosen_ = false;
     emit excerptChanged();
 }
 
@@ -221,7 +217,8 @@ OverlaySettings Document::overlaySettings() const
 {
     const FilmFacts facts = film();
     OverlaySettings settings;
-    settings.sourceRect = excerpt_;
+    // As on the command line: the whole picture unless the user chose a part.
+    settings.sourceRect = excerptChosen_ ? excerpt_ : IntRect{0, 0, facts.width, facts.height};
     settings.timeLapse = settings_.timeLapse;
     settings.timeStep = stampStep(settings_.timeLapse, facts.lengthMs, facts.frames,
                                    userRecordingRate_ > 0 ? userRecordingRate_ : facts.captureFramesPerSecond);

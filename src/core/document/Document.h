@@ -81,9 +81,9 @@ public:
 
     const FilmPlayer &player() const { return player_; }
 
-    // Closes the film shown, then opens fileName and starts playing it. On
-    // FilmError no film is open afterwards. progress hears of an opening that
-    // reads the whole film and may cancel it.
+    // Opens fileName in place of the film shown and starts playing it. On
+    // FilmError the film shown stays, with its position, scene and excerpt.
+    // progress hears of an opening that reads the whole film and may cancel it.
     void openFilm(const QString &fileName, const std::function<bool(double)> &progress = {});
     void play();
     // Stops playback; when already stopped, goes back to the first frame.
@@ -95,7 +95,12 @@ public:
     void markSceneEnd();
     void freeze();
     void unfreeze();
+    // The excerpt the user chose.
     void setExcerpt(const IntRect &excerpt);
+    // An excerpt offered before the user chose one, as after loading.
+    void setStartingExcerpt(const IntRect &excerpt);
+    // Whether the user has chosen the excerpt since the film was loaded.
+    bool excerptChosen() const { return excerptChosen_; }
     void setLayoutSettings(const LayoutSettings &settings);
 
     // The strip run of the scene with the committed settings; raises
@@ -109,8 +114,9 @@ public:
     bool overlayTimeMarks() const { return overlayTimeMarks_; }
     void setOverlayTimeMarks(bool on) { overlayTimeMarks_ = on; }
 
-    // The stroboscopic picture of the scene's excerpt with the committed
-    // time lapse, pixel format and colours; nothing when cancelled. Each
+    // The stroboscopic picture of the scene's excerpt (the whole picture
+    // while the user has chosen none) with the committed time lapse, pixel
+    // format and colours; nothing when cancelled. Each
     // frame's object is also told to alsoTell, for measuring on the way.
     std::optional<StripImage> makeOverlay(const BetweenFrames &betweenFrames = {}, const FrameObject &alsoTell = {});
     // The same frames' objects told to tell, without making the picture;
@@ -135,7 +141,6 @@ signals:
 
 private:
     void setScene(SceneWindow scene);
-    void closeFilm();
     void beginRun(RunState kind, int total);
     void endRun();
     // Counts a frame of the run done, lets the caller's events through and
@@ -151,6 +156,7 @@ private:
     QString fileName_;
     SceneWindow scene_;
     IntRect excerpt_;
+    bool excerptChosen_ = false;
     bool frozen_ = false;
     double userRecordingRate_ = 0;
     bool overlayTimeMarks_ = true;

@@ -56,9 +56,32 @@ std::optional<QPoint> pointFromJson(const QJsonValue &value)
     return QPoint(array[0].toInt(), array[1].toInt());
 }
 
+std::optional<QSize> sizeFromJson(const QJsonValue &value)
+{
+    const std::optional<QPoint> pair = pointFromJson(value);
+    if (!pair || pair->x() <= 0 || pair->y() <= 0)
+        return std::nullopt;
+    return QSize(pair->x(), pair->y());
+}
+
+QJsonArray sizeToJson(const std::optional<QSize> &size)
+{
+    return size ? QJsonArray{size->width(), size->height()} : QJsonArray{};
+}
+
+QStringList filmsFromJson(const QJsonValue &value)
+{
+    QStringList films;
+    for (const QJsonValue &film : value.toArray()) {
+        if (film.isString() && !film.toString().isEmpty() && films.size() < UserSettings::RecentFilmCount)
+            films << film.toString();
+    }
+    return films;
+}
+
 std::optional<LayoutSettings> layoutFromJson(const QJsonObject &object)
 {
-    LayoutSettings layout = defaultLayoutSettings();
+    LayoutSettings layout = newUserLayoutSettings();
     for (const LayoutField &field : LayoutFields) {
         const QJsonValue value = object.value(QLatin1String(field.key));
         if (!value.isDouble())
@@ -74,6 +97,22 @@ std::optional<LayoutSettings> layoutFromJson(const QJsonObject &object)
 }
 
 }  // namespace
+
+LayoutSettings newUserLayoutSettings()
+{
+    LayoutSettings layout = defaultLayoutSettings();
+    layout.pixelFormat = 1;
+    return layout;
+}
+
+QStringList withRecentFilm(QStringList films, const QString &fileName)
+{
+    films.removeAll(fileName);
+    films.prepend(fileName);
+    while (films.size() > UserSettings::RecentFilmCount)
+        films.removeLast();
+    return films;
+}
 
 UserSettingsFile::UserSettingsFile(QString path)
     : path_(std::move(path))
@@ -101,7 +140,10 @@ UserSettings UserSettingsFile::load() const
     UserSettings settings;
     settings.layout = *layout;
     settings.lastFilmFolder = root.value(QStringLiteral("lastFilmFolder")).toString();
+    settings.recentFilms = filmsFromJson(root.value(QStringLiteral("recentFilms")));
     settings.mainWindowPosition = pointFromJson(root.value(QStringLiteral("mainWindow")));
+    settings.mainWindowSize = sizeFromJson(root.value(QStringLiteral("mainWindowSize")));
+    settings.mainWindowMaximised = root.value(QStringLiteral("mainWindowMaximised")).toBool();
     settings.layoutDialogPosition = pointFromJson(root.value(QStringLiteral("layoutDialog")));
     return settings;
 }
@@ -115,7 +157,10 @@ void UserSettingsFile::save(const UserSettings &settings) const
         {QStringLiteral("format"), FormatTag},
         {QStringLiteral("layout"), layout},
         {QStringLiteral("lastFilmFolder"), settings.lastFilmFolder},
+        {QStringLiteral("recentFilms"), QJsonArray::fromStringList(settings.recentFilms)},
         {QStringLiteral("mainWindow"), pointToJson(settings.mainWindowPosition)},
+        {QStringLiteral("mainWindowSize"), sizeToJson(settings.mainWindowSize)},
+        {QStringLiteral("mainWindowMaximised"), settings.mainWindowMaximised},
         {QStringLiteral("layoutDialog"), pointToJson(settings.layoutDialogPosition)},
     };
     // A folder that cannot be made shows as the file's own refusal below.

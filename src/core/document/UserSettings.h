@@ -3,19 +3,34 @@
 #include "core/strip/LayoutSettings.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace strobilo {
 
+// The layout a new user starts with: today's footage needs true colours.
+LayoutSettings newUserLayoutSettings();
+
+// The recent films with fileName first, each once, at most RecentFilmCount.
+QStringList withRecentFilm(QStringList films, const QString &fileName);
+
 // What the program keeps between runs: the committed layout, the folder
-// of the film loaded last and where the windows were.
+// of the film loaded last, the films opened last (newest first) and where
+// the windows were and how large the main window was.
 struct UserSettings {
-    LayoutSettings layout = defaultLayoutSettings();
+    LayoutSettings layout = newUserLayoutSettings();
     QString lastFilmFolder;
+    QStringList recentFilms;
     std::optional<QPoint> mainWindowPosition;
+    std::optional<QSize> mainWindowSize;
+    bool mainWindowMaximised = false;
     std::optional<QPoint> layoutDialogPosition;
+
+    // At most this many recent films are kept.
+    static constexpr int RecentFilmCount = 8;
 
     friend bool operator==(const UserSettings &, const UserSettings &) = default;
 };

@@ -30,7 +30,8 @@ public:
     // false to cancel it.
     using OpeningProgress = std::function<bool(double fraction)>;
 
-    // Closes any open film first; on failure nothing is open.
+    // Opens the film in place of the open one; on failure the open film
+    // stays open, at its position.
     virtual FilmFacts open(const QString &fileName, const OpeningProgress &progress) = 0;
     FilmFacts open(const QString &fileName) { return open(fileName, OpeningProgress{}); }
     virtual void close() = 0;

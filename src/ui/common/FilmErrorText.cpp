@@ -29,7 +29,38 @@ QString reasonFor(FilmProblem problem)
     return QStringLiteral("Unbekannter Fehler");
 }
 
+// The sentence a user can act on, by what went wrong.
+QString plainLoadFailure(FilmProblem problem, const QString &fileName)
+{
+    switch (problem) {
+    case FilmProblem::FileMissing: return QStringLiteral("Die Datei %1 gibt es nicht.").arg(fileName);
+    case FilmProblem::FileUnreadable:
+        return QStringLiteral("Die Datei %1 lässt sich nicht lesen: kein Zugriff.").arg(fileName);
+    case FilmProblem::NoVideoTrack:
+        return QStringLiteral("Die Datei %1 enthält keine Bildspur (nur Ton oder andere Daten).").arg(fileName);
+    case FilmProblem::NoDecoder:
+        return QStringLiteral("Das Bildformat der Datei %1 wird nicht unterstützt.\r"
+                              "Für die Datei %1 sind keine geeigneten Treiber installiert.")
+            .arg(fileName);
+    case FilmProblem::DecoderWontOpen:
+        return QStringLiteral("Das Bildformat der Datei %1 wird nicht unterstützt.").arg(fileName);
+    case FilmProblem::OutOfMemory:
+        return QStringLiteral("Für den Film %1 reicht der Speicher nicht.").arg(fileName);
+    case FilmProblem::OpeningCancelled: return QStringLiteral("Das Öffnen wurde abgebrochen.");
+    default: return QStringLiteral("Die Datei %1 ist kein Film oder ist beschädigt.").arg(fileName);
+    }
+}
+
 }  // namespace
+
+QString filmLoadFailureText(const FilmError &error, const QString &fileName)
+{
+    const QString plain = plainLoadFailure(error.problem(), fileName);
+    QString reason = germanReason(error);
+    if (!error.detail().isEmpty())
+        reason += QStringLiteral(" (") + error.detail() + QLatin1Char(')');
+    return plain + QLatin1Char('\r') + reason + QLatin1Char('.');
+}
 
 QString germanReason(const FilmError &error)
 {

@@ -1,5 +1,6 @@
 #include "ui/layout/LayoutPreview.h"
 
+#include "core/strip/StripComposer.h"
 #include "ui/layout/ColorRef.h"
 
 #include <QImage>
@@ -11,8 +12,9 @@ namespace {
 
 const QColor HorizontalBandColor(192, 255, 192);
 const QColor VerticalBandColor(192, 192, 255);
-const QColor LabelBackground(255, 255, 255);
-const QColor LineColor(0, 0, 0);
+// As in the output: a white ground, the chosen colour behind the time labels.
+const QColor Ground(255, 255, 255);
+const QColor LineColor = QColor::fromRgb(PatternLineColor);
 
 // While a number is being typed the spacing can be 0 or negative; the
 // pattern is then drawn at the field's lower bound.
@@ -54,7 +56,7 @@ void LayoutPreview::paintEvent(QPaintEvent *)
     QPainter canvas(this);
     canvas.setClipRect(rect());
     canvas.setPen(LineColor);
-    canvas.setBrush(colorFromColorRef(settings_.backColor));
+    canvas.setBrush(Ground);
     canvas.fillRect(rect(), canvas.brush());
 
     const LabelBand label = measureLabelBand();
@@ -144,7 +146,7 @@ void LayoutPreview::paintOverlay(QPainter &canvas, const LabelBand &label) const
 
 void LayoutPreview::paintLabel(QPainter &canvas, int x, int y, int angle, int i) const
 {
-    canvas.setBrush(LabelBackground);
+    canvas.setBrush(colorFromColorRef(settings_.backColor));
     const double step = settings_.timeLapse / FramesPerSecond;
     drawRotatedLabel(canvas, x, y, angle, formatLabelTime((i + 1) * step, labelDecimals(step)));
 }

@@ -2,6 +2,7 @@
 
 #include "core/PictureFit.h"
 #include "core/document/Document.h"
+#include "core/document/UserSettings.h"
 #include "core/film/FilmError.h"
 #include "core/film/FilmFileTypes.h"
 #include "core/film/FilmPlayer.h"
@@ -53,9 +54,14 @@ namespace strobilo {
 
 namespace {
 
+// The smallest client area; the window grows from there.
 constexpr int ClientWidth = 640;
 constexpr int ClientHeight = 526;
 constexpr int VideoAreaHeight = 480;
+constexpr int TrackBarHeight = 30;
+constexpr int StatusBarHeight = 19;
+// The track bar's blank lower rim lies under the status bar.
+constexpr int BelowVideoArea = ClientHeight - VideoAreaHeight;
 constexpr int TimerPeriodMs = 100;
 constexpr int LongestDroppedName = 254;
 const QColor PlaceholderColour(255, 204, 204);
@@ -64,8 +70,17 @@ const QString NoFilmCaption = QStringLiteral("kein Film geladen");
 // boxes take theirs from the file name).
 const QString ProgramCaption = QStringLiteral("Strobilo");
 
-const std::vector<int> StatusPanelWidths = {70, 70, 70, 70, 120, 120, 120};
-enum StatusPanel { PanelX1, PanelY1, PanelX2, PanelY2, PanelSceneStart, PanelSceneEnd, PanelPosition };
+const std::vector<int> StatusPanelWidths = {70, 70, 70, 70, 120, 120, 120, 110};
+enum StatusPanel {
+    PanelX1,
+    PanelY1,
+    PanelX2,
+    PanelY2,
+    PanelSceneStart,
+    PanelSceneEnd,
+    PanelPosition,
+    PanelExcerptSize
+};
 
 QString withNumber(const char *label, int value)
 {
@@ -129,14 +144,14 @@ MainWindow::MainWindow(Document &document, LayoutDialog &layoutDialog, ResultWin
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(ProgramCaption);
     setWindowIcon(applicationIcon());
     setFont(windowFont());
     createControls();
     createMenus();
     createContextMenu();
-    setFixedSize(ClientWidth, menuBar()->heightForWidth(ClientWidth) + ClientHeight);
+    resize(ClientWidth, menuBar()->heightForWidth(ClientWidth) + ClientHeight);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
         if (!manager.allowsInteraction())
             return;
@@ -157,27 +172,32 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createControls()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(ClientWidth, ClientHeight);
+    client->setMinimumSize(ClientWidth, ClientHeight);
+    client->installEventFilter(this);
     setCentralWidget(client);
 
-    frozenPicture_ = new FrozenPicture(client);
+    // The film panel and the frozen picture; a zoomed picture is cut off at
+    // the area's edges.
+    filmArea_ = new QWidget(client);
+    filmArea_->setObjectName(QStringLiteral("FilmArea"));
+    filmArea_->setGeometry(0, 0, ClientWidth, VideoAreaHeight);
+
+    frozenPicture_ = new FrozenPicture(filmArea_);
     frozenPicture_->setObjectName(QStringLiteral("Image1"));
     frozenPicture_->setGeometry(0, 30, 105, 41);
     frozenPicture_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     statusPanels_ = new StatusPanels(StatusPanelWidths,
-                                     {"x1", "y1", "x2", "y2", "Szenenanfang", "Szenenende", "akt. Position"}, client);
+                                     {"x1", "y1", "x2", "y2", "Szenenanfang", "Szenenende", "akt. Position", ""}, client);
     statusPanels_->setObjectName(QStringLiteral("StatusBar2"));
-    statusPanels_->setGeometry(0, 507, ClientWidth, 19);
 
     trackBar_ = new TrackBar(client);
     trackBar_->setObjectName(QStringLiteral("TrackBar1"));
-    trackBar_->setGeometry(0, 480, ClientWidth, 30);
     connect(trackBar_, &TrackBar::userMoved, this, guarded([this] { seekToTrackBar(); }));
     // Its lower rim is blank; the status bar's panels stay whole above it.
     statusPanels_->raise();
 
-    videoPanel_ = new VideoPanel(client);
+    videoPanel_ = new VideoPanel(filmArea_);
     videoPanel_->setObjectName(QStringLiteral("Panel4"));
     videoPanel_->setGeometry(0, 0, ClientWidth, VideoAreaHeight);
     videoPanel_->setCaption(NoFilmCaption);
@@ -196,10 +216,9 @@ void MainWindow::createControls()
 
     runProgress_ = new RunProgress(client);
     runProgress_->setObjectName(QStringLiteral("RunProgress"));
-    runProgress_->setGeometry(StatusPanelWidths[0] * 4, 507, ClientWidth - StatusPanelWidths[0] * 4, 19);
     runProgress_->hide();
 
-    pictureMouse_ = new PictureMouse(document_, *client, *videoPanel_, *frozenPicture_, this);
+    pictureMouse_ = new PictureMouse(document_, *filmArea_, *videoPanel_, *frozenPicture_, this);
     connect(pictureMouse_, &PictureMouse::contextMenuRequested, this,
             [this](QPoint globalPos) { contextMenu_->popup(globalPos); });
 
@@ -229,7 +248,20 @@ void MainWindow::createMenus()
     quitAction_ = menuBarItem(bar, QStringLiteral("&Quit"), MenuGlyph::Door, "Beenden1");
     helpAction_ = menuBarItem(bar, QStringLiteral("&Hilfe"), MenuGlyph::Help, "Hilfe1");
 
+    // "La&den" offers the open dialog and the films opened last.
+    auto *openMenu = new QMenu(this);
+    openMenu->setObjectName(QStringLiteral("LadenMenu"));
+    openMenu->setFont(windowFont());
+    QAction *chooseFilm = openMenu->addAction(QStringLiteral("Film &öffnen …"));
+    chooseFilm->setObjectName(QStringLiteral("FilmOeffnen"));
+    chooseFilm->setShortcut(QKeySequence::Open);
+    addAction(chooseFilm);
+    recentMenu_ = openMenu->addMenu(QStringLiteral("&Zuletzt geöffnet"));
+    recentMenu_->setObjectName(QStringLiteral("ZuletztGeoeffnet"));
+    openAction_->setMenu(openMenu);
+    connect(chooseFilm, &QAction::triggered, this, guarded([this] { chooseAndOpenFilm(); }));
     connect(openAction_, &QAction::triggered, this, guarded([this] { chooseAndOpenFilm(); }));
+    showRecentFilms();
     connect(playAction_, &QAction::triggered, this, guarded([this] { play(); }));
     connect(stopAction_, &QAction::triggered, this, guarded([this] { stop(); }));
     connect(sceneStartAction_, &QAction::triggered, this, guarded([this] { markSceneStart(); }));
@@ -301,29 +333,29 @@ QString MainWindow::helpText()
     static const QStringList lines = {
         QStringLiteral("K u r z a n l e i t u n g :"),
         QString(),
-        QStringLiteral("Als erstes eine Video-Datei öffnen (Menüpunkt Laden)."),
-        QStringLiteral("Wahlweise kann auch per \"Drag and Drop\" eine Videodatei in das"),
-        QStringLiteral("Fenster gezogen werden."),
-        QStringLiteral("Filmbetrachtung ist mit Start und Stop möglich."),
-        QStringLiteral("Bei laufendem Film kann mit Beginn und Ende das relevante"),
-        QStringLiteral("Zeitfenster festgelegt werden."),
-        QStringLiteral("(Alternativ mit der rechten Maustaste das Popup-Menu verlangen.)"),
-        QStringLiteral("Zur Feinjustierung den Film mit dem Trackbar am unteren Rand"),
-        QStringLiteral("an die gewünschte Position fahren und die Markierungen setzen."),
-        QStringLiteral("Zur Festlegung des relevanten Bildausschnittes in das Bild klicken."),
-        QStringLiteral("Mit der Maus den gewünschten Bildausschnitt (je nach Richtung des"),
-        QStringLiteral("Bewegungsvorgangs waagerecht oder senkrecht) umfahren."),
-        QStringLiteral("Um die Streifenfolge zu erzeugen, Menupunkt Streifen anklicken."),
-        QStringLiteral("Vorgabe für den Bildnamen ist \"serie.bmp\" (kann geändert werden)."),
-        QStringLiteral("Hinweis: je nach Datenquelle kann es sein, daß jeweils zwei oder"),
-        QStringLiteral("mehr aufeinanderfolgende Bilder gleich sind. Dann ist der Wert bei"),
-        QStringLiteral("\"Zeitraffer\" im Layout-Menu entsprechend zu erhöhen."),
-        QStringLiteral("Dort kann auch die Anordnung der Streifen und Zeitstempel"),
-        QStringLiteral("modifiziert werden."),
-        QStringLiteral("Mit Druck wird das gesamte Fenster mit dem aktuell angezeigten"),
-        QStringLiteral("Videobild auf dem Standarddrucker ausgedruckt."),
-        QStringLiteral("Mit den Tasten \",\" und \".\" geht der angehaltene Film ein Bild"),
-        QStringLiteral("zurück oder vor; Esc bricht das Erzeugen der Streifen ab."),
+        QStringLiteral("Als erstes einen Film öffnen: Laden, dann \"Film öffnen …\" oder einen der"),
+        QStringLiteral("zuletzt geöffneten Filme; ein Film kann auch ins Fenster gezogen werden."),
+        QStringLiteral("Das Fenster lässt sich beliebig vergrößern, das Bild wächst mit."),
+        QStringLiteral("Mit Start und Stop läuft der Film; mit Beginn und Ende (oder im Menü der"),
+        QStringLiteral("rechten Maustaste) wird die Szene festgelegt. Mit dem Schieberegler und"),
+        QStringLiteral("den Tasten \",\" und \".\" geht der angehaltene Film bildweise vor und zurück."),
+        QStringLiteral("Ein Klick ins Bild hält es an und zeigt den Ausschnitt. Außerhalb des"),
+        QStringLiteral("Ausschnitts ziehen zeichnet einen neuen, im Ausschnitt ziehen verschiebt"),
+        QStringLiteral("ihn, an Rand und Ecken ziehen ändert seine Größe; die Pfeiltasten"),
+        QStringLiteral("verschieben ihn um ein Filmpixel (mit Umschalt um zehn), Esc nimmt das"),
+        QStringLiteral("Ziehen zurück. Ein bloßer Klick lässt den Ausschnitt, wie er ist."),
+        QStringLiteral("Unter Layout werden Anordnung, Zeitstempel, Farben und \"Zeitraffer\""),
+        QStringLiteral("gewählt; die Vorschau zeigt das Ergebnis. \"Überlagerung\" macht ein"),
+        QStringLiteral("Stroboskopbild: das bewegte Objekt jedes Bildes auf dem ruhenden"),
+        QStringLiteral("Hintergrund, ohne gewählten Ausschnitt aus dem ganzen Bild."),
+        QStringLiteral("Streifen erzeugt das Bild; es lässt sich als BMP oder PNG speichern und"),
+        QStringLiteral("im Ergebnisfenster mit Strg + Mausrad oder Strg++ / Strg+- zoomen."),
+        QStringLiteral("Hinweis: je nach Datenquelle kann es sein, dass jeweils zwei oder mehr"),
+        QStringLiteral("aufeinanderfolgende Bilder gleich sind; dann \"Zeitraffer\" erhöhen."),
+        QStringLiteral("Für Zeitlupenfilme setzt \"Aufnahmerate …\" im Menü der rechten Maustaste"),
+        QStringLiteral("die Bilder pro Sekunde der Aufnahme, damit die Zeiten stimmen."),
+        QStringLiteral("Druck gibt das Fenster auf dem Standarddrucker aus;"),
+        QStringLiteral("Esc bricht das Erzeugen der Streifen ab."),
     };
     return lines.join(QLatin1Char('\r'));
 }
@@ -382,6 +414,9 @@ void MainWindow::showExcerpt()
     statusPanels_->setPanelText(PanelY1, withNumber("y1", excerpt.top));
     statusPanels_->setPanelText(PanelX2, withNumber("x2", excerpt.right));
     statusPanels_->setPanelText(PanelY2, withNumber("y2", excerpt.bottom));
+    statusPanels_->setPanelText(PanelExcerptSize, QStringLiteral("%1 × %2")
+                                                      .arg(std::abs(excerpt.right - excerpt.left))
+                                                      .arg(std::abs(excerpt.bottom - excerpt.top)));
 }
 
 void MainWindow::showScene()
@@ -393,26 +428,75 @@ void MainWindow::showScene()
     trackBar_->setSelectionEnd(scene.end);
 }
 
-void MainWindow::showFilm()
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    const FilmFacts film = document_.film();
-    const QString &fileName = document_.filmFileName();
-    const PictureFit fit(film.size(), QSize(ClientWidth, VideoAreaHeight));
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        arrangeControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::arrangeControls()
+{
+    const QSize client = centralWidget()->size();
+    const int videoHeight = client.height() - BelowVideoArea;
+    filmArea_->setGeometry(0, 0, client.width(), videoHeight);
+    trackBar_->setGeometry(0, videoHeight, client.width(), TrackBarHeight);
+    statusPanels_->setGeometry(0, client.height() - StatusBarHeight, client.width(), StatusBarHeight);
+    const int progressLeft = StatusPanelWidths[0] * 4;
+    runProgress_->setGeometry(progressLeft, client.height() - StatusBarHeight, client.width() - progressLeft,
+                              StatusBarHeight);
+    fitPicture();
+}
+
+void MainWindow::fitPicture()
+{
+    if (!document_.hasFilm()) {
+        videoPanel_->setGeometry(filmArea_->rect());
+        return;
+    }
+    const PictureFit fit(document_.film().size(), filmArea_->size(), QSize(ClientWidth, VideoAreaHeight));
     pictureMouse_->setFit(fit);
     videoPanel_->setGeometry(fit.shownRect());
     frozenPicture_->setGeometry(fit.shownRect());
     videoPanel_->setFrame(document_.player().currentFrame());
-    if (fit.isScaled())
-        document_.setExcerpt(fit.initialBand());
+    if (!frozenPicture_->isHidden())
+        pictureMouse_->showFrozenFrame(videoPanel_->frame());
+}
+
+void MainWindow::showFilm()
+{
+    const FilmFacts film = document_.film();
+    const QString &fileName = document_.filmFileName();
     frozenPicture_->hide();
+    fitPicture();
+    if (pictureMouse_->fit().isScaled())
+        document_.setStartingExcerpt(pictureMouse_->fit().initialBand());
     videoPanel_->show();
     showCaption();
     lastFilmFolder_ = QFileInfo(fileName).absolutePath();
+    setRecentFilms(withRecentFilm(recentFilms_, QFileInfo(fileName).absoluteFilePath()));
     trackBar_->setMaximumPosition(film.frames);
     trackBar_->setFrequency(film.frames / 100);
     videoPanel_->setCaption(fileName);
     pictureMouse_->forgetFrame();
     positionTimer_->start();
+}
+
+void MainWindow::setRecentFilms(const QStringList &films)
+{
+    recentFilms_ = films.mid(0, UserSettings::RecentFilmCount);
+    showRecentFilms();
+}
+
+void MainWindow::showRecentFilms()
+{
+    recentMenu_->clear();
+    recentMenu_->setEnabled(!recentFilms_.isEmpty());
+    for (int i = 0; i < recentFilms_.size(); ++i) {
+        const QString film = recentFilms_[i];
+        QAction *item = recentMenu_->addAction(QStringLiteral("&%1  %2").arg(i + 1).arg(QDir::toNativeSeparators(film)));
+        connect(item, &QAction::triggered, this, guarded([this, film] { openFilm(film); }));
+    }
 }
 
 void MainWindow::showCaption()
@@ -450,7 +534,7 @@ void MainWindow::showNoFilm()
 {
     positionTimer_->stop();
     frozenPicture_->hide();
-    videoPanel_->setGeometry(0, 0, ClientWidth, VideoAreaHeight);
+    videoPanel_->setGeometry(filmArea_->rect());
     videoPanel_->setCaption(NoFilmCaption);
     videoPanel_->show();
     setWindowTitle(ProgramCaption);
@@ -469,7 +553,6 @@ void MainWindow::chooseAndOpenFilm()
 void MainWindow::openFilm(const QString &fileName)
 {
     repaint();
-    videoPanel_->hide();
     setCursor(Qt::WaitCursor);
     // Films without an index of their own are read whole; when that takes
     // a while, the user sees how far it is and may stop it.
@@ -491,11 +574,8 @@ void MainWindow::openFilm(const QString &fileName)
         unsetCursor();
         if (error.problem() == FilmProblem::OpeningCancelled)
             return;
-        QString reason = germanReason(error);
-        if (!error.detail().isEmpty())
-            reason += QStringLiteral(" (") + error.detail() + QLatin1Char(')');
-        showMessage(QStringLiteral("Für die Datei ") + fileName
-                    + QStringLiteral(" sind keine geeigneten Treiber installiert.\r") + reason + QLatin1Char('.'));
+        // The film that was open stays, as it was.
+        showMessage(filmLoadFailureText(error, fileName));
         return;
     } catch (...) {
         unsetCursor();
@@ -645,9 +725,22 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && pictureMouse_->cancelDrag())
+        return;
     if (event->key() == Qt::Key_Escape && document_.isRunning()) {
         document_.cancelRun();
         return;
+    }
+    if (document_.state() == RunState::Frozen) {
+        // One film pixel at a time, ten with Shift.
+        const int by = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+        switch (event->key()) {
+        case Qt::Key_Left: pictureMouse_->nudgeExcerpt(-by, 0); return;
+        case Qt::Key_Right: pictureMouse_->nudgeExcerpt(by, 0); return;
+        case Qt::Key_Up: pictureMouse_->nudgeExcerpt(0, -by); return;
+        case Qt::Key_Down: pictureMouse_->nudgeExcerpt(0, by); return;
+        default: break;
+        }
     }
     if (event->key() == Qt::Key_Comma || event->key() == Qt::Key_Period) {
         runHandler([&] { stepFrozenOrStopped(event->key() == Qt::Key_Comma ? -1 : 1); });

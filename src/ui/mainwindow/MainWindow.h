@@ -58,6 +58,9 @@ public:
     // Where the file dialogs start: the folder of the film loaded last.
     QString lastFilmFolder() const { return lastFilmFolder_; }
     void setLastFilmFolder(const QString &folder) { lastFilmFolder_ = folder; }
+    // The films opened last, newest first, offered under "La&den".
+    const QStringList &recentFilms() const { return recentFilms_; }
+    void setRecentFilms(const QStringList &films);
     // Shows the window where it was left last time instead of centred.
     void restorePosition(QPoint topLeft);
 
@@ -68,6 +71,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -75,8 +79,13 @@ private:
     void createContextMenu();
     void connectDocument();
 
+    // Places the controls in the client area, the film's picture as large
+    // as the film area allows.
+    void arrangeControls();
+    void fitPicture();
     void showFilm();
     void showCaption();
+    void showRecentFilms();
     void showNoFilm();
     void showExcerpt();
     void showScene();
@@ -94,6 +103,7 @@ private:
     LayoutDialog &layoutDialog_;
     ResultWindow &resultWindow_;
 
+    QWidget *filmArea_ = nullptr;
     FrozenPicture *frozenPicture_ = nullptr;
     StatusPanels *statusPanels_ = nullptr;
     TrackBar *trackBar_ = nullptr;
@@ -103,6 +113,7 @@ private:
     QFileDialog *openDialog_ = nullptr;
     QTimer *positionTimer_ = nullptr;
     QMenu *contextMenu_ = nullptr;
+    QMenu *recentMenu_ = nullptr;
 
     QAction *openAction_ = nullptr;
     QAction *playAction_ = nullptr;
@@ -127,6 +138,7 @@ private:
     bool centred_ = false;
     // Where the file dialogs start: the folder of the film loaded last.
     QString lastFilmFolder_;
+    QStringList recentFilms_;
 };
 
 }  // namespace strobilo

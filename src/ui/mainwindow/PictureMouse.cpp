@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cstdlib>
 #include <utility>
 
 namespace strobilo {
@@ -17,6 +18,10 @@ namespace strobilo {
 namespace {
 
 constexpr int MinimumSelection = 12;
+// How near an edge of the excerpt a press grabs it, in screen pixels.
+constexpr int EdgeReach = 4;
+// How far the mouse must go before a press becomes a drag.
+constexpr int DragStart = 3;
 
 // The coordinate of a release, kept at least 12 pixels from the press.
 int awayFromPress(int released, int pressed)
@@ -38,6 +43,11 @@ IntRect ordered(IntRect rect)
     return rect;
 }
 
+bool near(int a, int b)
+{
+    return std::abs(a - b) <= EdgeReach;
+}
+
 }  // namespace
 
 PictureMouse::PictureMouse(Document &document, QWidget &area, VideoPanel &panel, FrozenPicture &picture,
@@ -49,6 +59,7 @@ PictureMouse::PictureMouse(Document &document, QWidget &area, VideoPanel &panel,
     , picture_(picture)
 {
     area_.installEventFilter(this);
+    connect(&document_, &Document::excerptChanged, this, [this] { redrawSelectionFrame(); });
 }
 
 void PictureMouse::freezePicture()
@@ -65,6 +76,26 @@ void PictureMouse::showFrozenFrame(const QImage &frame)
     picture_.setPicture(frame.convertToFormat(QImage::Format_RGB32));
     drawnFrame_ = IntRect{};
     redrawSelectionFrame();
+}
+
+bool PictureMouse::cancelDrag()
+{
+    if (!drag_)
+        return false;
+    const IntRect before = drag_->excerptBefore;
+    drag_.reset();
+    document_.setExcerpt(before);
+    return true;
+}
+
+void PictureMouse::nudgeExcerpt(int dx, int dy)
+{
+    IntRect excerpt = document_.excerpt();
+    excerpt.left += dx;
+    excerpt.right += dx;
+    excerpt.top += dy;
+    excerpt.bottom += dy;
+    document_.setExcerpt(excerpt);
 }
 
 void PictureMouse::copyShownPicture()
@@ -90,45 +121,89 @@ void PictureMouse::redrawSelectionFrame()
     drawSelectionFrame(drawnFrame_);
 }
 
+PictureMouse::Drag PictureMouse::dragFrom(QPoint at) const
+{
+    Drag drag;
+    drag.pressedAt = at;
+    drag.excerptBefore = document_.excerpt();
+    const IntRect shown = ordered(fit_.toShown(drag.excerptBefore));
+    const bool acrossX = at.x() >= shown.left - EdgeReach && at.x() <= shown.right + EdgeReach;
+    const bool acrossY = at.y() >= shown.top - EdgeReach && at.y() <= shown.bottom + EdgeReach;
+    if (!acrossX || !acrossY)
+        return drag;
+    // The nearer edge wins where a thin excerpt brings both within reach.
+    if (near(at.x(), shown.left) && std::abs(at.x() - shown.left) <= std::abs(at.x() - shown.right))
+        drag.edges |= LeftEdge;
+    else if (near(at.x(), shown.right))
+        drag.edges |= RightEdge;
+    if (near(at.y(), shown.top) && std::abs(at.y() - shown.top) <= std::abs(at.y() - shown.bottom))
+        drag.edges |= TopEdge;
+    else if (near(at.y(), shown.bottom))
+        drag.edges |= BottomEdge;
+    drag.gesture = drag.edges ? Gesture::ResizeExcerpt : Gesture::MoveExcerpt;
+    return drag;
+}
+
+IntRect PictureMouse::draggedExcerpt(QPoint at) const
+{
+    const QPoint from = fit_.toFilm(drag_->pressedAt);
+    const QPoint to = fit_.toFilm(at);
+    const QPoint by = to - from;
+    IntRect excerpt = drag_->excerptBefore;
+    switch (drag_->gesture) {
+    case Gesture::NewExcerpt: return IntRect{from.x(), from.y(), to.x(), to.y()};
+    case Gesture::MoveExcerpt:
+        return IntRect{excerpt.left + by.x(), excerpt.top + by.y(), excerpt.right + by.x(), excerpt.bottom + by.y()};
+    case Gesture::ResizeExcerpt:
+        excerpt = ordered(excerpt);
+        if (drag_->edges & LeftEdge)
+            excerpt.left += by.x();
+        if (drag_->edges & RightEdge)
+            excerpt.right += by.x();
+        if (drag_->edges & TopEdge)
+            excerpt.top += by.y();
+        if (drag_->edges & BottomEdge)
+            excerpt.bottom += by.y();
+        return excerpt;
+    }
+    return excerpt;
+}
+
 void PictureMouse::pressOnPicture(QPoint at)
 {
-    excerptBeforePress_ = document_.excerpt();
-    pressedAt_ = at;
-    const QPoint film = fit_.toFilm(at);
-    IntRect excerpt = document_.excerpt();
-    excerpt.left = film.x();
-    excerpt.top = film.y();
-    document_.setExcerpt(excerpt);
+    drag_ = dragFrom(at);
 }
 
-void PictureMouse::moveOnPicture(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint at)
+void PictureMouse::moveOnPicture(QPoint at)
 {
-    const Qt::KeyboardModifiers modifierKeys = Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
-    if (buttons != Qt::LeftButton || (keys & modifierKeys))
+    if (!drag_)
         return;
-    const QPoint film = fit_.toFilm(at);
-    IntRect excerpt = document_.excerpt();
-    excerpt.right = film.x();
-    excerpt.bottom = film.y();
-    document_.setExcerpt(excerpt);
-    redrawSelectionFrame();
+    if (!drag_->moved && (at - drag_->pressedAt).manhattanLength() < DragStart)
+        return;
+    drag_->moved = true;
+    document_.setExcerpt(draggedExcerpt(at));
 }
 
-void PictureMouse::releaseOnPicture(Qt::MouseButton button, QPoint at)
+void PictureMouse::releaseOnPicture(QPoint at)
 {
-    // A right click that did not drag only asks for the context menu.
-    if (button == Qt::RightButton && at == pressedAt_) {
-        document_.setExcerpt(excerptBeforePress_);
+    if (!drag_)
+        return;
+    const Drag drag = *std::exchange(drag_, std::nullopt);
+    // A click without a drag keeps the excerpt the user chose.
+    if (!drag.moved && (at - drag.pressedAt).manhattanLength() < DragStart)
+        return;
+    if (drag.gesture != Gesture::NewExcerpt) {
+        drag_ = drag;
+        const IntRect excerpt = ordered(draggedExcerpt(at));
+        drag_.reset();
+        document_.setExcerpt(excerpt);
         return;
     }
-    // The smallest excerpt is measured on the screen, as the user sees it.
-    const QPoint released(awayFromPress(at.x(), pressedAt_.x()), awayFromPress(at.y(), pressedAt_.y()));
-    const QPoint film = fit_.toFilm(released);
-    IntRect excerpt = document_.excerpt();
-    excerpt.right = film.x();
-    excerpt.bottom = film.y();
-    document_.setExcerpt(ordered(excerpt));
-    redrawSelectionFrame();
+    // The smallest new excerpt is measured on the screen, as the user sees it.
+    const QPoint released(awayFromPress(at.x(), drag.pressedAt.x()), awayFromPress(at.y(), drag.pressedAt.y()));
+    const QPoint from = fit_.toFilm(drag.pressedAt);
+    const QPoint to = fit_.toFilm(released);
+    document_.setExcerpt(ordered(IntRect{from.x(), from.y(), to.x(), to.y()}));
 }
 
 PictureMouse::Target PictureMouse::targetAt(QPoint areaPos) const
@@ -162,7 +237,10 @@ void PictureMouse::routePress(const QMouseEvent &event)
         freezePicture();
         drawnFrame_ = IntRect{};
         selecting_ = true;
-    } else if (target == Target::Picture) {
+        // The excerpt shows at once, ready to be moved or resized.
+        if (document_.hasFilm())
+            redrawSelectionFrame();
+    } else if (target == Target::Picture && event.button() == Qt::LeftButton) {
         pressOnPicture(toTarget(target, pos));
     }
 }
@@ -171,9 +249,9 @@ void PictureMouse::routeMove(const QMouseEvent &event)
 {
     const QPoint pos = event.position().toPoint();
     const Target target = captured_ ? *captured_ : targetAt(pos);
-    if (target != Target::Picture)
+    if (target != Target::Picture || !(event.buttons() & Qt::LeftButton))
         return;
-    moveOnPicture(event.buttons(), event.modifiers(), toTarget(target, pos));
+    moveOnPicture(toTarget(target, pos));
 }
 
 void PictureMouse::routeRelease(const QMouseEvent &event)
@@ -183,8 +261,8 @@ void PictureMouse::routeRelease(const QMouseEvent &event)
     const QPoint local = toTarget(target, pos);
     if (event.button() == Qt::LeftButton)
         captured_.reset();
-    if (target == Target::Picture)
-        releaseOnPicture(event.button(), local);
+    if (target == Target::Picture && event.button() == Qt::LeftButton)
+        releaseOnPicture(local);
     if (event.button() == Qt::RightButton && document_.hasFilm())
         emit contextMenuRequested(event.globalPosition().toPoint());
 }

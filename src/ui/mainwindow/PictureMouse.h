@@ -19,10 +19,12 @@ class FrozenPicture;
 class VideoPanel;
 
 // The mouse on the film area. A press on the running film freezes its
-// picture; on the frozen picture the left button drags the excerpt, which
-// the document keeps in film pixels while the frame shows it on the screen.
-// The film panel and the frozen picture take no mouse input themselves:
-// this routes the area's events to whichever of the two is shown.
+// picture. On the frozen picture the excerpt, which the document keeps in
+// film pixels, is an object of its own: a left drag outside it draws a new
+// one, inside it moves it, on its edges and corners resizes it. A click
+// without a drag, and the right button, leave it as it is. The film panel
+// and the frozen picture take no mouse input themselves: this routes the
+// area's events to whichever of the two is shown.
 class PictureMouse : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +42,12 @@ public:
     // Shows another frame as the frozen picture, with the excerpt's frame on it.
     void showFrozenFrame(const QImage &frame);
 
+    // Puts back the excerpt a drag under way started from, and ends the
+    // drag; false when no drag is under way.
+    bool cancelDrag();
+    // Moves the excerpt on the frozen picture by film pixels.
+    void nudgeExcerpt(int dx, int dy);
+
 signals:
     // A right click in the area, where the context menu belongs.
     void contextMenuRequested(QPoint globalPos);
@@ -49,6 +57,18 @@ protected:
 
 private:
     enum class Target { None, Panel, Picture };
+    // What a left drag on the frozen picture does.
+    enum class Gesture { NewExcerpt, MoveExcerpt, ResizeExcerpt };
+    // Edges of the excerpt a resize drags.
+    enum Edge { LeftEdge = 1, TopEdge = 2, RightEdge = 4, BottomEdge = 8 };
+
+    struct Drag {
+        Gesture gesture = Gesture::NewExcerpt;
+        int edges = 0;
+        QPoint pressedAt;      // on the shown picture
+        IntRect excerptBefore;
+        bool moved = false;
+    };
 
     Target targetAt(QPoint areaPos) const;
     QPoint toTarget(Target target, QPoint areaPos) const;
@@ -56,9 +76,11 @@ private:
     void routeMove(const QMouseEvent &event);
     void routeRelease(const QMouseEvent &event);
 
+    Drag dragFrom(QPoint at) const;
     void pressOnPicture(QPoint at);
-    void moveOnPicture(Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint at);
-    void releaseOnPicture(Qt::MouseButton button, QPoint at);
+    void moveOnPicture(QPoint at);
+    void releaseOnPicture(QPoint at);
+    IntRect draggedExcerpt(QPoint at) const;
 
     void copyShownPicture();
     void drawSelectionFrame(const IntRect &frame);
@@ -73,10 +95,8 @@ private:
     // whether a freeze has made the picture ready for one.
     IntRect drawnFrame_;
     bool selecting_ = false;
-    // The excerpt before a press on the picture, for a right click that
-    // only opens the context menu, and where the press was on the picture.
-    IntRect excerptBeforePress_;
-    QPoint pressedAt_;
+    // The left drag under way on the frozen picture.
+    std::optional<Drag> drag_;
     // The control that holds the mouse while the left button is down
     // (Target::None: the area itself holds it).
     std::optional<Target> captured_;

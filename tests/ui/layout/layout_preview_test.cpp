@@ -1,4 +1,5 @@
 #include "core/strip/LabelText.h"
+#include "core/strip/StripComposer.h"
 #include "ui/layout/LayoutDialog.h"
 
 #include <QFile>
@@ -41,10 +42,11 @@ std::vector<Run> runsOf(const QImage &image, const QColor &color, bool alongX, i
     return runs;
 }
 
-std::vector<int> blackAlong(const QImage &image, bool alongX, int line)
+// The pattern lines, in the grey the output draws them in.
+std::vector<int> linesAlong(const QImage &image, bool alongX, int line)
 {
     std::vector<int> found;
-    for (const Run &run : runsOf(image, Qt::black, alongX, line))
+    for (const Run &run : runsOf(image, QColor::fromRgb(strobilo::PatternLineColor), alongX, line))
         for (int p = run.start; p < run.start + run.length; ++p)
             found.push_back(p);
     return found;
@@ -68,15 +70,15 @@ QImage tinted(const char *name, const QColor &band)
     return picture;
 }
 
-// A label as the preview draws it: black on white.
-QImage label(const QString &text, int angle)
+// A label as the preview draws it: black on the label colour (white by default).
+QImage label(const QString &text, int angle, const QColor &box = Qt::white)
 {
     const QFontMetrics metrics(strobilo::labelFont());
     const QSize cell(metrics.horizontalAdvance(text), metrics.height());
     QImage image(angle == 0 ? cell : cell.transposed(), QImage::Format_RGB32);
     image.fill(Qt::red);
     QPainter canvas(&image);
-    canvas.setBrush(Qt::white);
+    canvas.setBrush(box);
     canvas.setPen(Qt::black);
     strobilo::drawRotatedLabel(canvas, 0, angle == 0 ? 0 : cell.width(), angle, text);
     return image;
@@ -165,8 +167,8 @@ private slots:
         QVERIFY(contains(preview, label(QStringLiteral(" 0,13"), 0), 0, 172 + labelDown));
 
         // 27 rows and 27 columns, where neither band nor label covers them.
-        QVERIFY(blackAlong(preview, false, band.width - 2) == multiplesOfTenBelow(S));
-        QVERIFY(blackAlong(preview, true, S - 4) == multiplesOfTenBelow(S));
+        QVERIFY(linesAlong(preview, false, band.width - 2) == multiplesOfTenBelow(S));
+        QVERIFY(linesAlong(preview, true, S - 4) == multiplesOfTenBelow(S));
 
         QCOMPARE(dialog->workingCopy().labelWidth, band.width);
         QCOMPARE(dialog->workingCopy().labelHeight, band.height);
@@ -259,15 +261,18 @@ private slots:
         const QImage preview = showPreview();
         for (int y = 0; y < S; ++y)
             for (int x = 0; x < S; ++x) {
-                const QColor expected = (x % 10 == 0 || y % 10 == 0) ? QColor(Qt::black) : QColor(0x99, 0x66, 0x33);
+                // The chosen colour is the label boxes' only: the ground stays white, as in the output.
+                const QColor expected = (x % 10 == 0 || y % 10 == 0) ? QColor::fromRgb(strobilo::PatternLineColor)
+                                                                     : QColor(Qt::white);
                 QCOMPARE(preview.pixelColor(x, y), expected);
             }
         QCOMPARE(dialog->workingCopy().labelWidth, band.width);
         QCOMPARE(dialog->workingCopy().labelHeight, band.height);
     }
 
-    // "Überlagerung": the cyclist at three moments on the background colour,
-    // a time mark above each, later figures over earlier ones; no pattern.
+    // "Überlagerung": the cyclist at three moments on a white ground, a time
+    // mark on the chosen colour above each, later figures over earlier ones;
+    // no pattern.
     void overlayPlacesTheFigureThreeTimesOnTheBackground_data()
     {
         QTest::addColumn<int>("timeLapse");
@@ -284,7 +289,8 @@ private slots:
         committed.pattern = 3;
         committed.timeLapse = timeLapse;
         committed.backColor = 0x00336699;
-        const QColor background(0x99, 0x66, 0x33);
+        const QColor labelBox(0x99, 0x66, 0x33);
+        const QColor background(Qt::white);
         const QImage preview = showPreview();
 
         const QImage figure(QStringLiteral(":/pictures/HORIZONTAL.bmp"));
@@ -313,7 +319,7 @@ private slots:
                     ++shown;
                 }
             QVERIFY(shown > 300);
-            QVERIFY(contains(preview, label(labels.at(k), 0), lefts.at(k), top - band.height));
+            QVERIFY(contains(preview, label(labels.at(k), 0, labelBox), lefts.at(k), top - band.height));
         }
         // Background outside the figures and marks; no pattern lines.
         for (int y : {3, S - 4})
@@ -321,6 +327,36 @@ private slots:
                 QCOMPARE(preview.pixelColor(x, y), background);
         QCOMPARE(preview.pixelColor(lefts.at(0) + 1, top + 1), background);
         QCOMPARE(dialog->workingCopy().labelWidth, band.width);
+    }
+
+    // The preview shows the output's colours: a strip composed with the same
+    // settings has the same ground, pattern lines and label boxes.
+    void colouredLikeTheOutput()
+    {
+        committed.pattern = 3;
+        committed.backColor = 0x00336699;
+        committed.labelWidth = band.width;
+        committed.labelHeight = band.height;
+        const QImage preview = showPreview();
+
+        const strobilo::StripPlan plan = strobilo::computeStripPlan(
+            {committed, 0, 10, strobilo::IntRect{0, 0, 100, 24}, strobilo::IntPoint{}, 1000, 25});
+        strobilo::StripComposer composer(plan, committed);
+        composer.drawLabel(strobilo::IntPoint{23, 33}, 0, QStringLiteral(" 0,00"),
+                           [](QPainter &painter, int x, int y, int angle, const QString &text) {
+                               strobilo::drawRotatedLabel(painter, x, y, angle, text);
+                           });
+        const QImage &output = composer.canvas();
+
+        // Ground (away from lines, bands and labels), a pattern line, and the
+        // label box under the label's leading blank.
+        const int labelTop = 26 + (band.height + 70) / 2 - band.height;
+        QCOMPARE(preview.pixelColor(5, 5), output.pixelColor(5, 5));
+        QCOMPARE(preview.pixelColor(0, 5), output.pixelColor(0, 5));
+        QCOMPARE(preview.pixelColor(5, 0), output.pixelColor(5, 0));
+        QCOMPARE(preview.pixelColor(1, labelTop + 1), output.pixelColor(24, 34));
+        QCOMPARE(output.pixelColor(24, 34), QColor(0x99, 0x66, 0x33));
+        QCOMPARE(output.pixelColor(5, 5), QColor(Qt::white));
     }
 
     void patternChoosesTheLines_data()
@@ -346,8 +382,8 @@ private slots:
         std::vector<int> lines;
         for (int v = 0; v < S; v += 7)
             lines.push_back(v);
-        QVERIFY(blackAlong(preview, false, 3) == (rows ? lines : none));
-        QVERIFY(blackAlong(preview, true, 3) == (columns ? lines : none));
+        QVERIFY(linesAlong(preview, false, 3) == (rows ? lines : none));
+        QVERIFY(linesAlong(preview, true, 3) == (columns ? lines : none));
     }
 };
 
