@@ -32,6 +32,10 @@ UserSettings changedSettings()
     settings.layout.labelHeight = 19;
     settings.lastFilmFolder = QStringLiteral("/home/lehrer/Filme mit Ümlaut");
     settings.mainWindowPosition = QPoint(-20, 35);
+    settings.mainWindowSize = QSize(1400, 900);
+    settings.mainWindowMaximised = true;
+    settings.recentFilms = {QStringLiteral("/home/lehrer/Filme mit Ümlaut/fall.avi"), QStringLiteral("/tmp/b.mp4")};
+    settings.layout.pixelFormat = 0;
     return settings;
 }
 
@@ -66,6 +70,33 @@ TEST(UserSettingsFile, ReadsAFileOfTheFirstVersion)
     EXPECT_EQ(loaded.lastFilmFolder, QStringLiteral("/home/lehrer/Filme mit Ümlaut"));
     EXPECT_EQ(loaded.mainWindowPosition, QPoint(-20, 35));
     EXPECT_EQ(loaded.layoutDialogPosition, QPoint(300, 120));
+    // What that version did not keep starts as for a new user.
+    EXPECT_EQ(loaded.mainWindowSize, std::nullopt);
+    EXPECT_FALSE(loaded.mainWindowMaximised);
+    EXPECT_TRUE(loaded.recentFilms.isEmpty());
+}
+
+// New users start with true colours; a kept choice of 256 colours stays
+// (changedSettings() keeps pixel format 0).
+TEST(UserSettingsFile, NewUsersGetTrueColoursKeptSettingsKeepTheirs)
+{
+    EXPECT_EQ(UserSettings{}.layout.pixelFormat, 1);
+    EXPECT_EQ(newUserLayoutSettings().pixelFormat, 1);
+    QTemporaryDir dir;
+    const UserSettingsFile file(dir.filePath(QStringLiteral("settings.json")));
+    EXPECT_EQ(file.load().layout.pixelFormat, 1);
+    ASSERT_TRUE(file.save(changedSettings()));
+    EXPECT_EQ(file.load().layout.pixelFormat, 0);
+}
+
+TEST(UserSettings, RecentFilmsNewestFirstEachOnceAtMostEight)
+{
+    QStringList films;
+    for (int i = 1; i <= 10; ++i)
+        films = withRecentFilm(films, QStringLiteral("/f/%1.avi").arg(i));
+    films = withRecentFilm(films, QStringLiteral("/f/5.avi"));
+    EXPECT_EQ(films, (QStringList{"/f/5.avi", "/f/10.avi", "/f/9.avi", "/f/8.avi", "/f/7.avi", "/f/6.avi",
+                                  "/f/4.avi", "/f/3.avi"}));
 }
 
 TEST(UserSettingsFile, DamagedOrForeignFilesGiveTheDefaults)

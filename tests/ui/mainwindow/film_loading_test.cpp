@@ -23,22 +23,23 @@ Q_DECLARE_METATYPE(strobilo::IntRect)
 
 namespace {
 
-QString driverMessage(const QString &name)
+// The message for a film that cannot be opened: what is wrong in plain
+// words first, then after a carriage return one line with the film
+// library's reason. No driver talk: these files lack nothing installed.
+bool isLoadFailure(const QString &text, const QString &plain)
 {
-    return QStringLiteral("Für die Datei ") + name + QStringLiteral(" sind keine geeigneten Treiber installiert.");
-}
-
-// The message for a film that cannot be opened: the driver sentence, then
-// after a carriage return one line that says why.
-bool isDriverMessageFor(const QString &text, const QString &name)
-{
-    const QString head = driverMessage(name) + QLatin1Char('\r');
-    if (!text.startsWith(head)) {
+    const QString head = plain + QLatin1Char('\r');
+    if (!text.startsWith(head) || text.contains(QStringLiteral("Treiber"))) {
         qWarning("message was: %s", qPrintable(text));
         return false;
     }
     const QString reason = text.mid(head.size());
     return !reason.isEmpty() && !reason.contains(QLatin1Char('\r')) && !reason.contains(QLatin1Char('\n'));
+}
+
+QString missingFile(const QString &name)
+{
+    return QStringLiteral("Die Datei ") + name + QStringLiteral(" gibt es nicht.");
 }
 
 // A copy of a fixture under a name whose full path has exactly `length` characters.
@@ -96,23 +97,6 @@ class FilmLoadingTest : public QObject {
             QVERIFY2(isOn(on), on);
         QVERIFY(windows->trackBar().isEnabled());
         QVERIFY(windows->panel().isEnabled());
-    }
-
-    // As at the start: no film, its caption and placeholder, commands as
-    // before the first load, the timer off.
-    void verifyNoFilm()
-    {
-        QCOMPARE(windows->document.state(), RunState::NoFilm);
-        QVERIFY(!windows->player.isOpen());
-        QCOMPARE(window().windowTitle(), QStringLiteral("Strobilo"));
-        QCOMPARE(windows->panel().caption(), QStringLiteral("kein Film geladen"));
-        for (const char *on : {"Videoladen1", "Layout1", "Drucken1", "Beenden1", "Hilfe1"})
-            QVERIFY2(isOn(on), on);
-        for (const char *off : {"VideoStart1", "VideoStop1", "SelStart1", "SelEnd1", "Dateischreiben1"})
-            QVERIFY2(!isOn(off), off);
-        QVERIFY(!windows->trackBar().isEnabled());
-        QVERIFY(!windows->positionTimer().isActive());
-        QCOMPARE(window().cursor().shape(), Qt::ArrowCursor);
     }
 
     // The frame number painted into the picture the panel shows.
@@ -213,19 +197,25 @@ private slots:
         QCOMPARE(windows->panel().geometry(), QRect(160, 120, 320, 240));
     }
 
-    void aFailedLoadEndsInTheNoFilmState_data()
+    void aFailedLoadKeepsTheOpenFilm_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing file") << QStringLiteral("/nirgends/fehlt.avi");
-        QTest::newRow("random bytes named .avi") << QString();
-        QTest::newRow("sound only") << fixture(QStringLiteral("sound.wav"));
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("missing file") << QStringLiteral("/nirgends/fehlt.avi")
+                                      << QStringLiteral("Die Datei /nirgends/fehlt.avi gibt es nicht.");
+        QTest::newRow("random bytes named .avi") << QString() << QStringLiteral(" ist kein Film oder ist beschädigt.");
+        QTest::newRow("sound only") << fixture(QStringLiteral("sound.wav"))
+                                    << QStringLiteral("Die Datei ") + fixture(QStringLiteral("sound.wav"))
+                                           + QStringLiteral(" enthält keine Bildspur (nur Ton oder andere Daten).");
     }
-    void aFailedLoadEndsInTheNoFilmState()
+    void aFailedLoadKeepsTheOpenFilm()
     {
         QFETCH(QString, name);
+        QFETCH(QString, plain);
         const QTemporaryDir folder;
         if (name.isEmpty()) {
             name = folder.filePath(QStringLiteral("rauschen.avi"));
+            plain = QStringLiteral("Die Datei ") + name + plain;
             QFile noise(name);
             QVERIFY(noise.open(QIODevice::WriteOnly));
             QByteArray bytes(64 * 1024, '\0');
@@ -235,26 +225,35 @@ private slots:
             noise.write(bytes);
         }
         BoxLog log;
-        window().openFilm(fixture(QStringLiteral("mjpeg.avi")));
-        QVERIFY(windows->player.isOpen());
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        windows->document.seek(17);
+        windows->document.markSceneStart();
+        mouse->click(Qt::LeftButton, QPoint(300, 200));
+        mouse->press(Qt::LeftButton, QPoint(170, 130));
+        mouse->move(QPoint(200, 160));
+        mouse->release(Qt::LeftButton, QPoint(230, 190));
+        const IntRect excerpt = windows->document.excerpt();
+        const QString caption = window().windowTitle();
+        const QStringList status = windows->statusTexts();
+        const QImage frozen = windows->picture().picture();
 
         window().openFilm(name);
 
         QCOMPARE(log.shown.size(), 1);
-        QVERIFY(isDriverMessageFor(log.shown.first().text, name));
+        QVERIFY(isLoadFailure(log.shown.first().text, plain));
         QCOMPARE(log.shown.first().caption, applicationTitle());
         QCOMPARE(log.shown.first().icon, BoxIcon::None);
-        verifyNoFilm();
-        QVERIFY(!windows->panel().isHidden());
-
-        // The timer, the scene marks and the track bar stay quiet without a film.
-        const QStringList status = windows->statusTexts();
-        QTest::qWait(250);
-        window().markSceneStart();
-        window().markSceneEnd();
-        windows->trackBar().setPosition(5);
+        // Everything of the film that was open is as it was.
+        QCOMPARE(windows->document.filmFileName(), fixture(QStringLiteral("mjpeg.avi")));
+        QCOMPARE(windows->document.state(), RunState::Frozen);
+        QCOMPARE(windows->player.position(), 17);
+        QCOMPARE(windows->document.scene(), (SceneWindow{17, 50}));
+        QCOMPARE(windows->document.excerpt(), excerpt);
+        QCOMPARE(window().windowTitle(), caption);
         QCOMPARE(windows->statusTexts(), status);
-        QCOMPARE(log.shown.size(), 1);
+        QCOMPARE(windows->picture().picture(), frozen);
+        QVERIFY(!windows->picture().isHidden());
+        QCOMPARE(window().cursor().shape(), Qt::ArrowCursor);
 
         // Not locked out: the next good film loads.
         window().openFilm(fixture(QStringLiteral("mpeg1.mpg")));
@@ -443,7 +442,7 @@ private slots:
         const QString missing = QDir::tempPath() + QStringLiteral("/nicht-da.avi");
         dropFiles({fixture(QStringLiteral("mjpeg.avi")), missing, fixture(QStringLiteral("mpeg1.mpg"))});
         QCOMPARE(log.shown.size(), 1);
-        QVERIFY(isDriverMessageFor(log.shown.first().text, missing));
+        QVERIFY(isLoadFailure(log.shown.first().text, missingFile(missing)));
         QVERIFY(window().windowTitle().startsWith(fixture(QStringLiteral("mpeg1.mpg"))));
         QCOMPARE(windows->document.film().frames, 60);
         verifyPlaying();
@@ -487,7 +486,7 @@ private slots:
         QCOMPARE(filters[1], QStringLiteral("Alle Dateien (*)"));
         const QString typed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fehlender_film.AVI"));
         QCOMPARE(log.shown.size(), 1);
-        QVERIFY(isDriverMessageFor(log.shown.first().text, QDir::toNativeSeparators(typed)));
+        QVERIFY(isLoadFailure(log.shown.first().text, missingFile(QDir::toNativeSeparators(typed))));
 
         // Cancelling changes nothing.
         QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });

@@ -18,8 +18,10 @@ Q_DECLARE_METATYPE(strobilo::RunState)
 namespace {
 
 const QColor Placeholder(255, 204, 204);
-// Where mjpeg.avi (320 x 240) stands in the video area.
+// Where mjpeg.avi (320 x 240) stands in the video area, and the excerpt it
+// starts with.
 const QPoint FilmOrigin(160, 120);
+const IntRect FirstBand{0, 108, 320, 132};
 
 QString describe(const IntRect &r)
 {
@@ -354,15 +356,15 @@ private slots:
         QCOMPARE(box.buttons, QStringList{"OK"});
         QVERIFY(!box.text.contains(QLatin1Char('\n')));
         const QStringList lines = box.text.split(QLatin1Char('\r'));
-        QCOMPARE(lines.size(), 25);
         QCOMPARE(lines[0], QStringLiteral("K u r z a n l e i t u n g :"));
         QCOMPARE(lines[1], QString());
-        QCOMPARE(lines[3], QStringLiteral("Wahlweise kann auch per \"Drag and Drop\" eine Videodatei in das"));
-        QCOMPARE(lines[15], QStringLiteral("Vorgabe für den Bildnamen ist \"serie.bmp\" (kann geändert werden)."));
-        QCOMPARE(lines[16], QStringLiteral("Hinweis: je nach Datenquelle kann es sein, daß jeweils zwei oder"));
-        QCOMPARE(lines[18], QStringLiteral("\"Zeitraffer\" im Layout-Menu entsprechend zu erhöhen."));
-        QCOMPARE(lines[22], QStringLiteral("Videobild auf dem Standarddrucker ausgedruckt."));
-        QCOMPARE(lines[24], QStringLiteral("zurück oder vor; Esc bricht das Erzeugen der Streifen ab."));
+        // It tells of what the program does today, in today's spelling.
+        for (const char *topic : {"Zuletzt geöffnet", "vergrößern", "Pfeiltasten", "Überlagerung", "PNG",
+                                  "Strg + Mausrad", "Aufnahmerate", "Zeitraffer", "Esc"})
+            QVERIFY2(box.text.contains(QString::fromUtf8(topic), Qt::CaseInsensitive), topic);
+        QVERIFY(box.text.contains(QStringLiteral(" dass ")));
+        QVERIFY(!box.text.contains(QStringLiteral("daß")));
+        QVERIFY(!box.text.contains(QStringLiteral("serie.bmp")));
     }
 
     void layoutShowsTheDialogOnceAndARunLeavesItOpen()
@@ -438,9 +440,6 @@ private slots:
         QTest::addColumn<QPoint>("release");
         QTest::addColumn<IntRect>("excerpt");
         QTest::addColumn<QStringList>("panels");
-        QTest::newRow("click without moving")
-            << QPoint(50, 60) << QPoint(50, 60) << QPoint(50, 60) << IntRect{50, 60, 62, 72}
-            << QStringList{"x1:  50", "y1:  60", "x2:  62", "y2:  72"};
         QTest::newRow("short release to the left")
             << QPoint(100, 100) << QPoint(97, 110) << QPoint(95, 120) << IntRect{88, 100, 100, 120}
             << QStringList{"x1:  88", "y1: 100", "x2: 100", "y2: 120"};
@@ -477,86 +476,140 @@ private slots:
 
         QVERIFY2(windows->document.excerpt() == excerpt, qPrintable(describe(windows->document.excerpt())));
         QCOMPARE(windows->statusTexts().mid(0, 4), panels);
-        // Only the final rectangle is left on the picture.
+        // Only the final rectangle is left on the picture: the freeze showed
+        // the first band, which the drag took away.
         QImage expected = frozen;
+        drawXorFocusRect(expected, FirstBand);
         drawXorFocusRect(expected, excerpt);
         QCOMPARE(windows->picture().picture(), expected);
     }
 
-    void movesWithOtherKeysOrButtonsDrawNothing()
-    {
-        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
-        const auto at = [](int x, int y) { return FilmOrigin + QPoint(x, y); };
-        const QImage frozen = freezeAt(at(5, 5));
-        mouse->press(Qt::LeftButton, at(10, 10));
-        mouse->move(at(100, 100));
-        const IntRect afterPlainMove = windows->document.excerpt();
-        const QImage drawn = windows->picture().picture();
-        QVERIFY(drawn != frozen);
-
-        for (Qt::KeyboardModifier key : {Qt::ShiftModifier, Qt::AltModifier, Qt::ControlModifier}) {
-            mouse->move(at(200, 150), key);
-            QCOMPARE(windows->document.excerpt(), afterPlainMove);
-            QCOMPARE(windows->picture().picture(), drawn);
-        }
-        // Pressed where the mouse already is, so no move comes first.
-        mouse->press(Qt::RightButton, at(200, 150));
-        QCOMPARE(windows->document.excerpt().left, 200);
-        mouse->move(at(250, 230));
-        QCOMPARE(windows->document.excerpt().right, afterPlainMove.right);
-        QCOMPARE(windows->picture().picture(), drawn);
-        // The left button still holds the mouse: the right release reaches the
-        // picture too and finishes a selection from the right press.
-        mouse->release(Qt::RightButton, at(260, 270));
-        QCOMPARE(windows->document.excerpt(), (IntRect{200, 150, 260, 270}));
-        windows->contextMenu().hide();
-        mouse->release(Qt::LeftButton, at(300, 300), Qt::ShiftModifier);
-        QCOMPARE(windows->document.excerpt(), (IntRect{200, 150, 300, 300}));
-    }
-
-    void rightButtonSelectsWithoutDrawingWhileMoving()
-    {
-        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
-        const auto at = [](int x, int y) { return FilmOrigin + QPoint(x, y); };
-        const QImage frozen = freezeAt(at(50, 50));
-        mouse->press(Qt::RightButton, at(40, 40));
-        mouse->move(at(100, 100));
-        QCOMPARE(windows->picture().picture(), frozen);
-        mouse->release(Qt::RightButton, at(45, 45));
-        QCOMPARE(windows->document.excerpt(), (IntRect{40, 40, 52, 52}));
-        QTRY_VERIFY(windows->contextMenu().isVisible());
-        windows->contextMenu().hide();
-
-        // A right release outside the picture does not reach it.
-        mouse->press(Qt::RightButton, at(20, 20));
-        mouse->release(Qt::RightButton, QPoint(600, 400));
-        QCOMPARE(windows->document.excerpt(), (IntRect{20, 20, 52, 52}));
-        windows->contextMenu().hide();
-    }
-
-    void aRightClickOnThePictureKeepsTheExcerpt()
+    // Clicks and the right button never replace the excerpt: a slip after
+    // a careful drag costs nothing.
+    void clicksAndTheRightButtonLeaveTheExcerpt()
     {
         QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
         const auto at = [](int x, int y) { return FilmOrigin + QPoint(x, y); };
         freezeAt(at(50, 50));
         mouse->press(Qt::LeftButton, at(30, 40));
+        mouse->move(at(80, 60));
         mouse->release(Qt::LeftButton, at(130, 90));
         const IntRect chosen{30, 40, 130, 90};
         QCOMPARE(windows->document.excerpt(), chosen);
         const QImage framed = windows->picture().picture();
 
-        mouse->click(Qt::RightButton, at(200, 150));
+        // Left clicks outside, inside and on the edge; a click that jitters
+        // by a pixel; right clicks and a right drag.
+        for (const QPoint p : {at(200, 150), at(60, 60), at(30, 60), at(130, 90)})
+            mouse->click(Qt::LeftButton, p);
+        mouse->press(Qt::LeftButton, at(200, 150));
+        mouse->move(at(201, 151));
+        mouse->release(Qt::LeftButton, at(201, 151));
         QCOMPARE(windows->document.excerpt(), chosen);
-        QCOMPARE(windows->statusTexts().mid(0, 4), (QStringList{"x1:  30", "y1:  40", "x2: 130", "y2:  90"}));
-        QCOMPARE(windows->picture().picture(), framed);
-        QTRY_VERIFY(windows->contextMenu().isVisible());
+        for (const QPoint p : {at(200, 150), at(60, 60)}) {
+            mouse->click(Qt::RightButton, p);
+            QTRY_VERIFY(windows->contextMenu().isVisible());
+            windows->contextMenu().hide();
+        }
+        mouse->press(Qt::RightButton, at(200, 150));
+        mouse->move(at(250, 200));
+        mouse->release(Qt::RightButton, at(260, 210));
         windows->contextMenu().hide();
 
-        // A right drag still selects.
-        mouse->press(Qt::RightButton, at(200, 150));
-        mouse->release(Qt::RightButton, at(260, 200));
-        QCOMPARE(windows->document.excerpt(), (IntRect{200, 150, 260, 200}));
-        windows->contextMenu().hide();
+        QCOMPARE(windows->document.excerpt(), chosen);
+        QCOMPARE(windows->statusTexts().mid(0, 4), (QStringList{"x1:  30", "y1:  40", "x2: 130", "y2:  90"}));
+        QCOMPARE(windows->statusBar().panelText(7), QStringLiteral("100 × 50"));
+        QCOMPARE(windows->picture().picture(), framed);
+    }
+
+    // Inside the excerpt a drag moves it, on an edge or corner it resizes
+    // it, by what the mouse went in film pixels; Escape puts it back.
+    void theExcerptIsMovedAndResized_data()
+    {
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<IntRect>("excerpt");
+        QTest::newRow("inside moves") << QPoint(80, 60) << QPoint(95, 50) << IntRect{45, 30, 145, 80};
+        QTest::newRow("right edge") << QPoint(131, 70) << QPoint(171, 75) << IntRect{30, 40, 170, 90};
+        QTest::newRow("left edge past the right") << QPoint(28, 60) << QPoint(160, 60) << IntRect{130, 40, 162, 90};
+        QTest::newRow("top edge") << QPoint(70, 41) << QPoint(70, 21) << IntRect{30, 20, 130, 90};
+        QTest::newRow("bottom right corner") << QPoint(129, 88) << QPoint(149, 118) << IntRect{30, 40, 150, 120};
+        QTest::newRow("top left corner") << QPoint(32, 42) << QPoint(12, 2) << IntRect{10, 0, 130, 90};
+    }
+    void theExcerptIsMovedAndResized()
+    {
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, release);
+        QFETCH(IntRect, excerpt);
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        const QImage frozen = freezeAt(FilmOrigin + QPoint(5, 5));
+        const IntRect chosen{30, 40, 130, 90};
+        windows->document.setExcerpt(chosen);
+
+        mouse->press(Qt::LeftButton, FilmOrigin + press);
+        mouse->move(FilmOrigin + (press + release) / 2);
+        mouse->release(Qt::LeftButton, FilmOrigin + release);
+        QVERIFY2(windows->document.excerpt() == excerpt, qPrintable(describe(windows->document.excerpt())));
+        QImage expected = frozen;
+        drawXorFocusRect(expected, FirstBand);
+        drawXorFocusRect(expected, excerpt);
+        QCOMPARE(windows->picture().picture(), expected);
+
+        // Escape in the middle of a drag: as before it began.
+        windows->document.setExcerpt(chosen);
+        mouse->press(Qt::LeftButton, FilmOrigin + press);
+        mouse->move(FilmOrigin + release);
+        QVERIFY(windows->document.excerpt() != chosen);
+        QTest::keyClick(&window(), Qt::Key_Escape);
+        QCOMPARE(windows->document.excerpt(), chosen);
+        mouse->release(Qt::LeftButton, FilmOrigin + release);
+        QCOMPARE(windows->document.excerpt(), chosen);
+    }
+
+    void arrowKeysMoveTheExcerptByFilmPixels()
+    {
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        freezeAt(FilmOrigin + QPoint(5, 5));
+        windows->document.setExcerpt(IntRect{30, 40, 130, 90});
+        QTest::keyClick(&window(), Qt::Key_Right);
+        QTest::keyClick(&window(), Qt::Key_Down);
+        QTest::keyClick(&window(), Qt::Key_Down);
+        QCOMPARE(windows->document.excerpt(), (IntRect{31, 42, 131, 92}));
+        QTest::keyClick(&window(), Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&window(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(windows->document.excerpt(), (IntRect{21, 32, 121, 82}));
+        QCOMPARE(windows->statusTexts().mid(0, 4), (QStringList{"x1:  21", "y1:  32", "x2: 121", "y2:  82"}));
+        // Not on the running film.
+        windows->action("VideoStart1").trigger();
+        QTest::keyClick(&window(), Qt::Key_Right);
+        QCOMPARE(windows->document.excerpt(), (IntRect{21, 32, 121, 82}));
+    }
+
+    // The window grows and the picture with it, its aspect kept and centred;
+    // a drag on the larger picture still counts in film pixels.
+    void theFilmViewGrowsWithTheWindow()
+    {
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        const QSize smallest = window().size();
+        window().resize(smallest + QSize(640, 480));
+        QTRY_COMPARE(window().centralWidget()->size(), QSize(1280, 1006));
+        QCOMPARE(windows->panel().geometry(), QRect(320, 240, 640, 480));
+        QCOMPARE(windows->trackBar().geometry(), QRect(0, 960, 1280, 30));
+        QCOMPARE(windows->statusBar().geometry(), QRect(0, 987, 1280, 19));
+
+        const QPoint origin(320, 240);
+        mouse->click(Qt::LeftButton, origin + QPoint(10, 10));
+        QCOMPARE(windows->picture().geometry(), QRect(320, 240, 640, 480));
+        mouse->press(Qt::LeftButton, origin + QPoint(20, 40));
+        mouse->move(origin + QPoint(100, 100));
+        mouse->release(Qt::LeftButton, origin + QPoint(220, 140));
+        QCOMPARE(windows->document.excerpt(), (IntRect{10, 20, 110, 70}));
+
+        // Never smaller than the smallest window; the picture back at its size.
+        window().resize(100, 100);
+        QTRY_COMPARE(window().centralWidget()->size(), QSize(640, 526));
+        QCOMPARE(windows->picture().geometry(), QRect(FilmOrigin, QSize(320, 240)));
+        QCOMPARE(windows->document.excerpt(), (IntRect{10, 20, 110, 70}));
     }
 
     void sceneCommandsWithoutAFilmChangeNothing()
