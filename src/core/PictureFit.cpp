@@ -35,11 +35,12 @@ PictureFit::PictureFit(QSize film, QSize area, QSize naturalArea)
 
 PictureFit PictureFit::zoomed(double factor, QPoint anchor) const
 {
-    if (factor <= 1.0 || shown_.isEmpty())
+    if (factor <= 0.0 || shown_.isEmpty())
         return *this;
     PictureFit result = *this;
-    const QSize size(static_cast<int>(std::lround(shown_.width() * factor)),
-                     static_cast<int>(std::lround(shown_.height() * factor)));
+    const QSize size = QSize(static_cast<int>(std::lround(shown_.width() * factor)),
+                             static_cast<int>(std::lround(shown_.height() * factor)))
+                           .expandedTo(QSize(1, 1));
     const double fx = double(anchor.x() - shown_.left()) / shown_.width();
     const double fy = double(anchor.y() - shown_.top()) / shown_.height();
     const QPoint topLeft(anchor.x() - static_cast<int>(std::lround(fx * size.width())),

@@ -26,8 +26,7 @@ public:
     bool isScaled() const { return scaled_; }
 
     // The same picture factor times as large, the film point under anchor
-    // (in the area's coordinates) staying where it is. Factors below one
-    // give back the fit itself.
+    // (in the area's coordinates) staying where it is.
     PictureFit zoomed(double factor, QPoint anchor) const;
     // The same picture moved by offset (in the area's coordinates).
     PictureFit moved(QPoint offset) const;

@@ -469,8 +469,8 @@ void MainWindow::showFilm()
     const QString &fileName = document_.filmFileName();
     frozenPicture_->hide();
     fitPicture();
-    if (pictureMouse_->fit().isScaled())
-        document_.setStartingExcerpt(pictureMouse_->fit().initialBand());
+    if (pictureMouse_->unzoomedFit().isScaled())
+        document_.setStartingExcerpt(pictureMouse_->unzoomedFit().initialBand());
     videoPanel_->show();
     showCaption();
     lastFilmFolder_ = QFileInfo(fileName).absolutePath();
@@ -725,6 +725,10 @@ void MainWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        pictureMouse_->setPanKeyHeld(true);
+        return;
+    }
     if (event->key() == Qt::Key_Escape && pictureMouse_->cancelDrag())
         return;
     if (event->key() == Qt::Key_Escape && document_.isRunning()) {
@@ -747,6 +751,13 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        pictureMouse_->setPanKeyHeld(false);
+    QMainWindow::keyReleaseEvent(event);
 }
 
 void MainWindow::stepFrozenOrStopped(int frames)

@@ -6,10 +6,14 @@
 #include "ui/mainwindow/FrozenPicture.h"
 #include "ui/mainwindow/VideoPanel.h"
 
+#include "core/film/FilmPlayer.h"
+
 #include <QContextMenuEvent>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -22,6 +26,11 @@ constexpr int MinimumSelection = 12;
 constexpr int EdgeReach = 4;
 // How far the mouse must go before a press becomes a drag.
 constexpr int DragStart = 3;
+// Zoom steps per wheel notch, and the most the frozen picture is enlarged:
+// some sixteen million screen pixels, which on any film is past one film
+// pixel per two screen pixels.
+constexpr double ZoomStep = 1.25;
+constexpr double LargestZoomedArea = 16.0e6;
 
 // The coordinate of a release, kept at least 12 pixels from the press.
 int awayFromPress(int released, int pressed)
@@ -62,8 +71,17 @@ PictureMouse::PictureMouse(Document &document, QWidget &area, VideoPanel &panel,
     connect(&document_, &Document::excerptChanged, this, [this] { redrawSelectionFrame(); });
 }
 
+void PictureMouse::setFit(const PictureFit &fit)
+{
+    unzoomedFit_ = fit;
+    fit_ = fit;
+}
+
 void PictureMouse::freezePicture()
 {
+    // A new freeze shows the picture as the panel does.
+    fit_ = unzoomedFit_;
+    picture_.setGeometry(fit_.shownRect());
     copyShownPicture();
     panel_.hide();
     picture_.show();
@@ -73,6 +91,10 @@ void PictureMouse::freezePicture()
 
 void PictureMouse::showFrozenFrame(const QImage &frame)
 {
+    if (fit_.shownRect().size() != unzoomedFit_.shownRect().size()) {
+        showZoomed(fit_);
+        return;
+    }
     picture_.setPicture(frame.convertToFormat(QImage::Format_RGB32));
     drawnFrame_ = IntRect{};
     redrawSelectionFrame();
@@ -96,6 +118,20 @@ void PictureMouse::nudgeExcerpt(int dx, int dy)
     excerpt.top += dy;
     excerpt.bottom += dy;
     document_.setExcerpt(excerpt);
+}
+
+void PictureMouse::showZoomed(const PictureFit &fit)
+{
+    fit_ = fit;
+    picture_.setGeometry(fit_.shownRect());
+    QImage frame = document_.player().currentFrame();
+    if (!frame.isNull() && frame.size() != fit_.shownRect().size())
+        frame = frame.scaled(fit_.shownRect().size(), Qt::IgnoreAspectRatio,
+                             fit_.shownRect().width() > frame.width() ? Qt::FastTransformation
+                                                                      : Qt::SmoothTransformation);
+    picture_.setPicture(frame.convertToFormat(QImage::Format_RGB32));
+    drawnFrame_ = IntRect{};
+    redrawSelectionFrame();
 }
 
 void PictureMouse::copyShownPicture()
@@ -146,6 +182,8 @@ PictureMouse::Drag PictureMouse::dragFrom(QPoint at) const
 
 IntRect PictureMouse::draggedExcerpt(QPoint at) const
 {
+    if (drag_->gesture == Gesture::MovePicture)
+        return drag_->excerptBefore;
     const QPoint from = fit_.toFilm(drag_->pressedAt);
     const QPoint to = fit_.toFilm(at);
     const QPoint by = to - from;
@@ -154,6 +192,7 @@ IntRect PictureMouse::draggedExcerpt(QPoint at) const
     case Gesture::NewExcerpt: return IntRect{from.x(), from.y(), to.x(), to.y()};
     case Gesture::MoveExcerpt:
         return IntRect{excerpt.left + by.x(), excerpt.top + by.y(), excerpt.right + by.x(), excerpt.bottom + by.y()};
+    case Gesture::MovePicture: break;
     case Gesture::ResizeExcerpt:
         excerpt = ordered(excerpt);
         if (drag_->edges & LeftEdge)
@@ -178,6 +217,12 @@ void PictureMouse::moveOnPicture(QPoint at)
 {
     if (!drag_)
         return;
+    if (drag_->gesture == Gesture::MovePicture) {
+        // at is on the picture, which moves along: it moves by at's distance
+        // from where it was grabbed.
+        showZoomed(fit_.moved(at - drag_->pressedAt));
+        return;
+    }
     if (!drag_->moved && (at - drag_->pressedAt).manhattanLength() < DragStart)
         return;
     drag_->moved = true;
@@ -189,6 +234,8 @@ void PictureMouse::releaseOnPicture(QPoint at)
     if (!drag_)
         return;
     const Drag drag = *std::exchange(drag_, std::nullopt);
+    if (drag.gesture == Gesture::MovePicture)
+        return;
     // A click without a drag keeps the excerpt the user chose.
     if (!drag.moved && (at - drag.pressedAt).manhattanLength() < DragStart)
         return;
@@ -240,8 +287,13 @@ void PictureMouse::routePress(const QMouseEvent &event)
         // The excerpt shows at once, ready to be moved or resized.
         if (document_.hasFilm())
             redrawSelectionFrame();
+    } else if (target == Target::Picture && event.button() == Qt::MiddleButton && !drag_) {
+        drag_ = Drag{Gesture::MovePicture, 0, toTarget(target, pos), document_.excerpt(), false};
     } else if (target == Target::Picture && event.button() == Qt::LeftButton) {
-        pressOnPicture(toTarget(target, pos));
+        if (panKeyHeld_)
+            drag_ = Drag{Gesture::MovePicture, 0, toTarget(target, pos), document_.excerpt(), false};
+        else
+            pressOnPicture(toTarget(target, pos));
     }
 }
 
@@ -249,7 +301,7 @@ void PictureMouse::routeMove(const QMouseEvent &event)
 {
     const QPoint pos = event.position().toPoint();
     const Target target = captured_ ? *captured_ : targetAt(pos);
-    if (target != Target::Picture || !(event.buttons() & Qt::LeftButton))
+    if (target != Target::Picture || !(event.buttons() & (Qt::LeftButton | Qt::MiddleButton)))
         return;
     moveOnPicture(toTarget(target, pos));
 }
@@ -261,10 +313,32 @@ void PictureMouse::routeRelease(const QMouseEvent &event)
     const QPoint local = toTarget(target, pos);
     if (event.button() == Qt::LeftButton)
         captured_.reset();
-    if (target == Target::Picture && event.button() == Qt::LeftButton)
+    const bool endsPictureMove = drag_ && drag_->gesture == Gesture::MovePicture;
+    if (target == Target::Picture && (event.button() == Qt::LeftButton || (event.button() == Qt::MiddleButton && endsPictureMove)))
         releaseOnPicture(local);
     if (event.button() == Qt::RightButton && document_.hasFilm())
         emit contextMenuRequested(event.globalPosition().toPoint());
+}
+
+void PictureMouse::routeWheel(const QWheelEvent &event)
+{
+    const QPoint pos = event.position().toPoint();
+    if (!(event.modifiers() & Qt::ControlModifier) || drag_ || targetAt(pos) != Target::Picture)
+        return;
+    const double notches = event.angleDelta().y() / 120.0;
+    if (notches == 0)
+        return;
+    const QSize unzoomed = unzoomedFit_.shownRect().size();
+    const QSize shown = fit_.shownRect().size();
+    double factor = std::pow(ZoomStep, notches);
+    // Never smaller than the picture unzoomed, never past the largest area.
+    const double largest = std::sqrt(LargestZoomedArea / (double(shown.width()) * shown.height()));
+    factor = std::min(factor, largest);
+    if (shown.width() * factor <= unzoomed.width()) {
+        showZoomed(unzoomedFit_);
+        return;
+    }
+    showZoomed(fit_.zoomed(factor, pos));
 }
 
 bool PictureMouse::eventFilter(QObject *watched, QEvent *event)
@@ -281,6 +355,9 @@ bool PictureMouse::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::MouseButtonRelease:
         runHandler([&] { routeRelease(*static_cast<QMouseEvent *>(event)); });
+        return true;
+    case QEvent::Wheel:
+        runHandler([&] { routeWheel(*static_cast<QWheelEvent *>(event)); });
         return true;
     case QEvent::ContextMenu:
         // A right click in the area opens the menu on its release.

@@ -10,6 +10,7 @@
 
 class QImage;
 class QMouseEvent;
+class QWheelEvent;
 class QWidget;
 
 namespace strobilo {
@@ -22,7 +23,9 @@ class VideoPanel;
 // picture. On the frozen picture the excerpt, which the document keeps in
 // film pixels, is an object of its own: a left drag outside it draws a new
 // one, inside it moves it, on its edges and corners resizes it. A click
-// without a drag, and the right button, leave it as it is. The film panel
+// without a drag, and the right button, leave it as it is. Ctrl + mouse
+// wheel zooms the frozen picture about the pointer; the middle button, or
+// the left with Space held, drags it around. The film panel
 // and the frozen picture take no mouse input themselves: this routes the
 // area's events to whichever of the two is shown.
 class PictureMouse : public QObject {
@@ -31,9 +34,11 @@ public:
     PictureMouse(Document &document, QWidget &area, VideoPanel &panel, FrozenPicture &picture,
                  QObject *parent = nullptr);
 
-    // Where the film shows in the area.
-    void setFit(const PictureFit &fit) { fit_ = fit; }
+    // Where the film shows in the area; the frozen picture shows unzoomed.
+    void setFit(const PictureFit &fit);
+    // Where the film shows now, zoomed and moved on the frozen picture.
     const PictureFit &fit() const { return fit_; }
+    const PictureFit &unzoomedFit() const { return unzoomedFit_; }
 
     // A newly loaded film, or none: no frame is drawn until the next freeze.
     void forgetFrame() { selecting_ = false; }
@@ -47,6 +52,8 @@ public:
     bool cancelDrag();
     // Moves the excerpt on the frozen picture by film pixels.
     void nudgeExcerpt(int dx, int dy);
+    // While Space is held, a left drag moves the zoomed picture.
+    void setPanKeyHeld(bool held) { panKeyHeld_ = held; }
 
 signals:
     // A right click in the area, where the context menu belongs.
@@ -58,7 +65,7 @@ protected:
 private:
     enum class Target { None, Panel, Picture };
     // What a left drag on the frozen picture does.
-    enum class Gesture { NewExcerpt, MoveExcerpt, ResizeExcerpt };
+    enum class Gesture { NewExcerpt, MoveExcerpt, ResizeExcerpt, MovePicture };
     // Edges of the excerpt a resize drags.
     enum Edge { LeftEdge = 1, TopEdge = 2, RightEdge = 4, BottomEdge = 8 };
 
@@ -75,12 +82,15 @@ private:
     void routePress(const QMouseEvent &event);
     void routeMove(const QMouseEvent &event);
     void routeRelease(const QMouseEvent &event);
+    void routeWheel(const QWheelEvent &event);
 
     Drag dragFrom(QPoint at) const;
     void pressOnPicture(QPoint at);
     void moveOnPicture(QPoint at);
     void releaseOnPicture(QPoint at);
     IntRect draggedExcerpt(QPoint at) const;
+    // Shows the frozen picture where fit says, drawn afresh from the frame.
+    void showZoomed(const PictureFit &fit);
 
     void copyShownPicture();
     void drawSelectionFrame(const IntRect &frame);
@@ -90,7 +100,9 @@ private:
     QWidget &area_;
     VideoPanel &panel_;
     FrozenPicture &picture_;
+    PictureFit unzoomedFit_;
     PictureFit fit_;
+    bool panKeyHeld_ = false;
     // The selection frame drawn on the frozen picture (in its pixels), and
     // whether a freeze has made the picture ready for one.
     IntRect drawnFrame_;

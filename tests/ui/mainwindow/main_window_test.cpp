@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -610,6 +611,51 @@ private slots:
         QTRY_COMPARE(window().centralWidget()->size(), QSize(640, 526));
         QCOMPARE(windows->picture().geometry(), QRect(FilmOrigin, QSize(320, 240)));
         QCOMPARE(windows->document.excerpt(), (IntRect{10, 20, 110, 70}));
+    }
+
+    // Ctrl + mouse wheel zooms the frozen picture about the pointer; the
+    // middle button moves it; the excerpt stays in film pixels throughout.
+    void theFrozenPictureZoomsAboutThePointerAndPans()
+    {
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        freezeAt(FilmOrigin + QPoint(5, 5));
+        windows->document.setExcerpt(IntRect{100, 100, 140, 120});
+        auto &area = windows->find<QWidget>("FilmArea");
+        const QPoint pointer = FilmOrigin + QPoint(100, 100);
+        const auto wheel = [&](int notches, Qt::KeyboardModifiers keys) {
+            QWheelEvent event(pointer, area.mapToGlobal(pointer), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                              keys, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&area, &event);
+        };
+        wheel(1, Qt::NoModifier);
+        QCOMPARE(windows->picture().geometry(), QRect(FilmOrigin, QSize(320, 240)));
+        wheel(3, Qt::ControlModifier);
+        // 1.25 cubed: some twice as large, the film point (100, 100) still under the pointer.
+        const QRect zoomed = windows->picture().geometry();
+        QCOMPARE(zoomed.size(), QSize(625, 469));
+        QVERIFY((zoomed.topLeft() + QPoint(195, 195) - pointer).manhattanLength() <= 2);
+        // The excerpt's frame is drawn where the excerpt is, zoomed.
+        QImage plain = windows->document.player().currentFrame().scaled(zoomed.size()).convertToFormat(
+            QImage::Format_RGB32);
+        drawXorFocusRect(plain, IntRect{195, 195, 273, 235});
+        QCOMPARE(windows->picture().picture(), plain);
+
+        // A drag of the excerpt's right edge by 39 screen pixels: 20 film pixels.
+        mouse->press(Qt::LeftButton, zoomed.topLeft() + QPoint(273, 210));
+        mouse->move(zoomed.topLeft() + QPoint(290, 210));
+        mouse->release(Qt::LeftButton, zoomed.topLeft() + QPoint(312, 210));
+        QCOMPARE(windows->document.excerpt(), (IntRect{100, 100, 160, 120}));
+
+        // The middle button moves the picture, not the excerpt.
+        mouse->press(Qt::MiddleButton, pointer);
+        mouse->move(pointer + QPoint(-30, 20));
+        mouse->release(Qt::MiddleButton, pointer + QPoint(-30, 20));
+        QCOMPARE(windows->picture().geometry(), zoomed.translated(-30, 20));
+        QCOMPARE(windows->document.excerpt(), (IntRect{100, 100, 160, 120}));
+
+        // Zoomed out again: the picture as unzoomed.
+        wheel(-10, Qt::ControlModifier);
+        QCOMPARE(windows->picture().geometry(), QRect(FilmOrigin, QSize(320, 240)));
     }
 
     void sceneCommandsWithoutAFilmChangeNothing()

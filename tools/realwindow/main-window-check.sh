@@ -1,0 +1,163 @@
+#!/bin/bash
+# Drives the real program's main window on a virtual X screen (Xvfb) with
+# xdotool like a user, with a sample film, and checks the screenshots:
+#  - the window made larger shows the film's picture larger, whole;
+#  - on the frozen picture a plain click and a right click leave the
+#    excerpt's frame where it was;
+#  - dragging the excerpt's corner moves its frame by the amount dragged;
+#  - a damaged file opened after a good one leaves the good one's caption
+#    and picture.
+# Usage: main-window-check.sh PROGRAM FILM [SCREENSHOT_FOLDER]
+# FILM: a 640 x 480 film (the sample film freier_fall.avi).
+# Needs Xvfb, xdotool and ImageMagick (Debian: xvfb, xdotool, imagemagick).
+set -euo pipefail
+
+program=${1:?usage: main-window-check.sh PROGRAM FILM [SCREENSHOT_FOLDER]}
+film=${2:?usage: main-window-check.sh PROGRAM FILM [SCREENSHOT_FOLDER]}
+shots=${3:-$(mktemp -d)}
+mkdir -p "$shots"
+convert=/usr/bin/convert
+work=$(mktemp -d)
+xvfb='' app=''
+cleanup()
+{
+    [[ -n $app ]] && kill "$app" 2>/dev/null
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail()
+{
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+
+cp "$film" "$work/gut.avi"
+# A damaged film: random bytes under a film's name.
+head -c 4096 /dev/urandom >"$work/kaputt.avi"
+
+"$program" "$work/gut.avi" >"$work/program.log" 2>&1 &
+app=$!
+main=$(timeout 30 xdotool search --sync --onlyvisible --name 'gut\.avi' | head -1) ||
+    { echo "the main window did not show the film:" >&2; cat "$work/program.log" >&2; exit 1; }
+xdotool windowfocus --sync "$main"
+# "St&op" stops the film on its first picture.
+xdotool key alt+o
+sleep 0.5
+
+# place: the main window's place and size, and the client area's top
+# (below the menu bar; the client area is 526 high at the smallest size).
+place()
+{
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    winX=$X winY=$Y winW=$WIDTH winH=$HEIGHT
+}
+place
+menuBar=$((winH - 526))
+clientY=$((winY + menuBar))
+
+# shoot NAME: the film area (the client area above the track bar) now.
+shoot()
+{
+    sleep 0.7
+    place
+    import -window root "$work/root.png"
+    "$convert" "$work/root.png" -crop "${winW}x$((winH - menuBar - 46))+${winX}+${clientY}" +repage "$shots/$1.png"
+}
+
+# pictureSize IMAGE: width and height of what differs from the window's
+# background colour (the film's picture) in the film area.
+pictureSize()
+{
+    "$convert" "$1" -bordercolor "$("$convert" "$1" -format '%[pixel:p{0,0}]' info:)" -border 1 -trim \
+        -format '%w %h' info:
+}
+
+# changedBox A B: the box (width height left top) of the pixels that differ.
+changedBox()
+{
+    "$convert" "$1" "$2" -compose difference -composite -threshold 0 -bordercolor black -border 1 -trim \
+        -format '%w %h %X %Y' info:
+}
+
+shoot small
+read -r smallW smallH < <(pictureSize "$shots/small.png")
+xdotool windowsize "$main" 1280 $((menuBar + 1006))
+shoot large
+read -r largeW largeH < <(pictureSize "$shots/large.png")
+echo "picture $smallW x $smallH in the smallest window, $largeW x $largeH in the larger one"
+((largeW >= 2 * smallW - 4 && largeH >= 2 * smallH - 4)) ||
+    fail "the larger window shows the picture at $largeW x $largeH, not twice $smallW x $smallH"
+# The aspect is kept: 4:3 both times.
+((smallW * 3 == smallH * 4 || smallW * 3 == smallH * 4 + 3 || smallW * 3 + 4 == smallH * 4)) ||
+    fail "picture $smallW x $smallH lost its aspect"
+((largeW * 3 / 4 - largeH <= 2 && largeH - largeW * 3 / 4 <= 2)) || fail "picture $largeW x $largeH lost its aspect"
+
+# Freeze, then draw an excerpt from (300, 300) to (600, 500) of the client area.
+xdotool mousemove $((winX + 640)) $((clientY + 800)) click 1
+sleep 0.3
+xdotool mousemove $((winX + 300)) $((clientY + 300)) mousedown 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove $((winX + 300 + step * 60)) $((clientY + 300 + step * 40))
+done
+xdotool mouseup 1
+shoot chosen
+
+xdotool mousemove $((winX + 900)) $((clientY + 700)) click 1
+xdotool mousemove $((winX + 450)) $((clientY + 400)) click 1
+shoot after-click
+cmp -s <("$convert" "$shots/chosen.png" rgb:-) <("$convert" "$shots/after-click.png" rgb:-) ||
+    fail "a plain click changed the excerpt (after-click.png differs from chosen.png)"
+xdotool mousemove $((winX + 900)) $((clientY + 700)) click 3
+sleep 0.5
+xdotool key Escape
+shoot after-right-click
+cmp -s <("$convert" "$shots/chosen.png" rgb:-) <("$convert" "$shots/after-right-click.png" rgb:-) ||
+    fail "a right click changed the excerpt (after-right-click.png differs from chosen.png)"
+
+# The bottom right corner (599, 499) dragged by 40 and 30.
+xdotool mousemove $((winX + 599)) $((clientY + 499)) mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove $((winX + 599 + step * 10)) $((clientY + 499 + step * 15 / 2))
+done
+xdotool mouseup 1
+shoot resized
+read -r boxW boxH boxX boxY < <(changedBox "$shots/chosen.png" "$shots/resized.png")
+right=$((boxX + boxW - 2)) bottom=$((boxY + boxH - 2))
+echo "the excerpt's frame now ends at ($right, $bottom), was (599, 499)"
+((right >= 638 && right <= 640 && bottom >= 528 && bottom <= 530)) ||
+    fail "the corner dragged by (40, 30) ended at ($right, $bottom), not at (639, 529)"
+
+# A damaged file after the good one: the good one stays, caption and picture.
+caption=$(xdotool getwindowname "$main")
+xdotool key ctrl+o
+sleep 1.5
+xdotool type --delay 20 "$work/kaputt.avi"
+xdotool key Return
+sleep 1.5
+import -window root "$shots/message.png"
+xdotool key Return
+shoot after-damaged
+[[ $(xdotool getwindowname "$main") == "$caption" ]] ||
+    fail "the caption changed to \"$(xdotool getwindowname "$main")\" after the damaged file"
+cmp -s <("$convert" "$shots/resized.png" rgb:-) <("$convert" "$shots/after-damaged.png" rgb:-) ||
+    fail "the picture changed after the damaged file (after-damaged.png differs from resized.png)"
+
+if ((failures)); then
+    echo "main window: $failures check(s) failed; screenshots in $shots" >&2
+    exit 1
+fi
+echo "main window: grows, keeps and adjusts the excerpt, survives a damaged file; screenshots in $shots"
