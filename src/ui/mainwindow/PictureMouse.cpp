@@ -180,28 +180,26 @@ PictureMouse::Drag PictureMouse::dragFrom(QPoint at) const
     return drag;
 }
 
-IntRect PictureMouse::draggedExcerpt(QPoint at) const
+IntRect PictureMouse::draggedExcerpt(const Drag &drag, QPoint at) const
 {
-    if (drag_->gesture == Gesture::MovePicture)
-        return drag_->excerptBefore;
-    const QPoint from = fit_.toFilm(drag_->pressedAt);
+    const QPoint from = fit_.toFilm(drag.pressedAt);
     const QPoint to = fit_.toFilm(at);
     const QPoint by = to - from;
-    IntRect excerpt = drag_->excerptBefore;
-    switch (drag_->gesture) {
+    IntRect excerpt = drag.excerptBefore;
+    switch (drag.gesture) {
     case Gesture::NewExcerpt: return IntRect{from.x(), from.y(), to.x(), to.y()};
     case Gesture::MoveExcerpt:
         return IntRect{excerpt.left + by.x(), excerpt.top + by.y(), excerpt.right + by.x(), excerpt.bottom + by.y()};
     case Gesture::MovePicture: break;
     case Gesture::ResizeExcerpt:
         excerpt = ordered(excerpt);
-        if (drag_->edges & LeftEdge)
+        if (drag.edges & LeftEdge)
             excerpt.left += by.x();
-        if (drag_->edges & RightEdge)
+        if (drag.edges & RightEdge)
             excerpt.right += by.x();
-        if (drag_->edges & TopEdge)
+        if (drag.edges & TopEdge)
             excerpt.top += by.y();
-        if (drag_->edges & BottomEdge)
+        if (drag.edges & BottomEdge)
             excerpt.bottom += by.y();
         return excerpt;
     }
@@ -226,7 +224,7 @@ void PictureMouse::moveOnPicture(QPoint at)
     if (!drag_->moved && (at - drag_->pressedAt).manhattanLength() < DragStart)
         return;
     drag_->moved = true;
-    document_.setExcerpt(draggedExcerpt(at));
+    document_.setExcerpt(draggedExcerpt(*drag_, at));
 }
 
 void PictureMouse::releaseOnPicture(QPoint at)
@@ -240,10 +238,7 @@ void PictureMouse::releaseOnPicture(QPoint at)
     if (!drag.moved && (at - drag.pressedAt).manhattanLength() < DragStart)
         return;
     if (drag.gesture != Gesture::NewExcerpt) {
-        drag_ = drag;
-        const IntRect excerpt = ordered(draggedExcerpt(at));
-        drag_.reset();
-        document_.setExcerpt(excerpt);
+        document_.setExcerpt(ordered(draggedExcerpt(drag, at)));
         return;
     }
     // The smallest new excerpt is measured on the screen, as the user sees it.
@@ -287,10 +282,10 @@ void PictureMouse::routePress(const QMouseEvent &event)
         // The excerpt shows at once, ready to be moved or resized.
         if (document_.hasFilm())
             redrawSelectionFrame();
-    } else if (target == Target::Picture && event.button() == Qt::MiddleButton && !drag_) {
+    } else if (target == Target::Picture && event.button() == Qt::MiddleButton && !drag_ && document_.hasFilm()) {
         drag_ = Drag{Gesture::MovePicture, 0, toTarget(target, pos), document_.excerpt(), false};
     } else if (target == Target::Picture && event.button() == Qt::LeftButton) {
-        if (panKeyHeld_)
+        if (panKeyHeld_ && document_.hasFilm())
             drag_ = Drag{Gesture::MovePicture, 0, toTarget(target, pos), document_.excerpt(), false};
         else
             pressOnPicture(toTarget(target, pos));
@@ -314,7 +309,8 @@ void PictureMouse::routeRelease(const QMouseEvent &event)
     if (event.button() == Qt::LeftButton)
         captured_.reset();
     const bool endsPictureMove = drag_ && drag_->gesture == Gesture::MovePicture;
-    if (target == Target::Picture && (event.button() == Qt::LeftButton || (event.button() == Qt::MiddleButton && endsPictureMove)))
+    if (target == Target::Picture
+        && (event.button() == Qt::LeftButton || (event.button() == Qt::MiddleButton && endsPictureMove)))
         releaseOnPicture(local);
     if (event.button() == Qt::RightButton && document_.hasFilm())
         emit contextMenuRequested(event.globalPosition().toPoint());
@@ -323,7 +319,8 @@ void PictureMouse::routeRelease(const QMouseEvent &event)
 void PictureMouse::routeWheel(const QWheelEvent &event)
 {
     const QPoint pos = event.position().toPoint();
-    if (!(event.modifiers() & Qt::ControlModifier) || drag_ || targetAt(pos) != Target::Picture)
+    if (!(event.modifiers() & Qt::ControlModifier) || drag_ || !document_.hasFilm()
+        || targetAt(pos) != Target::Picture)
         return;
     const double notches = event.angleDelta().y() / 120.0;
     if (notches == 0)

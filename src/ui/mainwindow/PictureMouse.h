@@ -88,7 +88,8 @@ private:
     void pressOnPicture(QPoint at);
     void moveOnPicture(QPoint at);
     void releaseOnPicture(QPoint at);
-    IntRect draggedExcerpt(QPoint at) const;
+    // The excerpt as drag makes it with the mouse at at.
+    IntRect draggedExcerpt(const Drag &drag, QPoint at) const;
     // Shows the frozen picture where fit says, drawn afresh from the frame.
     void showZoomed(const PictureFit &fit);
 

@@ -274,13 +274,17 @@ private slots:
     void theWindowsOverlayIsTheBatchOverlay_data()
     {
         QTest::addColumn<bool>("timeMarks");
-        QTest::newRow("with time marks") << true;
-        QTest::newRow("clean picture") << false;
+        QTest::addColumn<bool>("excerptChosen");
+        QTest::newRow("with time marks") << true << true;
+        QTest::newRow("clean picture") << false << true;
+        // As on the command line: no excerpt chosen, the whole picture.
+        QTest::newRow("no excerpt chosen") << true << false;
     }
 
     void theWindowsOverlayIsTheBatchOverlay()
     {
         QFETCH(bool, timeMarks);
+        QFETCH(bool, excerptChosen);
         QAction &marks = windows->action("OverlayTimeMarks");
         QVERIFY(marks.isChecked());
         marks.setChecked(timeMarks);
@@ -292,7 +296,8 @@ private slots:
         settings.timeLapse = 3;
         settings.pixelFormat = 1;
         windows->document.setLayoutSettings(settings);
-        windows->document.setExcerpt(IntRect{0, 40, 320, 360});
+        if (excerptChosen)
+            windows->document.setExcerpt(IntRect{0, 40, 320, 360});
         boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
         const QString windowFile = saveProposalIn(windows->resultWindow, folder->path());
         windows->action("Dateischreiben1").trigger();
@@ -300,12 +305,13 @@ private slots:
         QCOMPARE(windows->document.state(), RunState::Stopped);
 
         const QString batchFile = folder->filePath(QStringLiteral("batch.bmp"));
-        QCOMPARE(runBatch({QStringLiteral("overlay"), fixture(QStringLiteral("moving_disc.avi")), QStringLiteral("-o"),
-                           batchFile, QStringLiteral("--excerpt"), QStringLiteral("0,40,320,360"),
-                           QStringLiteral("--time-lapse"), QStringLiteral("3"), QStringLiteral("--pixel-format"),
-                           QStringLiteral("1"), QStringLiteral("--time-marks"),
-                           timeMarks ? QStringLiteral("1") : QStringLiteral("0")}),
-                 0);
+        QStringList arguments{QStringLiteral("overlay"), fixture(QStringLiteral("moving_disc.avi")),
+                              QStringLiteral("-o"), batchFile, QStringLiteral("--time-lapse"), QStringLiteral("3"),
+                              QStringLiteral("--pixel-format"), QStringLiteral("1"), QStringLiteral("--time-marks"),
+                              timeMarks ? QStringLiteral("1") : QStringLiteral("0")};
+        if (excerptChosen)
+            arguments << QStringLiteral("--excerpt") << QStringLiteral("0,40,320,360");
+        QCOMPARE(runBatch(arguments), 0);
         QVERIFY(!fileBytes(windowFile).isEmpty());
         QVERIFY(fileBytes(windowFile) == fileBytes(batchFile));
     }
