@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace strobilo {
@@ -15,7 +17,10 @@ namespace {
 constexpr int LabelDotsPerMeter = 3780;
 // Space between an object's edge and its label.
 constexpr int LabelMargin = 2;
-constexpr int LabelRings = 4;
+constexpr int LabelRings = 8;
+// How far an object may shift and still count as standing still.
+constexpr int StillTolerance = 1;
+const QColor LeaderColor(0, 0, 0);
 
 bool overlaps(const IntRect &a, const IntRect &b)
 {
@@ -25,6 +30,23 @@ bool overlaps(const IntRect &a, const IntRect &b)
 IntRect movedBy(const IntRect &r, int dx, int dy)
 {
     return IntRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+bool sameWithin(const IntRect &a, const IntRect &b, int tolerance)
+{
+    return std::abs(a.left - b.left) <= tolerance && std::abs(a.top - b.top) <= tolerance
+        && std::abs(a.right - b.right) <= tolerance && std::abs(a.bottom - b.bottom) <= tolerance;
+}
+
+double distance(double ax, double ay, double bx, double by)
+{
+    return std::hypot(ax - bx, ay - by);
+}
+
+// The point of r nearest to (x, y).
+QPointF nearestOf(const IntRect &r, double x, double y)
+{
+    return QPointF(std::clamp(x, double(r.left), double(r.right)), std::clamp(y, double(r.top), double(r.bottom)));
 }
 
 }  // namespace
@@ -87,16 +109,35 @@ bool OverlayComposer::coversObject(const IntRect &r) const
         > 0;
 }
 
+std::vector<OverlayComposer::Placed> OverlayComposer::stillSpans() const
+{
+    std::vector<Placed> spans;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= placed_.size(); ++i) {
+        if (i < placed_.size() && sameWithin(placed_[i].bounds, placed_[first].bounds, StillTolerance))
+            continue;
+        Placed span = placed_[first];
+        if (i - 1 > first)
+            span.text = placed_[first].text.trimmed() + QChar(0x2013) + placed_[i - 1].text.trimmed();
+        spans.push_back(span);
+        first = i;
+    }
+    return spans;
+}
+
 void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
 {
     if (!labels.extent)
         throw std::invalid_argument("time marks need the labels' extent");
     sumObjectPixels();
+    marks_.clear();
     const IntRect inside{0, 0, picture_.width(), picture_.height()};
+    const std::vector<Placed> spans = stillSpans();
     std::vector<IntRect> taken;
     QPainter painter(&picture_);
     prepareLabelPainter(painter, boxColor);
-    for (const Placed &object : placed_) {
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const Placed &object = spans[k];
         // The label's extent drawn at the origin: where it reaches from its
         // reference point.
         const IntRect shape = labels.extent(0, 0, 0, object.text);
@@ -104,6 +145,22 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
         const int h = shape.bottom - shape.top;
         const IntPoint c = object.centre;
         const IntRect &b = object.bounds;
+        // How far a place lies from the nearest other position: the larger,
+        // the better it names this object alone.
+        const auto clearance = [&](const IntRect &r) {
+            const double x = (r.left + r.right) / 2.0;
+            const double y = (r.top + r.bottom) / 2.0;
+            double nearest = 1e18;
+            for (std::size_t other = 0; other < spans.size(); ++other)
+                if (other != k)
+                    nearest = std::min(nearest, distance(x, y, spans[other].centre.x, spans[other].centre.y));
+            return nearest;
+        };
+        const auto free = [&](const IntRect &r) {
+            return r.left >= inside.left && r.top >= inside.top && r.right <= inside.right && r.bottom <= inside.bottom
+                && !coversObject(r)
+                && std::none_of(taken.begin(), taken.end(), [&](const IntRect &t) { return overlaps(r, t); });
+        };
         for (int ring = 0; ring < LabelRings; ++ring) {
             const int gap = LabelMargin + ring * h;
             // Right, left, above, below the object, then the four corners.
@@ -117,16 +174,25 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
                 {b.right + gap, b.bottom + gap, b.right + gap + w, b.bottom + gap + h},
                 {b.left - gap - w, b.bottom + gap, b.left - gap, b.bottom + gap + h},
             };
-            const auto free = [&](const IntRect &r) {
-                return r.left >= inside.left && r.top >= inside.top && r.right <= inside.right
-                    && r.bottom <= inside.bottom && !coversObject(r)
-                    && std::none_of(taken.begin(), taken.end(), [&](const IntRect &t) { return overlaps(r, t); });
-            };
-            const auto found = std::find_if(std::begin(places), std::end(places), free);
-            if (found == std::end(places))
+            const IntRect *best = nullptr;
+            for (const IntRect &place : places)
+                if (free(place) && (!best || clearance(place) > clearance(*best)))
+                    best = &place;
+            if (!best)
                 continue;
-            taken.push_back(*found);
-            const IntRect at = movedBy(*found, -shape.left, -shape.top);
+            taken.push_back(*best);
+            marks_.push_back({b, *best, object.text});
+            if (ring > 0) {
+                // A thin line from the object to its label, which had to move away.
+                const QPointF labelMiddle((best->left + best->right) / 2.0, (best->top + best->bottom) / 2.0);
+                const QPointF onObject = nearestOf(b, labelMiddle.x(), labelMiddle.y());
+                const QPointF onLabel = nearestOf(*best, onObject.x(), onObject.y());
+                painter.save();
+                painter.setPen(QPen(LeaderColor, 1));
+                painter.drawLine(onObject, onLabel);
+                painter.restore();
+            }
+            const IntRect at = movedBy(*best, -shape.left, -shape.top);
             painter.save();
             labels.paint(painter, at.left, at.top, 0, object.text);
             painter.restore();

@@ -27,11 +27,23 @@ public:
     // without an object gets no time mark.
     void place(const QImage &frame, const ObjectMask &mask, const QString &timeText);
 
-    // Draws each placed object's time next to its centre, the first of a
-    // ring of places around the object, going outwards, where the label
-    // covers no object pixel and no other label and lies inside the
-    // picture. A label with no such place is left out.
+    // A time mark as drawn: the object it names and where its label went.
+    struct TimeMark {
+        IntRect object;
+        IntRect label;
+        QString text;
+    };
+
+    // Draws each placed object's time beside it: in the nearest ring of
+    // places around the object where the label covers no object pixel and
+    // no other label and lies inside the picture, on the side farthest from
+    // the other positions; a label that had to move off the first ring gets
+    // a thin line to its object. An object standing still over several
+    // frames gets one mark naming the span ("0,00–0,16"). A label with no
+    // such place is left out.
     void markTimes(const LabelDrawing &labels, QRgb boxColor);
+    // The marks drawn by markTimes, in time order.
+    const std::vector<TimeMark> &timeMarks() const { return marks_; }
 
     // The picture as it is now (RGB32).
     const QImage &picture() const { return picture_; }
@@ -44,6 +56,9 @@ private:
         QString text;
     };
 
+    // Runs of placed objects standing still, each as its first object with
+    // the span's text.
+    std::vector<Placed> stillSpans() const;
     bool coversObject(const IntRect &r) const;
     void sumObjectPixels();
 
@@ -57,6 +72,7 @@ private:
     std::vector<std::uint8_t> covered_;
     std::vector<std::int32_t> coveredSums_;
     std::vector<Placed> placed_;
+    std::vector<TimeMark> marks_;
 };
 
 }  // namespace strobilo

@@ -8,6 +8,7 @@
 #include "core/film/FilmPlayer.h"
 #include "core/film/RecordingRate.h"
 #include "core/film/SampleFilmFolder.h"
+#include "core/strip/SeriesNames.h"
 #include "ui/common/FilmErrorText.h"
 #include "ui/common/GlyphMenuBarStyle.h"
 #include "ui/common/Glyphs.h"
@@ -19,6 +20,7 @@
 #include "ui/mainwindow/PictureMouse.h"
 #include "ui/mainwindow/RunInputGuard.h"
 #include "ui/mainwindow/RunProgress.h"
+#include "ui/mainwindow/SeriesDialog.h"
 #include "ui/mainwindow/StatusPanels.h"
 #include "ui/mainwindow/TrackBar.h"
 #include "ui/mainwindow/VideoPanel.h"
@@ -673,10 +675,26 @@ void MainWindow::offerToSave(const StripImage &image, const PaperPicture &onPape
 
 void MainWindow::exportSeries()
 {
-    // The files go beside the film, where the user finds them.
-    const QString folder = QFileInfo(document_.filmFileName()).absolutePath();
-    const SeriesOutcome outcome = document_.exportSeries(folder, resultWindow_.lastSavedFormat(),
-                                                         [] { QCoreApplication::processEvents(); });
+    // Proposed: beside the film, where the user finds them, in the format
+    // last chosen.
+    SeriesDialog choice(QFileInfo(document_.filmFileName()).absolutePath(),
+                        lastSeriesFormat_.value_or(resultWindow_.lastSavedFormat()), this);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    const QString folder = choice.folder();
+    const ImageFileFormat format = choice.format();
+    lastSeriesFormat_ = format;
+    const QString base = seriesBase(document_.filmFileName());
+    const QList<int> existing = existingSeriesNumbers(folder, base, format);
+    if (!existing.isEmpty()) {
+        const QString question = QStringLiteral("In %1 gibt es schon %2 Bilder namens %3 usw. Sollen sie ersetzt werden?")
+                                     .arg(QDir::toNativeSeparators(folder))
+                                     .arg(existing.size())
+                                     .arg(seriesFileName(base, existing.first(), format));
+        if (askUser(question, DialogKind::Confirmation, ButtonYes | ButtonNo) != ResultYes)
+            return;
+    }
+    const SeriesOutcome outcome = document_.exportSeries(folder, format, [] { QCoreApplication::processEvents(); });
     const QString written = QStringLiteral("%1 Bilder wurden in %2 gespeichert.")
                                 .arg(outcome.filesWritten)
                                 .arg(QDir::toNativeSeparators(outcome.folder));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/image/ImageFile.h"
 #include "core/paper/PaperLayout.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+
+#include <optional>
 
 class QAction;
 class QFileDialog;
@@ -140,6 +143,8 @@ private:
     // Where the file dialogs start: the folder of the film loaded last.
     QString lastFilmFolder_;
     QStringList recentFilms_;
+    // The format the last image series was written in.
+    std::optional<ImageFileFormat> lastSeriesFormat_;
 };
 
 }  // namespace strobilo

@@ -17,17 +17,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace strobilo::test {
 
@@ -177,6 +180,31 @@ inline QString saveProposalIn(ResultWindow &result, const QString &folder)
     });
     poll->start(5);
     return QDir(folder).filePath(QStringLiteral("serie.bmp"));
+}
+
+// Has the series dialog, as soon as it is open, take its proposal with
+// the given format (BMP: 0, PNG: 1), or be cancelled when format is -1.
+// Answers the folder the dialog proposed, once it has been open.
+inline std::shared_ptr<QString> answerSeriesDialog(QWidget &window, int format = 0)
+{
+    auto proposed = std::make_shared<QString>();
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, format, proposed] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QStringLiteral("SeriesDialog"))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *proposed = dialog->findChild<QLineEdit *>(QStringLiteral("SeriesFolder"))->text();
+        if (format < 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QComboBox *>(QStringLiteral("SeriesFormat"))->setCurrentIndex(format);
+        dialog->accept();
+    });
+    poll->start(5);
+    return proposed;
 }
 
 }  // namespace strobilo::test

@@ -287,8 +287,10 @@ private slots:
         load(film);
         prepare(layout(2, 0, 0, 3, 0, 0x00FFFFFF, 10, 3, 4), first, last, IntRect{0, 0, 12, 12});
 
+        const auto proposed = answerSeriesDialog(window());
         windows->action("Dateischreiben1").trigger();
 
+        QCOMPARE(*proposed, QDir::toNativeSeparators(folder->path()));
         QCOMPARE(boxes->texts(), QStringList{QStringLiteral("3 Bilder wurden in %1 gespeichert.")
                                                  .arg(QDir::toNativeSeparators(folder->path()))});
         verifyCommandsOn();
@@ -303,6 +305,54 @@ private slots:
                      QSize(document().film().width, document().film().height));
             QVERIFY(file.pixels() == StripImage::fromRgb(windows->player.currentFrame(), 0).pixels());
         }
+    }
+
+    // A second series of the same name asks once before replacing the
+    // first; "Nein" writes nothing, and a cancelled dialog neither.
+    void aSeriesAsksBeforeReplacingAnother()
+    {
+        load("raw.avi");
+        prepare(layout(2, 0, 0, 3, 0, 0x00FFFFFF, 10, 3, 4), 9, 20, IntRect{0, 0, 12, 12});
+        answerSeriesDialog(window(), 1);
+        windows->action("Dateischreiben1").trigger();
+        const QStringList pngs{"raw-001.png", "raw-002.png", "raw-003.png"};
+        QCOMPARE(QDir(folder->path()).entryList({"raw-*"}, QDir::Files, QDir::Name), pngs);
+        QFile marker(folder->filePath("raw-002.png"));
+        QVERIFY(marker.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        marker.write("von Hand");
+        marker.close();
+        boxes->shown.clear();
+
+        const QString question = QStringLiteral("In %1 gibt es schon 3 Bilder namens raw-001.png usw. "
+                                                "Sollen sie ersetzt werden?")
+                                     .arg(QDir::toNativeSeparators(folder->path()));
+        boxes->answers[question] = QStringLiteral("&Nein");
+        answerSeriesDialog(window(), 1);
+        windows->action("Dateischreiben1").trigger();
+        QCOMPARE(boxes->texts(), QStringList{question});
+        QCOMPARE(QFileInfo(folder->filePath("raw-002.png")).size(), 8);
+        verifyCommandsOn();
+
+        // Cancelled: no question, nothing written.
+        boxes->shown.clear();
+        answerSeriesDialog(window(), -1);
+        windows->action("Dateischreiben1").trigger();
+        QVERIFY(boxes->shown.isEmpty());
+        QCOMPARE(QFileInfo(folder->filePath("raw-002.png")).size(), 8);
+
+        // Another format is another series: no question.
+        answerSeriesDialog(window(), 0);
+        windows->action("Dateischreiben1").trigger();
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("3 Bilder wurden in %1 gespeichert.")
+                                                 .arg(QDir::toNativeSeparators(folder->path()))});
+        boxes->shown.clear();
+
+        boxes->answers[question] = QStringLiteral("&Ja");
+        answerSeriesDialog(window(), 1);
+        windows->action("Dateischreiben1").trigger();
+        QCOMPARE(boxes->texts().first(), question);
+        QVERIFY(QFileInfo(folder->filePath("raw-002.png")).size() > 8);
+        QCOMPARE(QDir(folder->path()).entryList({"raw-*.png"}, QDir::Files, QDir::Name), pngs);
     }
 
     void dropsAreRefusedWhileARunHoldsTheCommands()
