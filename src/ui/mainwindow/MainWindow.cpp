@@ -175,7 +175,6 @@ void MainWindow::createControls()
 {
     auto *client = new QWidget(this);
     client->setMinimumSize(ClientWidth, ClientHeight);
-    client->installEventFilter(this);
     setCentralWidget(client);
 
     // The film panel and the frozen picture; a zoomed picture is cut off at
@@ -228,6 +227,10 @@ void MainWindow::createControls()
     positionTimer_->setObjectName(QStringLiteral("Timer1"));
     positionTimer_->setInterval(TimerPeriodMs);
     connect(positionTimer_, &QTimer::timeout, this, guarded([this] { followPosition(); }));
+
+    // The controls follow the client area's size from now on.
+    client->installEventFilter(this);
+    arrangeControls();
 }
 
 void MainWindow::createMenus()
@@ -439,7 +442,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::arrangeControls()
 {
-    const QSize client = centralWidget()->size();
+    // Before the first show the client area may not have its size yet.
+    const QSize client = centralWidget()->size().expandedTo(centralWidget()->minimumSize());
     const int videoHeight = client.height() - BelowVideoArea;
     filmArea_->setGeometry(0, 0, client.width(), videoHeight);
     trackBar_->setGeometry(0, videoHeight, client.width(), TrackBarHeight);
