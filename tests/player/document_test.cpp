@@ -52,8 +52,12 @@ TEST_F(DocumentTest, OpeningGivesTheFilmsFactsTheWholeSceneTheFirstBandAndPlays)
     EXPECT_EQ(fresh.recordingRate(), film.framesPerSecond);
 }
 
-TEST_F(DocumentTest, AFailedOpenLeavesNoFilmAndEveryCommandOfTheNoFilmState)
+TEST_F(DocumentTest, AFailedOpenKeepsTheOpenFilmItsPositionSceneAndExcerpt)
 {
+    document.seek(33);
+    document.markSceneStart();
+    document.setExcerpt(IntRect{5, 6, 70, 80});
+    const FilmFacts film = document.film();
     QTemporaryDir dir;
     const QString noFilm = dir.filePath(QStringLiteral("zufall.avi"));
     QFile file(noFilm);
@@ -67,11 +71,15 @@ TEST_F(DocumentTest, AFailedOpenLeavesNoFilmAndEveryCommandOfTheNoFilmState)
         EXPECT_EQ(error.problem(), FilmProblem::UnknownFormat);
         EXPECT_FALSE(error.detail().isEmpty());
     }
-    EXPECT_EQ(document.state(), RunState::NoFilm);
-    EXPECT_FALSE(document.hasFilm());
-    EXPECT_TRUE(document.filmFileName().isEmpty());
-    document.markSceneStart();  // nothing to mark, and no error
+    EXPECT_EQ(document.state(), RunState::Stopped);
+    EXPECT_EQ(document.filmFileName(), fixturePath(QStringLiteral("mpeg4_bframes.avi")));
+    EXPECT_EQ(document.film().frames, film.frames);
+    EXPECT_EQ(document.position(), 33);
+    EXPECT_EQ(document.scene(), (SceneWindow{33, film.frames}));
+    EXPECT_EQ(document.excerpt(), (IntRect{5, 6, 70, 80}));
+    EXPECT_TRUE(document.excerptChosen());
     document.openFilm(fixturePath(QStringLiteral("mjpeg.avi")));
+    EXPECT_FALSE(document.excerptChosen());
     EXPECT_EQ(document.state(), RunState::Playing);
 }
 

@@ -95,8 +95,13 @@ TEST_F(PlayerOperations, RewindAndFailedOpenLeaveTheRightState)
     EXPECT_EQ(player.position(), 0);
     EXPECT_EQ(shownCode(player), expectedAt(0));
 
+    // A film that fails leaves the open one where it was.
+    player.seek(23);
     EXPECT_THROW(player.open(fixturePath("sound.wav")), FilmError);
-    EXPECT_FALSE(player.isOpen());
+    EXPECT_TRUE(player.isOpen());
+    EXPECT_EQ(player.position(), 23);
+    EXPECT_EQ(shownCode(player), expectedAt(23));
+    player.close();
     EXPECT_THROW(player.play(), FilmError);
 
     player.open(fixturePath(film.fileName));

@@ -1,16 +1,15 @@
 #include "ui/mainwindow/PictureMouse.h"
 
 #include "core/document/Document.h"
+#include "core/film/FilmPlayer.h"
 #include "ui/common/HandlerGuard.h"
 #include "ui/mainwindow/FocusRect.h"
 #include "ui/mainwindow/FrozenPicture.h"
 #include "ui/mainwindow/VideoPanel.h"
 
-#include "core/film/FilmPlayer.h"
-
 #include <QContextMenuEvent>
-#include <QWheelEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -52,7 +51,7 @@ IntRect ordered(IntRect rect)
     return rect;
 }
 
-bool near(int a, int b)
+bool withinReach(int a, int b)
 {
     return std::abs(a - b) <= EdgeReach;
 }
@@ -168,13 +167,13 @@ PictureMouse::Drag PictureMouse::dragFrom(QPoint at) const
     if (!acrossX || !acrossY)
         return drag;
     // The nearer edge wins where a thin excerpt brings both within reach.
-    if (near(at.x(), shown.left) && std::abs(at.x() - shown.left) <= std::abs(at.x() - shown.right))
+    if (withinReach(at.x(), shown.left) && std::abs(at.x() - shown.left) <= std::abs(at.x() - shown.right))
         drag.edges |= LeftEdge;
-    else if (near(at.x(), shown.right))
+    else if (withinReach(at.x(), shown.right))
         drag.edges |= RightEdge;
-    if (near(at.y(), shown.top) && std::abs(at.y() - shown.top) <= std::abs(at.y() - shown.bottom))
+    if (withinReach(at.y(), shown.top) && std::abs(at.y() - shown.top) <= std::abs(at.y() - shown.bottom))
         drag.edges |= TopEdge;
-    else if (near(at.y(), shown.bottom))
+    else if (withinReach(at.y(), shown.bottom))
         drag.edges |= BottomEdge;
     drag.gesture = drag.edges ? Gesture::ResizeExcerpt : Gesture::MoveExcerpt;
     return drag;

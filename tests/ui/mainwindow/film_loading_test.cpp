@@ -275,8 +275,9 @@ private slots:
         file.close();
         QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
         window().openFilm(broken);
+        // The stopped film stays, with its commands.
         QVERIFY(isOn("Videoladen1"));
-        QVERIFY(!isOn("VideoStart1"));
+        QVERIFY(isOn("VideoStart1"));
 
         // "La&den" itself opens the next film.
         QTimer::singleShot(0, [] {
