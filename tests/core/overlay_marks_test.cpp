@@ -137,3 +137,24 @@ TEST(OverlayTimeMarks, NoMarkWithoutAnObject)
     ASSERT_EQ(composer.timeMarks().size(), 1u);
     EXPECT_EQ(composer.timeMarks().front().text, timeText(1));
 }
+
+// Where two separate things moved, the mark goes beside the larger.
+TEST(OverlayTimeMarks, BesideTheLargestOfSeveralObjects)
+{
+    const QImage ground = groundPicture();
+    QImage picture = ground;
+    {
+        QPainter painter(&picture);
+        painter.fillRect(20, 100, 6, 6, QColor(20, 20, 220));
+        painter.fillRect(120, 300, 24, 24, QColor(20, 20, 220));
+    }
+    ObjectFinder finder(ground, MinAutomaticThreshold);
+    OverlayComposer composer(ground);
+    composer.place(picture, finder.find(picture), timeText(3));
+    composer.markTimes(boxLabels(), qRgb(255, 255, 200));
+    ASSERT_EQ(composer.timeMarks().size(), 1u);
+    const IntRect &object = composer.timeMarks().front().object;
+    EXPECT_TRUE(object.left >= 115 && object.right <= 149 && object.top >= 295 && object.bottom <= 329);
+    const IntRect &label = composer.timeMarks().front().label;
+    EXPECT_LT(centreDistance(label, IntRect{120, 300, 144, 324}), centreDistance(label, IntRect{20, 100, 26, 106}));
+}

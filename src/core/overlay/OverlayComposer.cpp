@@ -43,6 +43,60 @@ double distance(double ax, double ay, double bx, double by)
     return std::hypot(ax - bx, ay - by);
 }
 
+// The largest 8-connected part of the mask's object pixels: where several
+// things moved, the time mark names the largest.
+struct Part {
+    IntRect bounds;
+    IntPoint centre;
+};
+
+Part largestPart(const ObjectMask &mask)
+{
+    const IntRect b = mask.bounds();
+    const int w = b.right - b.left;
+    const int h = b.bottom - b.top;
+    std::vector<std::uint8_t> seen(std::size_t(w) * std::size_t(h), 0);
+    std::vector<IntPoint> stack;
+    Part best{b, mask.centre()};
+    std::int64_t bestCount = 0;
+    for (int y0 = b.top; y0 < b.bottom; ++y0)
+        for (int x0 = b.left; x0 < b.right; ++x0) {
+            const std::size_t start = std::size_t(y0 - b.top) * std::size_t(w) + std::size_t(x0 - b.left);
+            if (seen[start] || !mask.contains(x0, y0))
+                continue;
+            seen[start] = 1;
+            stack.push_back({x0, y0});
+            IntRect part{x0, y0, x0 + 1, y0 + 1};
+            std::int64_t count = 0, sumX = 0, sumY = 0;
+            while (!stack.empty()) {
+                const IntPoint p = stack.back();
+                stack.pop_back();
+                ++count;
+                sumX += p.x;
+                sumY += p.y;
+                part = IntRect{std::min(part.left, p.x), std::min(part.top, p.y), std::max(part.right, p.x + 1),
+                               std::max(part.bottom, p.y + 1)};
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int x = p.x + dx;
+                        const int y = p.y + dy;
+                        if (x < b.left || y < b.top || x >= b.right || y >= b.bottom)
+                            continue;
+                        const std::size_t i = std::size_t(y - b.top) * std::size_t(w) + std::size_t(x - b.left);
+                        if (seen[i] || !mask.contains(x, y))
+                            continue;
+                        seen[i] = 1;
+                        stack.push_back({x, y});
+                    }
+            }
+            if (count > bestCount) {
+                bestCount = count;
+                best = Part{part, IntPoint{int((sumX + count / 2) / count), int((sumY + count / 2) / count)}};
+            }
+        }
+    return best;
+}
+
 // The point of r nearest to (x, y).
 QPointF nearestOf(const IntRect &r, double x, double y)
 {
@@ -85,7 +139,8 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
             covered_[row + std::size_t(x)] = 1;
         }
     }
-    placed_.push_back({mask.centre(), b, timeText});
+    const Part named = largestPart(mask);
+    placed_.push_back({named.centre, named.bounds, timeText});
 }
 
 void OverlayComposer::sumObjectPixels()

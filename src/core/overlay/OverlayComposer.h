@@ -27,7 +27,8 @@ public:
     // without an object gets no time mark.
     void place(const QImage &frame, const ObjectMask &mask, const QString &timeText);
 
-    // A time mark as drawn: the object it names and where its label went.
+    // A time mark as drawn: the object it names (of several separate
+    // things that moved in a frame, the largest) and where its label went.
     struct TimeMark {
         IntRect object;
         IntRect label;
