@@ -1,7 +1,8 @@
 #!/bin/bash
 # Drives the real program's main window on a virtual X screen (Xvfb) with
 # xdotool like a user, with a sample film, and checks the screenshots:
-#  - the window made larger shows the film's picture larger, whole;
+#  - the window made larger shows the film's picture larger, whole and
+#    centred;
 #  - on the frozen picture a plain click and a right click leave the
 #    excerpt's frame where it was;
 #  - dragging the excerpt's corner moves its frame by the amount dragged;
@@ -94,49 +95,53 @@ changedBox()
 }
 
 shoot small
-read -r smallW smallH < <(pictureSize "$shots/small.png")
-xdotool windowsize "$main" 1280 $((menuBar + 1006))
+read -r smallW smallH < <("$convert" "$shots/small.png" -format '%w %h' info:)
+# Wider than twice the smallest window: the picture grows to twice its size
+# (the height allows no more) and stands centred, 60 pixels from either side.
+xdotool windowsize "$main" 1400 $((menuBar + 1006))
 shoot large
 read -r largeW largeH < <(pictureSize "$shots/large.png")
-echo "picture $smallW x $smallH in the smallest window, $largeW x $largeH in the larger one"
-((largeW >= 2 * smallW - 4 && largeH >= 2 * smallH - 4)) ||
-    fail "the larger window shows the picture at $largeW x $largeH, not twice $smallW x $smallH"
-# The aspect is kept: 4:3 both times.
-((smallW * 3 == smallH * 4 || smallW * 3 == smallH * 4 + 3 || smallW * 3 + 4 == smallH * 4)) ||
-    fail "picture $smallW x $smallH lost its aspect"
-((largeW * 3 / 4 - largeH <= 2 && largeH - largeW * 3 / 4 <= 2)) || fail "picture $largeW x $largeH lost its aspect"
+read -r areaW areaH < <("$convert" "$shots/large.png" -format '%w %h' info:)
+echo "picture fills the ${smallW} x ${smallH} film area of the smallest window, $largeW x $largeH of ${areaW} x ${areaH} in the larger one"
+((smallW == 640 && smallH == 480)) || fail "the smallest window's film area is ${smallW} x ${smallH}, not 640 x 480"
+((areaW == 1400 && areaH == 960)) || fail "the larger window's film area is ${areaW} x ${areaH}, not 1400 x 960"
+((largeW == 1280 && largeH == 960)) || fail "the larger window shows the picture at $largeW x $largeH, not 1280 x 960"
 
-# Freeze, then draw an excerpt from (300, 300) to (600, 500) of the client area.
-xdotool mousemove $((winX + 640)) $((clientY + 800)) click 1
+# Client coordinates of the picture's top-left corner in the larger window.
+ox=60
+# Freeze, then draw an excerpt from (300, 300) to (600, 500) of the picture.
+xdotool mousemove $((winX + ox + 640)) $((clientY + 800)) click 1
 sleep 0.3
-xdotool mousemove $((winX + 300)) $((clientY + 300)) mousedown 1
+xdotool mousemove $((winX + ox + 300)) $((clientY + 300)) mousedown 1
 for step in 1 2 3 4 5; do
-    xdotool mousemove $((winX + 300 + step * 60)) $((clientY + 300 + step * 40))
+    xdotool mousemove $((winX + ox + 300 + step * 60)) $((clientY + 300 + step * 40))
 done
 xdotool mouseup 1
 shoot chosen
 
-xdotool mousemove $((winX + 900)) $((clientY + 700)) click 1
-xdotool mousemove $((winX + 450)) $((clientY + 400)) click 1
+xdotool mousemove $((winX + ox + 900)) $((clientY + 700)) click 1
+xdotool mousemove $((winX + ox + 450)) $((clientY + 400)) click 1
 shoot after-click
 cmp -s <("$convert" "$shots/chosen.png" rgb:-) <("$convert" "$shots/after-click.png" rgb:-) ||
     fail "a plain click changed the excerpt (after-click.png differs from chosen.png)"
-xdotool mousemove $((winX + 900)) $((clientY + 700)) click 3
+xdotool mousemove $((winX + ox + 900)) $((clientY + 700)) click 3
 sleep 0.5
 xdotool key Escape
 shoot after-right-click
 cmp -s <("$convert" "$shots/chosen.png" rgb:-) <("$convert" "$shots/after-right-click.png" rgb:-) ||
     fail "a right click changed the excerpt (after-right-click.png differs from chosen.png)"
 
-# The bottom right corner (599, 499) dragged by 40 and 30.
-xdotool mousemove $((winX + 599)) $((clientY + 499)) mousedown 1
+# The bottom right corner (599, 499) dragged by 40 and 30: its frame's last
+# column and row go from 599 and 499 to 639 and 529 (at twice the film's
+# size, 20 and 15 film pixels).
+xdotool mousemove $((winX + ox + 599)) $((clientY + 499)) mousedown 1
 for step in 1 2 3 4; do
-    xdotool mousemove $((winX + 599 + step * 10)) $((clientY + 499 + step * 15 / 2))
+    xdotool mousemove $((winX + ox + 599 + step * 10)) $((clientY + 499 + step * 15 / 2))
 done
 xdotool mouseup 1
 shoot resized
 read -r boxW boxH boxX boxY < <(changedBox "$shots/chosen.png" "$shots/resized.png")
-right=$((boxX + boxW - 2)) bottom=$((boxY + boxH - 2))
+right=$((boxX + boxW - 2 - ox)) bottom=$((boxY + boxH - 2))
 echo "the excerpt's frame now ends at ($right, $bottom), was (599, 499)"
 ((right >= 638 && right <= 640 && bottom >= 528 && bottom <= 530)) ||
     fail "the corner dragged by (40, 30) ended at ($right, $bottom), not at (639, 529)"
