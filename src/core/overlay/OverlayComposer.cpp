@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace strobilo {
@@ -211,12 +212,22 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
                     nearest = std::min(nearest, distance(x, y, spans[other].centre.x, spans[other].centre.y));
             return nearest;
         };
+        // A place nearer this object than any other names it unmistakably.
+        const auto namesItsOwn = [&](const IntRect &r) {
+            return distance((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0, c.x, c.y) < clearance(r);
+        };
         const auto free = [&](const IntRect &r) {
             return r.left >= inside.left && r.top >= inside.top && r.right <= inside.right && r.bottom <= inside.bottom
                 && !coversObject(r)
                 && std::none_of(taken.begin(), taken.end(), [&](const IntRect &t) { return overlaps(r, t); });
         };
-        for (int ring = 0; ring < LabelRings; ++ring) {
+        // The nearest ring with a place that names this object alone; failing
+        // that, the nearest ring with any free place.
+        std::optional<IntRect> chosen;
+        int chosenRing = 0;
+        std::optional<IntRect> fallback;
+        int fallbackRing = 0;
+        for (int ring = 0; ring < LabelRings && !chosen; ++ring) {
             const int gap = LabelMargin + ring * h;
             // Right, left, above, below the object, then the four corners.
             const IntRect places[] = {
@@ -229,12 +240,25 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
                 {b.right + gap, b.bottom + gap, b.right + gap + w, b.bottom + gap + h},
                 {b.left - gap - w, b.bottom + gap, b.left - gap, b.bottom + gap + h},
             };
-            const IntRect *best = nullptr;
-            for (const IntRect &place : places)
-                if (free(place) && (!best || clearance(place) > clearance(*best)))
-                    best = &place;
-            if (!best)
-                continue;
+            for (const IntRect &place : places) {
+                if (!free(place))
+                    continue;
+                if (namesItsOwn(place) && (!chosen || clearance(place) > clearance(*chosen))) {
+                    chosen = place;
+                    chosenRing = ring;
+                } else if (!fallback) {
+                    fallback = place;
+                    fallbackRing = ring;
+                }
+            }
+        }
+        if (!chosen) {
+            chosen = fallback;
+            chosenRing = fallbackRing;
+        }
+        if (chosen) {
+            const IntRect *best = &*chosen;
+            const int ring = chosenRing;
             taken.push_back(*best);
             marks_.push_back({b, *best, object.text});
             if (ring > 0) {
@@ -251,7 +275,6 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
             painter.save();
             labels.paint(painter, at.left, at.top, 0, object.text);
             painter.restore();
-            break;
         }
     }
 }

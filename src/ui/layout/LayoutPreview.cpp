@@ -15,6 +15,7 @@ const QColor VerticalBandColor(192, 192, 255);
 // As in the output: a white ground, the chosen colour behind the time labels.
 const QColor Ground(255, 255, 255);
 const QColor LineColor = QColor::fromRgb(PatternLineColor);
+const QColor LabelText(0, 0, 0);
 
 // While a number is being typed the spacing can be 0 or negative; the
 // pattern is then drawn at the field's lower bound.
@@ -55,7 +56,7 @@ void LayoutPreview::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
     canvas.setClipRect(rect());
-    canvas.setPen(LineColor);
+    canvas.setPen(LabelText);
     canvas.setBrush(Ground);
     canvas.fillRect(rect(), canvas.brush());
 

@@ -12,7 +12,6 @@ namespace strobilo {
 // Asked before an image series is written: the folder the files go into
 // and their format.
 class SeriesDialog : public QDialog {
-    Q_OBJECT
 public:
     SeriesDialog(const QString &folder, ImageFileFormat format, QWidget *parent = nullptr);
 
