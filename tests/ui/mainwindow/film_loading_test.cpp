@@ -1,4 +1,5 @@
 #include "ProgramWindows.h"
+#include "ui/mainwindow/FocusRect.h"
 
 #include "fixtures/FrameCode.h"
 #include "ui/common/Application.h"
@@ -388,7 +389,9 @@ private slots:
     void frozenFilmFrameIsCopiedPixelForPixel()
     {
         QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
-        const QImage shown = windows->panel().frame().convertToFormat(QImage::Format_RGB32);
+        // The film's picture as shown, with the excerpt's frame at once.
+        QImage shown = windows->panel().frame().convertToFormat(QImage::Format_RGB32);
+        drawXorFocusRect(shown, windows->document.excerpt());
         mouse->press(Qt::LeftButton, QPoint(200, 200));
         QCOMPARE(windows->picture().picture(), shown);
         mouse->release(Qt::LeftButton, QPoint(200, 200));

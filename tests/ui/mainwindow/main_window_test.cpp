@@ -100,8 +100,10 @@ private slots:
     void startsWithoutAFilm()
     {
         QCOMPARE(window().windowTitle(), QStringLiteral("Strobilo"));
-        QCOMPARE(window().minimumSize(), window().maximumSize());
-        QVERIFY(!(window().windowFlags() & Qt::WindowMaximizeButtonHint));
+        // It opens at its smallest size and grows, maximised too.
+        QCOMPARE(window().minimumSize(), window().size());
+        QCOMPARE(window().maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        QVERIFY(window().windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(window().windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(window().acceptDrops());
 
@@ -189,10 +191,21 @@ private slots:
         for (int i = 0; i < bar.size(); ++i) {
             QCOMPARE(onTheBar[i]->objectName(), QString::fromLatin1(bar[i].first));
             QCOMPARE(onTheBar[i]->text(), QString::fromUtf8(bar[i].second));
-            QVERIFY(!onTheBar[i]->menu());
+            // "La&den" opens a menu: the open dialog and the films opened last.
+            QCOMPARE(bool(onTheBar[i]->menu()), i == 0);
             QVERIFY(onTheBar[i]->shortcut().isEmpty());
             QCOMPARE(onTheBar[i]->icon().availableSizes().value(0), QSize(14, 14));
         }
+        const QList<QAction *> opening = onTheBar[0]->menu()->actions();
+        QCOMPARE(opening.size(), 2);
+        QCOMPARE(opening[0]->text(), QStringLiteral("Film &öffnen …"));
+        QCOMPARE(opening[0]->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(opening[1]->text(), QStringLiteral("&Zuletzt geöffnet"));
+        QVERIFY(!opening[1]->isEnabled());
+        window().setRecentFilms({QStringLiteral("/filme/a.avi"), QStringLiteral("/filme/b.mp4")});
+        QVERIFY(opening[1]->isEnabled());
+        QCOMPARE(opening[1]->menu()->actions().size(), 2);
+        QCOMPARE(opening[1]->menu()->actions()[1]->text(), QStringLiteral("&2  /filme/b.mp4"));
         // Glyph and caption both fit: the bar stays a single row.
         QCOMPARE(windows->menuBar().actionGeometry(onTheBar.last()).top(),
                  windows->menuBar().actionGeometry(onTheBar.first()).top());
@@ -271,9 +284,14 @@ private slots:
             LayoutSettings settings = windows->document.layoutSettings();
             settings.orientation = state == RunState::SeriesExport ? 2 : 0;
             windows->document.setLayoutSettings(settings);
-            // The run lets events through between frames.
-            QTimer::singleShot(0, this, look);
+            // Seen as the run begins: a series first asks for its folder.
+            const QMetaObject::Connection begun = connect(&windows->document, &Document::runProgressed, this, [&] {
+                if (seen.isEmpty())
+                    look();
+            });
+            answerSeriesDialog(window());
             windows->action("Dateischreiben1").trigger();
+            disconnect(begun);
             QCOMPARE(switchedOn().size(), 13);
             break;
         }

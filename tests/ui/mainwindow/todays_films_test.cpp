@@ -152,7 +152,7 @@ private slots:
         QTest::keyClick(&windows->window, Qt::Key_Period);
         QCOMPARE(windows->player.position(), 2);
         QCOMPARE(windows->trackBar().position(), 2);
-        QCOMPARE(windows->statusTexts().last(),
+        QCOMPARE(windows->statusTexts().at(6),
                  QStringLiteral("akt. Position:   3 (") + QLocale().toString(0.08, 'f', 2) + QStringLiteral(" s)"));
         QTest::keyClick(&windows->window, Qt::Key_Comma);
         QCOMPARE(windows->player.position(), 1);
