@@ -65,10 +65,11 @@ place()
 {
     eval "$(xdotool getwindowgeometry --shell "$main")"
     winX=$X winY=$Y winW=$WIDTH winH=$HEIGHT
+    clientY=$((winY + ${menuBar:-0}))
 }
 place
 menuBar=$((winH - 526))
-clientY=$((winY + menuBar))
+place
 
 # shoot NAME: the film area (the client area above the track bar) now.
 shoot()
@@ -84,24 +85,26 @@ shoot()
 pictureSize()
 {
     "$convert" "$1" -bordercolor "$("$convert" "$1" -format '%[pixel:p{0,0}]' info:)" -border 1 -trim \
-        -format '%w %h' info:
+        -format '%w %h\n' info:
 }
 
 # changedBox A B: the box (width height left top) of the pixels that differ.
 changedBox()
 {
     "$convert" "$1" "$2" -compose difference -composite -threshold 0 -bordercolor black -border 1 -trim \
-        -format '%w %h %X %Y' info:
+        -format '%w %h %X %Y\n' info:
 }
 
 shoot small
-read -r smallW smallH < <("$convert" "$shots/small.png" -format '%w %h' info:)
+read -r smallW smallH < <("$convert" "$shots/small.png" -format '%w %h\n' info:)
 # Wider than twice the smallest window: the picture grows to twice its size
 # (the height allows no more) and stands centred, 60 pixels from either side.
+# At the screen's top left, so that the whole window is on the screen.
+xdotool windowmove "$main" 0 0
 xdotool windowsize "$main" 1400 $((menuBar + 1006))
 shoot large
 read -r largeW largeH < <(pictureSize "$shots/large.png")
-read -r areaW areaH < <("$convert" "$shots/large.png" -format '%w %h' info:)
+read -r areaW areaH < <("$convert" "$shots/large.png" -format '%w %h\n' info:)
 echo "picture fills the ${smallW} x ${smallH} film area of the smallest window, $largeW x $largeH of ${areaW} x ${areaH} in the larger one"
 ((smallW == 640 && smallH == 480)) || fail "the smallest window's film area is ${smallW} x ${smallH}, not 640 x 480"
 ((areaW == 1400 && areaH == 960)) || fail "the larger window's film area is ${areaW} x ${areaH}, not 1400 x 960"
@@ -154,7 +157,10 @@ xdotool type --delay 20 "$work/kaputt.avi"
 xdotool key Return
 sleep 1.5
 import -window root "$shots/message.png"
-xdotool key Return
+# No window manager gives the message the keyboard: its window is named
+# after the program.
+box=$(timeout 10 xdotool search --onlyvisible --name '^[Ss]trobilo$' | head -1) || fail "no message about the damaged file"
+[[ -n $box ]] && xdotool windowfocus --sync "$box" && xdotool key Return
 shoot after-damaged
 [[ $(xdotool getwindowname "$main") == "$caption" ]] ||
     fail "the caption changed to \"$(xdotool getwindowname "$main")\" after the damaged file"
