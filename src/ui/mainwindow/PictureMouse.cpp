@@ -79,8 +79,10 @@ void PictureMouse::setFit(const PictureFit &fit)
 void PictureMouse::freezePicture()
 {
     // A new freeze shows the picture as the panel does.
-    fit_ = unzoomedFit_;
-    picture_.setGeometry(fit_.shownRect());
+    if (document_.hasFilm()) {
+        fit_ = unzoomedFit_;
+        picture_.setGeometry(fit_.shownRect());
+    }
     copyShownPicture();
     panel_.hide();
     picture_.show();

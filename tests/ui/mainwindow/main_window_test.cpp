@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(windows->panel().caption(), QStringLiteral("kein Film geladen"));
         QCOMPARE(windows->panel().palette().color(QPalette::Window), Placeholder);
         // The panel lies above the picture.
-        const QObjectList stack = window().centralWidget()->children();
+        const QObjectList stack = windows->panel().parentWidget()->children();
         QVERIFY(stack.indexOf(&windows->panel()) > stack.indexOf(&windows->picture()));
 
         const TrackBar &bar = windows->trackBar();
