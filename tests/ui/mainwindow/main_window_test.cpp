@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(bar.tickPosition(), QSlider::TicksBelow);
 
         QCOMPARE(windows->statusTexts(),
-                 (QStringList{"x1", "y1", "x2", "y2", "Szenenanfang", "Szenenende", "akt. Position"}));
+                 (QStringList{"x1", "y1", "x2", "y2", "Szenenanfang", "Szenenende", "akt. Position", ""}));
         QCOMPARE(windows->positionTimer().interval(), 100);
         QVERIFY(!windows->positionTimer().isActive());
 
