@@ -31,14 +31,16 @@ TEST(LabelClock, NeighbouringLabelsDifferAndTwoDecimalsStayWhereTheStepAllows)
             const double step = timeLapse / rate;
             LabelClock clock(step, FrameSeries{0, timeLapse, 300 * timeLapse}, {});
             StampClock reference(step);
-            if (step >= 0.01)
+            if (step >= 0.01) {
                 EXPECT_EQ(clock.decimals(), 2);
+            }
             std::string previous;
             for (int k = 0; k < 300; ++k) {
                 const std::string text = label(clock.time(), clock.decimals());
                 ASSERT_NE(text, previous) << "label " << k;
-                if (step >= 0.01)
+                if (step >= 0.01) {
                     ASSERT_EQ(text, formatStampTime(reference.time(), '.')) << "label " << k;
+                }
                 previous = text;
                 clock.advanceTo((k + 1) * timeLapse);
                 reference.advance();

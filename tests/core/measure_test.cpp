@@ -235,8 +235,9 @@ TEST(MotionTable, SpreadsheetsReadBackTheSameNumbers)
             EXPECT_NEAR(germany.toDouble(cells[5]), row.metres->y(), 1e-6);
             EXPECT_NEAR(germany.toDouble(cells[2]), row.picture->x(), 1e-3);
         }
-        if (row.velocity)
+        if (row.velocity) {
             EXPECT_NEAR(germany.toDouble(cells[7]), row.velocity->y(), 1e-5);
+        }
     }
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));

@@ -65,7 +65,7 @@ QString timeText(int n)
 
 LabelDrawing boxLabels()
 {
-    return LabelDrawing{[](double) { return QString(); },
+    return LabelDrawing{[](double, int) { return QString(); },
                         [](QPainter &painter, int x, int y, int, const QString &) {
                             painter.fillRect(x, y, LabelWidth, LabelHeight, painter.brush());
                         },
@@ -108,9 +108,10 @@ TEST(OverlayTimeMarks, EachMarkStaysWithItsOwnPositionOfTheFallingBall)
         const IntRect &label = marks[k].label;
         // Nearer its own position than any other.
         for (std::size_t other = 0; other < marks.size(); ++other)
-            if (other != k)
+            if (other != k) {
                 EXPECT_LT(centreDistance(label, marks[k].object), centreDistance(label, marks[other].object))
                     << marks[k].text.toStdString() << " nearer " << marks[other].text.toStdString();
+            }
         // Over no position of the ball and no other label, inside the picture.
         for (const ObjectMask &mask : masks)
             for (int y = label.top; y < label.bottom; ++y)
