@@ -85,7 +85,7 @@ TEST(UserSettingsFile, NewUsersGetTrueColoursKeptSettingsKeepTheirs)
     QTemporaryDir dir;
     const UserSettingsFile file(dir.filePath(QStringLiteral("settings.json")));
     EXPECT_EQ(file.load().layout.pixelFormat, 1);
-    ASSERT_TRUE(file.save(changedSettings()));
+    ASSERT_NO_THROW(file.save(changedSettings()));
     EXPECT_EQ(file.load().layout.pixelFormat, 0);
 }
 
