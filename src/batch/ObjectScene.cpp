@@ -26,6 +26,7 @@ ObjectScene readObjectScene(const CommandLine &line, const FilmFacts &facts, con
     if (const auto text = line.value(QStringLiteral("excerpt")))
         settings.sourceRect = parseExcerpt(*text, picture.width(), picture.height());
     settings.timeStep = stampStep(settings.timeLapse, facts.lengthMs, facts.frames, read.recordedRate);
+    read.range = range;
     read.scene = captureScene(range.start, range.end, facts.frames);
     return read;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/CaptureOptions.h"
 #include "core/film/FilmFacts.h"
 #include "core/overlay/OverlayCapture.h"
 
@@ -13,6 +14,7 @@ class CommandLine;
 // film: the frames to capture, the excerpt, the threshold and the times.
 struct ObjectScene {
     OverlaySettings settings;  // without the picture's own choices
+    FrameRange range;          // the scene as given, for the page's header
     CaptureScene scene;
     double recordedRate = 0;   // frames per second as recorded; 0: the film's rate
 };

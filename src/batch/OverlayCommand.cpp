@@ -70,7 +70,7 @@ int runOverlay(const QStringList &arguments)
                                   paper);
         std::optional<StripImage> image = capture.run(settings, scene);
         if (pages) {
-            const PaperCaption caption{QFileInfo(film).fileName(), scene.first, scene.last, settings.timeLapse,
+            const PaperCaption caption{QFileInfo(film).fileName(), read.range.start, read.range.end, settings.timeLapse,
                                        read.recordedRate, std::nullopt};
             savePaperPdf(*image, *pages, caption, *output, film);
         } else {

@@ -72,7 +72,10 @@ const QString NoFilmCaption = QStringLiteral("kein Film geladen");
 // boxes take theirs from the file name).
 const QString ProgramCaption = QStringLiteral("Strobilo");
 
-const std::vector<int> StatusPanelWidths = {70, 70, 70, 70, 120, 120, 120, 110};
+// The position names its frame's time as well ("akt. Position: 1234
+// (123,45 s)"): the coordinates and scene panels give it the room, still
+// wide enough for four-digit values.
+const std::vector<int> StatusPanelWidths = {60, 60, 60, 60, 115, 115, 170, 110};
 enum StatusPanel {
     PanelX1,
     PanelY1,

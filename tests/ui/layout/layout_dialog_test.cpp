@@ -1,5 +1,6 @@
 #include "core/strip/LabelText.h"
 #include "ui/layout/ColorRef.h"
+#include "core/strip/StripComposer.h"
 #include "ui/layout/LayoutDialog.h"
 #include "ui/layout/NumberField.h"
 #include "ui/layout/RadioGroup.h"
@@ -422,9 +423,9 @@ private slots:
         QTest::keyClicks(lineSpacing(), QStringLiteral("0"));
         QCOMPARE(dialog->workingCopy().lineSpacing, 0);
         const QImage drawn = previewRendered();
-        // Drawn at the field's lower bound, 3.
-        QCOMPARE(drawn.pixelColor(1, 3), QColor(Qt::black));
-        QCOMPARE(drawn.pixelColor(3, 1), QColor(Qt::black));
+        // Drawn at the field's lower bound, 3, in the output's line colour.
+        QCOMPARE(drawn.pixelColor(1, 3), QColor::fromRgb(PatternLineColor));
+        QCOMPARE(drawn.pixelColor(3, 1), QColor::fromRgb(PatternLineColor));
         QCOMPARE(drawn.pixelColor(1, 1), QColor(Qt::white));
         QCOMPARE(drawn.pixelColor(2, 2), QColor(Qt::white));
     }
@@ -513,7 +514,14 @@ private slots:
         colorButton()->click();
         QCOMPARE(openedAt, QColor(Qt::white));
         QCOMPARE(dialog->workingCopy().backColor, 0x00563412);
-        QCOMPARE(previewRendered().pixelColor(5, 5), QColor(0x12, 0x34, 0x56));
+        // As in the output, the colour lies behind the labels; the ground stays white.
+        const QImage shown = previewRendered();
+        QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::white));
+        bool labelBoxShown = false;
+        for (int y = 0; y < shown.height() && !labelBoxShown; ++y)
+            for (int x = 0; x < shown.width() && !labelBoxShown; ++x)
+                labelBoxShown = shown.pixelColor(x, y) == QColor(0x12, 0x34, 0x56);
+        QVERIFY(labelBoxShown);
 
         whenColorChooserOpens([&](QColorDialog *chooser) {
             openedAt = chooser->currentColor();

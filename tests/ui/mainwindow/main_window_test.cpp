@@ -145,13 +145,13 @@ private slots:
         QTest::newRow("frozen picture before a film") << "Image1" << QRect(0, 30, 105, 41);
         QTest::newRow("track bar") << "TrackBar1" << QRect(0, 480, 640, 30);
         QTest::newRow("status bar") << "StatusBar2" << QRect(0, 507, 640, 19);
-        QTest::newRow("status panel x1") << "0" << QRect(0, 0, 70, 19);
-        QTest::newRow("status panel y1") << "1" << QRect(70, 0, 70, 19);
-        QTest::newRow("status panel x2") << "2" << QRect(140, 0, 70, 19);
-        QTest::newRow("status panel y2") << "3" << QRect(210, 0, 70, 19);
-        QTest::newRow("status panel scene start") << "4" << QRect(280, 0, 120, 19);
-        QTest::newRow("status panel scene end") << "5" << QRect(400, 0, 120, 19);
-        QTest::newRow("status panel position") << "6" << QRect(520, 0, 120, 19);
+        QTest::newRow("status panel x1") << "0" << QRect(0, 0, 60, 19);
+        QTest::newRow("status panel y1") << "1" << QRect(60, 0, 60, 19);
+        QTest::newRow("status panel x2") << "2" << QRect(120, 0, 60, 19);
+        QTest::newRow("status panel y2") << "3" << QRect(180, 0, 60, 19);
+        QTest::newRow("status panel scene start") << "4" << QRect(240, 0, 115, 19);
+        QTest::newRow("status panel scene end") << "5" << QRect(355, 0, 115, 19);
+        QTest::newRow("status panel position") << "6" << QRect(470, 0, 170, 19);
     }
     void sizesTheUserSees()
     {
