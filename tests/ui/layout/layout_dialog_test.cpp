@@ -424,8 +424,8 @@ private slots:
         QCOMPARE(dialog->workingCopy().lineSpacing, 0);
         const QImage drawn = previewRendered();
         // Drawn at the field's lower bound, 3, in the output's line colour.
-        QCOMPARE(drawn.pixelColor(1, 3), QColor::fromRgb(PatternLineColor));
-        QCOMPARE(drawn.pixelColor(3, 1), QColor::fromRgb(PatternLineColor));
+        QCOMPARE(drawn.pixelColor(1, 3), QColor::fromRgb(strobilo::PatternLineColor));
+        QCOMPARE(drawn.pixelColor(3, 1), QColor::fromRgb(strobilo::PatternLineColor));
         QCOMPARE(drawn.pixelColor(1, 1), QColor(Qt::white));
         QCOMPARE(drawn.pixelColor(2, 2), QColor(Qt::white));
     }
