@@ -12,6 +12,7 @@
 //
 // usage: bench_measure [FOLDER]   (FOLDER keeps the films; default: a temporary folder)
 
+#include "MeasuredRun.h"
 #include "core/measure/PolynomialFit.h"
 #include "motionfilms/MotionFilm.h"
 
@@ -24,9 +25,6 @@ extern "C" {
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -42,49 +40,6 @@ struct Case {
     const char *name;
     MotionFilmRecipe recipe;
 };
-
-// Runs strobilo-batch to its end with its output silenced; answers the
-// processor time it took (user and system: less swayed than the clock by
-// other work on the machine), or nothing when it failed.
-std::optional<double> timedRun(const QStringList &arguments)
-{
-    std::vector<std::string> words{STROBILO_BATCH};
-    for (const QString &a : arguments)
-        words.push_back(a.toStdString());
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!freopen("/dev/null", "w", stdout))
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "strobilo-batch %s failed\n", qPrintable(arguments.join(' ')));
-        return std::nullopt;
-    }
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The least of three runs, so one disturbed run does not decide.
-std::optional<double> bestOf3(const QStringList &arguments)
-{
-    std::optional<double> best;
-    for (int i = 0; i < 3; ++i) {
-        const auto run = timedRun(arguments);
-        if (!run)
-            return std::nullopt;
-        best = best ? std::min(*best, *run) : *run;
-    }
-    return best;
-}
 
 struct Accuracy {
     int rows = 0;
@@ -157,12 +112,13 @@ int main(int argc, char *argv[])
         const strobilo::fixtures::MotionFilmTruth truth = strobilo::fixtures::writeMotionFilm(film, c.recipe);
         const QString csv = folder + QStringLiteral("/measure_%1.csv").arg(i);
         const QString scale = QStringLiteral("0,0,%1,0,1").arg(truth.pixelsPerMetre, 0, 'f', 6);
-        const auto track = bestOf3({"track", film, "-o", csv, "--scale", scale});
-        const auto overlay = bestOf3({"overlay", film, "-o", folder + QStringLiteral("/measure.bmp")});
-        if (!track || !overlay)
+        // Processor time: less swayed than the clock by other work on the machine.
+        const Measured track = bestOf3(STROBILO_BATCH, {"track", film, "-o", csv, "--scale", scale});
+        const Measured overlay = bestOf3(STROBILO_BATCH, {"overlay", film, "-o", folder + QStringLiteral("/measure.bmp")});
+        if (track.seconds < 0 || overlay.seconds < 0)
             return 1;
-        trackSeconds += *track;
-        overlaySeconds += *overlay;
+        trackSeconds += track.cpuSeconds;
+        overlaySeconds += overlay.cpuSeconds;
         const Accuracy a = compare(csv, truth);
         const bool isThrow = c.recipe.motion == Motion::Throw;
         const double gError = a.gravity ? std::abs(*a.gravity / c.recipe.gravity - 1) : 1;

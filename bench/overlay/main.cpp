@@ -10,6 +10,7 @@
 //
 // usage: bench_overlay [FOLDER]   (FOLDER keeps the films; default: a temporary folder)
 
+#include "MeasuredRun.h"
 #include "fixtures/FilmWriter.h"
 
 #include <QGuiApplication>
@@ -19,9 +20,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,63 +28,6 @@
 #include <vector>
 
 namespace {
-
-struct Measured {
-    double seconds = -1;  // -1: the program failed
-    double cpuSeconds = 0;  // user and system time: less swayed by other work on the machine
-    double peakMiB = 0;
-};
-
-// Runs a program to its end with standard output silenced, measuring its
-// time and its own peak resident memory.
-Measured measuredRun(const QString &program, const QStringList &arguments)
-{
-    std::vector<std::string> words{program.toStdString()};
-    for (const QString &a : arguments)
-        words.push_back(a.toStdString());
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    std::fflush(stdout);
-    QElapsedTimer clock;
-    clock.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!freopen("/dev/null", "w", stdout))
-            _exit(127);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed (status %d, signal %d)\n", qPrintable(program),
-                     qPrintable(arguments.join(' ')), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                     WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        return {};
-    }
-    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return {clock.nsecsElapsed() / 1e9, seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss / 1024.0};
-}
-
-// Best times of three, so one disturbed run does not decide; the highest peak.
-Measured bestOf3(const QString &program, const QStringList &arguments)
-{
-    Measured best;
-    for (int i = 0; i < 3; ++i) {
-        const Measured run = measuredRun(program, arguments);
-        if (run.seconds < 0)
-            return {};
-        if (best.seconds < 0 || run.seconds < best.seconds)
-            best.seconds = run.seconds;
-        if (i == 0 || run.cpuSeconds < best.cpuSeconds)
-            best.cpuSeconds = run.cpuSeconds;
-        best.peakMiB = std::max(best.peakMiB, run.peakMiB);
-    }
-    return best;
-}
 
 // A still card of colour bars and fine stripes, the square moving over it,
 // noise on every frame.

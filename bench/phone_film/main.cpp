@@ -15,6 +15,8 @@
 //
 // usage: bench_phone_film [FOLDER] [ROUNDS]   (FOLDER keeps the films; default: a temporary folder; 5 rounds)
 
+#include "MeasuredRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -22,9 +24,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -33,42 +32,6 @@
 #include <vector>
 
 namespace {
-
-struct Measured {
-    double seconds = -1;  // -1: the program failed
-    double peakMiB = 0;
-};
-
-// Runs a program to its end with its output silenced, measuring its time
-// and its own peak resident memory.
-Measured measuredRun(const QString &program, const QStringList &arguments)
-{
-    std::vector<std::string> words{program.toStdString()};
-    for (const QString &a : arguments)
-        words.push_back(a.toStdString());
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    std::fflush(stdout);
-    QElapsedTimer clock;
-    clock.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!freopen("/dev/null", "w", stdout))
-            _exit(127);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed\n", qPrintable(program), qPrintable(arguments.join(' ')));
-        return {};
-    }
-    return {clock.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0};
-}
 
 struct Ratio {
     double median = 0, least = 0, most = 0;
