@@ -128,8 +128,8 @@ int main(int argc, char *argv[])
             std::printf("%10.4f %7.3f%%\n", a.gravity.value_or(0), 100 * gError);
         else
             std::printf("%10s %8s\n", "-", "-");
-        std::printf("  mean error (%.3f, %.3f) px; processor time: track %.3f s, overlay %.3f s, track / overlay = %.2f\n", a.bias.x(), a.bias.y(), *track, *overlay,
-                    *track / *overlay);
+        std::printf("  mean error (%.3f, %.3f) px; processor time: track %.3f s, overlay %.3f s, track / overlay = %.2f\n", a.bias.x(), a.bias.y(), track.cpuSeconds, overlay.cpuSeconds,
+                    track.cpuSeconds / overlay.cpuSeconds);
     }
     std::printf("all films: track / overlay = %.2f (goal <= 1)\n", trackSeconds / overlaySeconds);
     std::printf("accuracy goal (rms <= 0.2 px, g within 0.5 %%, no frame missing): %s\n",
