@@ -10,6 +10,7 @@
 // usage: bench_strip_run [FOLDER]   (FOLDER keeps the film; default: a temporary folder)
 
 #include "core/document/Document.h"
+#include "core/measure/MotionMeasurement.h"
 #include "core/strip/LabelText.h"
 #include "core/strip/LayoutSettings.h"
 #include "player/MediaPlayer.h"
@@ -74,7 +75,8 @@ double windowRunSeconds(const QString &film)
     Document document(player);
     LayoutDialog dialog;
     ResultWindow result;
-    MainWindow window(document, dialog, result);
+    MotionMeasurement measurement(document);
+    MainWindow window(document, measurement, dialog, result);
     window.show();
     window.openFilm(film);
     window.stop();

@@ -9,6 +9,7 @@
 // usage: bench_window_film [FOLDER]   (FOLDER keeps the films; default: a temporary folder)
 
 #include "core/document/Document.h"
+#include "core/measure/MotionMeasurement.h"
 #include "core/strip/LabelText.h"
 #include "core/strip/LayoutSettings.h"
 #include "player/MediaPlayer.h"
@@ -85,7 +86,8 @@ struct Program {
     Document document{player};
     LayoutDialog dialog;
     ResultWindow result;
-    MainWindow window{document, dialog, result};
+    MotionMeasurement measurement{document};
+    MainWindow window{document, measurement, dialog, result};
 
     Program() { window.show(); }
     const VideoPanel &videoPanel() const { return *window.findChild<VideoPanel *>(QStringLiteral("Panel4")); }

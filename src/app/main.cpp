@@ -1,4 +1,5 @@
 #include "core/document/Document.h"
+#include "core/measure/MotionMeasurement.h"
 #include "core/image/ImageErrors.h"
 #include "core/strip/LabelText.h"
 #include "core/document/UserSettings.h"
@@ -36,12 +37,13 @@ int main(int argc, char *argv[])
 
     strobilo::MediaPlayer player;
     strobilo::Document document(player);
+    strobilo::MotionMeasurement measurement(document);
     strobilo::LayoutDialog layoutDialog;
     strobilo::ResultWindow resultWindow;
     // The program ends with the main window; the other two go with it.
     layoutDialog.setAttribute(Qt::WA_QuitOnClose, false);
     resultWindow.setAttribute(Qt::WA_QuitOnClose, false);
-    strobilo::MainWindow mainWindow(document, layoutDialog, resultWindow);
+    strobilo::MainWindow mainWindow(document, measurement, layoutDialog, resultWindow);
 
     const strobilo::UserSettingsFile settingsFile(strobilo::UserSettingsFile::standardPath());
     strobilo::UserSettings kept = settingsFile.load();

@@ -141,9 +141,11 @@ QString filmCaption(const QString &fileName, const FilmFacts &film, double recor
 
 }  // namespace
 
-MainWindow::MainWindow(Document &document, LayoutDialog &layoutDialog, ResultWindow &resultWindow, QWidget *parent)
+MainWindow::MainWindow(Document &document, MotionMeasurement &measurement, LayoutDialog &layoutDialog,
+                       ResultWindow &resultWindow, QWidget *parent)
     : QMainWindow(parent)
     , document_(document)
+    , measurement_(measurement)
     , layoutDialog_(layoutDialog)
     , resultWindow_(resultWindow)
 {

@@ -17,6 +17,7 @@ class QTimer;
 namespace strobilo {
 
 class Document;
+class MotionMeasurement;
 class StripImage;
 class FrozenPicture;
 class LayoutDialog;
@@ -33,8 +34,8 @@ class VideoPanel;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Document &document, LayoutDialog &layoutDialog, ResultWindow &resultWindow,
-               QWidget *parent = nullptr);
+    MainWindow(Document &document, MotionMeasurement &measurement, LayoutDialog &layoutDialog,
+               ResultWindow &resultWindow, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The short guide of "&Hilfe", lines separated by single carriage returns.
@@ -104,6 +105,7 @@ private:
     void offerToSave(const StripImage &image, const PaperPicture &onPaper);
 
     Document &document_;
+    MotionMeasurement &measurement_;
     LayoutDialog &layoutDialog_;
     ResultWindow &resultWindow_;
 

@@ -5,6 +5,7 @@
 // input through the window system's path, and message boxes recorded.
 
 #include "core/document/Document.h"
+#include "core/measure/MotionMeasurement.h"
 #include "player/MediaPlayer.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/layout/LayoutDialog.h"
@@ -42,9 +43,10 @@ inline QString fixture(const QString &name)
 struct ProgramWindows {
     MediaPlayer player;
     Document document{player};
+    MotionMeasurement measurement{document};
     LayoutDialog layoutDialog;
     ResultWindow resultWindow;
-    MainWindow window{document, layoutDialog, resultWindow};
+    MainWindow window{document, measurement, layoutDialog, resultWindow};
 
     // A control of the main window by its object name; a missing one ends
     // the test program, as every test after it would be meaningless.

@@ -215,7 +215,8 @@ private slots:
     {
         SlowOpeningPlayer player;
         Document document(player);
-        MainWindow window(document, windows->layoutDialog, windows->resultWindow);
+        MotionMeasurement measurement(document);
+        MainWindow window(document, measurement, windows->layoutDialog, windows->resultWindow);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         bool progressShown = false;
