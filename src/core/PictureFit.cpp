@@ -73,6 +73,21 @@ QPoint PictureFit::toShown(QPoint film) const
                   scaledCoordinate(film.y(), film_.height(), shown_.height()));
 }
 
+QPointF PictureFit::filmPoint(QPointF shown) const
+{
+    if (film_.isEmpty())
+        return shown;
+    return QPointF(std::clamp(shown.x() * film_.width() / shown_.width(), 0.0, double(film_.width())),
+                   std::clamp(shown.y() * film_.height() / shown_.height(), 0.0, double(film_.height())));
+}
+
+QPointF PictureFit::shownPoint(QPointF film) const
+{
+    if (film_.isEmpty())
+        return film;
+    return QPointF(film.x() * shown_.width() / film_.width(), film.y() * shown_.height() / film_.height());
+}
+
 IntRect PictureFit::toShown(const IntRect &film) const
 {
     const QPoint topLeft = toShown(QPoint(film.left, film.top));

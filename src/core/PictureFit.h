@@ -3,6 +3,7 @@
 #include "core/Geometry.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -36,6 +37,10 @@ public:
     QPoint toFilm(QPoint shown) const;
     QPoint toShown(QPoint film) const;
     IntRect toShown(const IntRect &film) const;
+    // The same for points anywhere in a pixel, unrounded, as a zoomed
+    // picture shows parts of film pixels; film points stay on the film.
+    QPointF filmPoint(QPointF shown) const;
+    QPointF shownPoint(QPointF film) const;
 
     // The excerpt a freshly loaded film starts with: a band across the
     // middle that looks 24 screen pixels high.

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace strobilo {
 
 Document::Document(FilmPlayer &player, QObject *parent)
@@ -275,6 +277,16 @@ double Document::sceneTime(int frame) const
     const double stretch = recorded > 0 && facts.framesPerSecond > 0 ? facts.framesPerSecond / recorded : 1.0;
     const int first = captureScene(scene_.start, scene_.end, facts.frames).first;
     return (player_.frameTime(frame) - player_.frameTime(first)) * stretch;
+}
+
+std::optional<int> Document::nextCapturedFrame(int frame) const
+{
+    const CaptureScene scene = captureScene(scene_.start, scene_.end, film().frames);
+    const int step = std::max(1, settings_.timeLapse);
+    const int next = frame < scene.first ? scene.first : scene.first + ((frame - scene.first) / step + 1) * step;
+    if (next > scene.last)
+        return std::nullopt;
+    return next;
 }
 
 SeriesOutcome Document::exportSeries(const QString &folder, ImageFileFormat format, const BetweenFrames &betweenFrames)

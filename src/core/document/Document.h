@@ -124,6 +124,9 @@ public:
     bool findSceneObjects(const FrameObject &tell, const BetweenFrames &betweenFrames = {});
     // Seconds from the scene's first frame to frame, in recorded time.
     double sceneTime(int frame) const;
+    // The first frame after frame that a run of the scene captures (every
+    // time lapse'th from its start), or nothing past its last.
+    std::optional<int> nextCapturedFrame(int frame) const;
     // Writes every frame of the scene whole as numbered files into folder.
     SeriesOutcome exportSeries(const QString &folder, ImageFileFormat format,
                                const BetweenFrames &betweenFrames = {});

@@ -8,6 +8,8 @@
 #include "core/film/FilmPlayer.h"
 #include "core/film/RecordingRate.h"
 #include "core/film/SampleFilmFolder.h"
+#include "core/measure/LengthText.h"
+#include "core/measure/MotionMeasurement.h"
 #include "core/strip/SeriesNames.h"
 #include "ui/common/FilmErrorText.h"
 #include "ui/common/GlyphMenuBarStyle.h"
@@ -17,6 +19,8 @@
 #include "ui/common/WindowFont.h"
 #include "ui/layout/LayoutDialog.h"
 #include "ui/mainwindow/FrozenPicture.h"
+#include "ui/mainwindow/MeasurementMarks.h"
+#include "ui/mainwindow/PictureMeasuring.h"
 #include "ui/mainwindow/PictureMouse.h"
 #include "ui/mainwindow/RunInputGuard.h"
 #include "ui/mainwindow/RunProgress.h"
@@ -227,6 +231,12 @@ void MainWindow::createControls()
     pictureMouse_ = new PictureMouse(document_, *filmArea_, *videoPanel_, *frozenPicture_, this);
     connect(pictureMouse_, &PictureMouse::contextMenuRequested, this,
             [this](QPoint globalPos) { contextMenu_->popup(globalPos); });
+    pictureMeasuring_ = new PictureMeasuring(document_, measurement_, this);
+    pictureMouse_->setTool(pictureMeasuring_);
+    connect(pictureMeasuring_, &PictureMeasuring::scaleLineDrawn, this,
+            [this](const QLineF &line) { runHandler([&] { askScaleLength(line); }); });
+    connect(pictureMeasuring_, &PictureMeasuring::markSet, this, guarded([this] { showNextCapturedFrame(); }));
+    new MeasurementMarks(document_, measurement_, *pictureMeasuring_, *pictureMouse_, *frozenPicture_);
 
     positionTimer_ = new QTimer(this);
     positionTimer_->setObjectName(QStringLiteral("Timer1"));
@@ -306,6 +316,26 @@ void MainWindow::createContextMenu()
     connect(excerptStartAction_, &QAction::triggered, this, guarded([this] { markSceneStart(); }));
     connect(excerptEndAction_, &QAction::triggered, this, guarded([this] { markSceneEnd(); }));
     connect(cancelAction_, &QAction::triggered, &document_, &Document::cancelRun);
+    createMeasuringItems();
+}
+
+void MainWindow::createMeasuringItems()
+{
+    contextMenu_->addSeparator();
+    scaleAction_ = contextMenu_->addAction(QStringLiteral("Maßstab setzen …"));
+    scaleAction_->setObjectName(QStringLiteral("SetScale"));
+    connect(scaleAction_, &QAction::triggered, this, guarded([this] { drawScaleLine(); }));
+    originAction_ = contextMenu_->addAction(QStringLiteral("Ursprung setzen"));
+    originAction_->setObjectName(QStringLiteral("SetOrigin"));
+    connect(originAction_, &QAction::triggered, this, guarded([this] { clickOrigin(); }));
+    handMarkingAction_ = contextMenu_->addAction(QStringLiteral("Positionen von Hand setzen"));
+    handMarkingAction_->setObjectName(QStringLiteral("HandMarking"));
+    handMarkingAction_->setCheckable(true);
+    connect(handMarkingAction_, &QAction::toggled, this, [this](bool on) { runHandler([&] { setHandMarking(on); }); });
+    removeMarkAction_ = contextMenu_->addAction(QStringLiteral("Position entfernen"));
+    removeMarkAction_->setObjectName(QStringLiteral("RemoveMark"));
+    connect(removeMarkAction_, &QAction::triggered, this, guarded([this] { removeMark(); }));
+    connect(&measurement_, &MotionMeasurement::changed, this, [this] { updateCommands(); });
 }
 
 void MainWindow::connectDocument()
@@ -387,6 +417,10 @@ void MainWindow::updateCommands()
     sceneEndAction_->setEnabled(hasFilm && !running);
     cancelAction_->setEnabled(running);
     recordingRateAction_->setEnabled(hasFilm && !running);
+    scaleAction_->setEnabled(filmAtRest);
+    originAction_->setEnabled(filmAtRest);
+    handMarkingAction_->setEnabled(filmAtRest);
+    removeMarkAction_->setEnabled(filmAtRest && measurement_.marks().contains(document_.position()));
     runProgress_->setVisible(running);
 }
 
@@ -490,6 +524,7 @@ void MainWindow::showFilm()
     trackBar_->setFrequency(film.frames / 100);
     videoPanel_->setCaption(fileName);
     pictureMouse_->forgetFrame();
+    pictureMeasuring_->cancel();
     positionTimer_->start();
 }
 
@@ -550,6 +585,7 @@ void MainWindow::showNoFilm()
     videoPanel_->show();
     setWindowTitle(ProgramCaption);
     pictureMouse_->forgetFrame();
+    pictureMeasuring_->cancel();
 }
 
 void MainWindow::chooseAndOpenFilm()
@@ -756,7 +792,7 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         pictureMouse_->setPanKeyHeld(true);
         return;
     }
-    if (event->key() == Qt::Key_Escape && pictureMouse_->cancelDrag())
+    if (event->key() == Qt::Key_Escape && (pictureMouse_->cancelDrag() || pictureMeasuring_->cancel()))
         return;
     if (event->key() == Qt::Key_Escape && document_.isRunning()) {
         document_.cancelRun();
@@ -789,11 +825,16 @@ void MainWindow::keyReleaseEvent(QKeyEvent *event)
 
 void MainWindow::stepFrozenOrStopped(int frames)
 {
+    // A seek, not a step: at the end position a step would start over.
+    showFrozenOrStopped(document_.position() + frames);
+}
+
+void MainWindow::showFrozenOrStopped(int frame)
+{
     const RunState state = document_.state();
     if (state != RunState::Stopped && state != RunState::Frozen)
         return;
-    // A seek, not a step: at the end position a step would start over.
-    document_.seek(document_.position() + frames);
+    document_.seek(frame);
     {
         // The track bar follows the step; it is not the user moving it,
         // which would thaw a frozen picture.
@@ -803,6 +844,58 @@ void MainWindow::stepFrozenOrStopped(int frames)
     if (state == RunState::Frozen) {
         pictureMouse_->showFrozenFrame(videoPanel_->frame());
     }
+}
+
+void MainWindow::drawScaleLine()
+{
+    if (frozenPicture_->isHidden())
+        pictureMouse_->freezeForSelecting();
+    pictureMeasuring_->drawScaleLine();
+}
+
+void MainWindow::clickOrigin()
+{
+    if (frozenPicture_->isHidden())
+        pictureMouse_->freezeForSelecting();
+    pictureMeasuring_->clickOrigin();
+}
+
+void MainWindow::setHandMarking(bool on)
+{
+    if (on && frozenPicture_->isHidden() && document_.hasFilm())
+        pictureMouse_->freezeForSelecting();
+    pictureMeasuring_->setHandMarking(on);
+}
+
+void MainWindow::removeMark()
+{
+    measurement_.removeMark(document_.position());
+}
+
+void MainWindow::askScaleLength(const QLineF &line)
+{
+    // Typed as text, either decimal separator taken whatever the locale.
+    QString typed = measurement_.scale() ? metresText(measurement_.scale()->metres) : QString();
+    for (;;) {
+        bool accepted = false;
+        typed = QInputDialog::getText(this, QStringLiteral("Maßstab"),
+                                      QStringLiteral("Länge der gezeichneten Linie in Metern:"), QLineEdit::Normal,
+                                      typed, &accepted);
+        if (!accepted)
+            return;
+        if (const std::optional<double> metres = parseMetres(typed)) {
+            measurement_.setScale(Scale{line.p1(), line.p2(), *metres});
+            return;
+        }
+        showErrorBox(QStringLiteral("Die Länge muss eine Zahl größer als 0 sein, in Metern, zum Beispiel 2,0"));
+    }
+}
+
+void MainWindow::showNextCapturedFrame()
+{
+    // Clicking through the scene: the frames a run captures, one by one.
+    if (const std::optional<int> next = document_.nextCapturedFrame(document_.position()))
+        showFrozenOrStopped(*next);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -11,6 +11,7 @@
 
 class QAction;
 class QFileDialog;
+class QLineF;
 class QMenu;
 class QTimer;
 
@@ -21,6 +22,7 @@ class MotionMeasurement;
 class StripImage;
 class FrozenPicture;
 class LayoutDialog;
+class PictureMeasuring;
 class PictureMouse;
 class RunProgress;
 class ResultWindow;
@@ -56,6 +58,13 @@ public:
     // Asks for the rate the film was recorded at (slow motion, high-speed
     // cameras), for the strips' time labels.
     void askRecordingRate();
+    // Measuring on the frozen picture: the scale from a line drawn over a
+    // known length, the origin from a click, the position of the frame shown
+    // from a click while hand marking is on.
+    void drawScaleLine();
+    void clickOrigin();
+    void setHandMarking(bool on);
+    void removeMark();
     // Asks whether to quit; answers the user's choice.
     bool confirmQuit();
 
@@ -82,6 +91,7 @@ private:
     void createControls();
     void createMenus();
     void createContextMenu();
+    void createMeasuringItems();
     void connectDocument();
 
     // Places the controls in the client area, the film's picture as large
@@ -98,6 +108,9 @@ private:
     void followPosition();
     void seekToTrackBar();
     void stepFrozenOrStopped(int frames);
+    void showFrozenOrStopped(int frame);
+    void askScaleLength(const QLineF &line);
+    void showNextCapturedFrame();
     void showRunProgress();
     void showCurrentFrame();
 
@@ -116,6 +129,7 @@ private:
     VideoPanel *videoPanel_ = nullptr;
     RunProgress *runProgress_ = nullptr;
     PictureMouse *pictureMouse_ = nullptr;
+    PictureMeasuring *pictureMeasuring_ = nullptr;
     QFileDialog *openDialog_ = nullptr;
     QTimer *positionTimer_ = nullptr;
     QMenu *contextMenu_ = nullptr;
@@ -136,6 +150,10 @@ private:
     QAction *cancelAction_ = nullptr;
     QAction *recordingRateAction_ = nullptr;
     QAction *timeMarksAction_ = nullptr;
+    QAction *scaleAction_ = nullptr;
+    QAction *originAction_ = nullptr;
+    QAction *handMarkingAction_ = nullptr;
+    QAction *removeMarkAction_ = nullptr;
 
     // During a run, when the picture was last shown and whether a newer
     // frame waits to be.

@@ -90,6 +90,16 @@ void PictureMouse::freezePicture()
         document_.freeze();
 }
 
+void PictureMouse::freezeForSelecting()
+{
+    freezePicture();
+    drawnFrame_ = IntRect{};
+    selecting_ = true;
+    // The excerpt shows at once, ready to be moved or resized.
+    if (document_.hasFilm())
+        redrawSelectionFrame();
+}
+
 void PictureMouse::showFrozenFrame(const QImage &frame)
 {
     if (fit_.shownRect().size() != unzoomedFit_.shownRect().size()) {
@@ -105,9 +115,11 @@ bool PictureMouse::cancelDrag()
 {
     if (!drag_)
         return false;
-    const IntRect before = drag_->excerptBefore;
-    drag_.reset();
-    document_.setExcerpt(before);
+    const Drag drag = *std::exchange(drag_, std::nullopt);
+    if (drag.gesture == Gesture::UseTool)
+        tool_->cancelDrag();
+    else
+        document_.setExcerpt(drag.excerptBefore);
     return true;
 }
 
@@ -191,7 +203,8 @@ IntRect PictureMouse::draggedExcerpt(const Drag &drag, QPoint at) const
     case Gesture::NewExcerpt: return IntRect{from.x(), from.y(), to.x(), to.y()};
     case Gesture::MoveExcerpt:
         return IntRect{excerpt.left + by.x(), excerpt.top + by.y(), excerpt.right + by.x(), excerpt.bottom + by.y()};
-    case Gesture::MovePicture: break;
+    case Gesture::MovePicture:
+    case Gesture::UseTool: break;
     case Gesture::ResizeExcerpt:
         excerpt = ordered(excerpt);
         if (drag.edges & LeftEdge)
@@ -207,8 +220,18 @@ IntRect PictureMouse::draggedExcerpt(const Drag &drag, QPoint at) const
     return excerpt;
 }
 
+QPointF PictureMouse::filmPointAt(QPoint at) const
+{
+    return fit_.filmPoint(QPointF(at) + QPointF(0.5, 0.5));
+}
+
 void PictureMouse::pressOnPicture(QPoint at)
 {
+    if (tool_ && tool_->wantsLeftButton()) {
+        drag_ = Drag{Gesture::UseTool, 0, at, document_.excerpt(), false};
+        tool_->press(filmPointAt(at));
+        return;
+    }
     drag_ = dragFrom(at);
 }
 
@@ -225,7 +248,10 @@ void PictureMouse::moveOnPicture(QPoint at)
     if (!drag_->moved && (at - drag_->pressedAt).manhattanLength() < DragStart)
         return;
     drag_->moved = true;
-    document_.setExcerpt(draggedExcerpt(*drag_, at));
+    if (drag_->gesture == Gesture::UseTool)
+        tool_->drag(filmPointAt(at));
+    else
+        document_.setExcerpt(draggedExcerpt(*drag_, at));
 }
 
 void PictureMouse::releaseOnPicture(QPoint at)
@@ -235,8 +261,13 @@ void PictureMouse::releaseOnPicture(QPoint at)
     const Drag drag = *std::exchange(drag_, std::nullopt);
     if (drag.gesture == Gesture::MovePicture)
         return;
+    const bool moved = drag.moved || (at - drag.pressedAt).manhattanLength() >= DragStart;
+    if (drag.gesture == Gesture::UseTool) {
+        tool_->release(filmPointAt(at), moved);
+        return;
+    }
     // A click without a drag keeps the excerpt the user chose.
-    if (!drag.moved && (at - drag.pressedAt).manhattanLength() < DragStart)
+    if (!moved)
         return;
     if (drag.gesture != Gesture::NewExcerpt) {
         document_.setExcerpt(ordered(draggedExcerpt(drag, at)));
@@ -277,12 +308,7 @@ void PictureMouse::routePress(const QMouseEvent &event)
     if (event.button() == Qt::LeftButton && !captured_)
         captured_ = target;
     if (target == Target::Panel) {
-        freezePicture();
-        drawnFrame_ = IntRect{};
-        selecting_ = true;
-        // The excerpt shows at once, ready to be moved or resized.
-        if (document_.hasFilm())
-            redrawSelectionFrame();
+        freezeForSelecting();
     } else if (target == Target::Picture && event.button() == Qt::MiddleButton && !drag_ && document_.hasFilm()) {
         drag_ = Drag{Gesture::MovePicture, 0, toTarget(target, pos), document_.excerpt(), false};
     } else if (target == Target::Picture && event.button() == Qt::LeftButton) {

@@ -71,7 +71,7 @@ class MainWindowTest : public QObject {
             on << QStringLiteral("TrackBar1");
         if (windows->panel().isEnabled())
             on << QStringLiteral("Panel4");
-        for (const char *item : {"Abbruch1", "RecordingRate"}) {
+        for (const char *item : {"Abbruch1", "RecordingRate", "SetScale", "SetOrigin", "HandMarking", "RemoveMark"}) {
             if (windows->action(item).isEnabled())
                 on << QString::fromLatin1(item);
         }
@@ -214,13 +214,20 @@ private slots:
         popup.removeIf([](const QAction *item) { return item->isSeparator(); });
         QCOMPARE(popup, (QList<QAction *>{&windows->action("AusschnittAnfangsetzen1"),
                                           &windows->action("AusschnittEndesetzen1"), &windows->action("Abbruch1"),
-                                          &windows->action("RecordingRate"), &windows->action("OverlayTimeMarks")}));
+                                          &windows->action("RecordingRate"), &windows->action("OverlayTimeMarks"),
+                                          &windows->action("SetScale"), &windows->action("SetOrigin"),
+                                          &windows->action("HandMarking"), &windows->action("RemoveMark")}));
         QCOMPARE(popup[0]->text(), QStringLiteral("Ausschnitt-Anfang setzen"));
         QCOMPARE(popup[1]->text(), QStringLiteral("Ausschnitt-Ende setzen"));
         QCOMPARE(popup[2]->text(), QStringLiteral("Abbruch"));
         QCOMPARE(popup[3]->text(), QStringLiteral("Aufnahmerate …"));
         QCOMPARE(popup[4]->text(), QStringLiteral("Zeitmarken in der Überlagerung"));
         QVERIFY(popup[4]->isCheckable() && popup[4]->isChecked());
+        QCOMPARE(popup[5]->text(), QStringLiteral("Maßstab setzen …"));
+        QCOMPARE(popup[6]->text(), QStringLiteral("Ursprung setzen"));
+        QCOMPARE(popup[7]->text(), QStringLiteral("Positionen von Hand setzen"));
+        QVERIFY(popup[7]->isCheckable() && !popup[7]->isChecked());
+        QCOMPARE(popup[8]->text(), QStringLiteral("Position entfernen"));
         QVERIFY(popup[0]->isEnabled());
         QVERIFY(popup[1]->isEnabled());
     }
@@ -231,7 +238,8 @@ private slots:
         QTest::addColumn<QStringList>("on");
         const QStringList all = {"Videoladen1", "VideoStart1", "VideoStop1", "SelStart1", "SelEnd1", "Layout1",
                                  "Dateischreiben1", "Drucken1", "Beenden1", "Hilfe1", "TrackBar1", "Panel4",
-                                 "RecordingRate"};
+                                 "RecordingRate", "SetScale", "SetOrigin", "HandMarking"};
+        // Without a position set for the frame shown there is none to remove.
         QTest::newRow("no film") << RunState::NoFilm
                                  << QStringList{"Videoladen1", "Layout1", "Drucken1", "Beenden1", "Hilfe1", "Panel4"};
         QTest::newRow("playing") << RunState::Playing
@@ -292,7 +300,7 @@ private slots:
             answerSeriesDialog(window());
             windows->action("Dateischreiben1").trigger();
             disconnect(begun);
-            QCOMPARE(switchedOn().size(), 13);
+            QCOMPARE(switchedOn().size(), 16);
             break;
         }
         }
