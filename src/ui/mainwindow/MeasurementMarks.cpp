@@ -19,12 +19,14 @@ namespace {
 const QColor Rim(0, 0, 0, 170);
 const QColor ScaleColour(255, 220, 0);
 const QColor OriginColour(0, 230, 255);
-const QColor MarkColour(255, 70, 70);
+// Green stands out on the red and dark objects films show most.
+const QColor MarkColour(60, 255, 60);
 // Sizes on the screen, whatever the zoom.
 constexpr double TickLength = 5;
 constexpr double AxisLength = 24;
 constexpr double ArrowHead = 5;
-constexpr double MarkRadius = 6;
+constexpr double MarkRadius = 7;
+constexpr double MarkCross = 2;
 
 void drawRimmed(QPainter &painter, const QColor &colour, const QPainterPath &path)
 {
@@ -82,9 +84,16 @@ void drawAxes(QPainter &painter, QPointF origin)
 
 void drawMark(QPainter &painter, QPointF at)
 {
+    // A ring around the position, a small cross on it.
     QPainterPath path;
     path.addEllipse(at, MarkRadius, MarkRadius);
+    path.moveTo(at - QPointF(MarkCross, 0));
+    path.lineTo(at + QPointF(MarkCross, 0));
+    path.moveTo(at - QPointF(0, MarkCross));
+    path.lineTo(at + QPointF(0, MarkCross));
+    painter.setRenderHint(QPainter::Antialiasing);
     drawRimmed(painter, MarkColour, path);
+    painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 }  // namespace
@@ -119,8 +128,8 @@ void MeasurementMarks::paintEvent(QPaintEvent *)
         return;
     const PictureFit &fit = mouse_.fit();
     const auto shown = [&fit](QPointF film) { return fit.shownPoint(film); };
+    // Lines crisp, one screen pixel wide at any zoom.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     if (const auto &scale = measurement_.scale())
         drawScaleLine(painter, QLineF(shown(scale->from), shown(scale->to)), metresText(scale->metres));
     if (const auto &line = measuring_.lineInProgress())

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(windows->document.excerpt(), excerpt);
 
         // The frame's mark is a circle around its position.
-        const QPoint ring = onScreen(shown, at[2]) - shown.topLeft() + QPoint(6, 0);
+        const QPoint ring = onScreen(shown, at[2]) - shown.topLeft() + QPoint(7, 0);
         QVERIFY(drawnAt(ring));
         QAction &remove = windows->action("RemoveMark");
         QVERIFY(remove.isEnabled());
