@@ -394,6 +394,10 @@ QString MainWindow::helpText()
         QStringLiteral("aufeinanderfolgende Bilder gleich sind; dann \"Zeitraffer\" erhöhen."),
         QStringLiteral("Für Zeitlupenfilme setzt \"Aufnahmerate …\" im Menü der rechten Maustaste"),
         QStringLiteral("die Bilder pro Sekunde der Aufnahme, damit die Zeiten stimmen."),
+        QStringLiteral("Zum Messen im angehaltenen Bild: \"Maßstab setzen …\", dann eine Linie über eine"),
+        QStringLiteral("bekannte Länge ziehen und die Länge in Metern eingeben; \"Ursprung setzen\","),
+        QStringLiteral("dann ins Bild klicken. Bei \"Positionen von Hand setzen\" setzt jeder Klick die"),
+        QStringLiteral("Position im gezeigten Bild und zeigt das nächste Bild der Szene."),
         QStringLiteral("Druck gibt das Fenster auf dem Standarddrucker aus;"),
         QStringLiteral("Esc bricht das Erzeugen der Streifen ab."),
     };

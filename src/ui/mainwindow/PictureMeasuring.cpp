@@ -12,6 +12,11 @@ PictureMeasuring::PictureMeasuring(Document &document, MotionMeasurement &measur
     , document_(document)
     , measurement_(measurement)
 {
+    // A line or click awaited belongs to the picture frozen when it was asked for.
+    connect(&document_, &Document::stateChanged, this, [this] {
+        if (!document_.isFrozen())
+            cancel();
+    });
 }
 
 void PictureMeasuring::drawScaleLine()

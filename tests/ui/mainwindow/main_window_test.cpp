@@ -387,7 +387,8 @@ private slots:
         QCOMPARE(lines[1], QString());
         // It tells of what the program does today, in today's spelling.
         for (const char *topic : {"Zuletzt geöffnet", "vergrößern", "Pfeiltasten", "Überlagerung", "PNG",
-                                  "Strg + Mausrad", "Aufnahmerate", "Zeitraffer", "Esc"})
+                                  "Strg + Mausrad", "Aufnahmerate", "Zeitraffer", "Esc", "Maßstab setzen",
+                                  "Ursprung setzen", "Positionen von Hand setzen"})
             QVERIFY2(box.text.contains(QString::fromUtf8(topic), Qt::CaseInsensitive), topic);
         QVERIFY(box.text.contains(QStringLiteral(" dass ")));
         QVERIFY(!box.text.contains(QStringLiteral("daß")));

@@ -179,6 +179,20 @@ private slots:
         QCOMPARE(typist->asked(), 1);
         QCOMPARE(measurement().scale(), scale);
         QCOMPARE(boxes.shown.size(), 3);
+
+        // The picture thawed, what was awaited is over: the next frozen
+        // picture's drag draws an excerpt.
+        typist = std::make_unique<LengthTypist>(QStringList{QString()});
+        windows->action("SetScale").trigger();
+        windows->trackBar().setPosition(4);
+        emit windows->trackBar().userMoved();
+        QVERIFY(!windows->document.isFrozen());
+        mouse->click(Qt::LeftButton, FilmOrigin + QPoint(5, 5));
+        mouse->press(Qt::LeftButton, FilmOrigin + QPoint(100, 100));
+        mouse->move(FilmOrigin + QPoint(130, 120));
+        mouse->release(Qt::LeftButton, FilmOrigin + QPoint(160, 140));
+        QCOMPARE(windows->document.excerpt(), (IntRect{100, 100, 160, 140}));
+        QCOMPARE(typist->asked(), 0);
     }
 
     // The next click after "Ursprung setzen" sets the origin, and only that
