@@ -62,6 +62,20 @@ TEST(PictureFit, APictureThatFitsKeepsItsOwnCoordinatesEvenOutsideIt)
     EXPECT_EQ(fit.toShown(QPoint(12, 34)), QPoint(12, 34));
 }
 
+// Measuring points lie anywhere within pixels: a zoomed picture shows parts
+// of film pixels, a scaled-down one several film pixels in one.
+TEST(PictureFit, PointsWithinPixelsMapUnroundedAndStayOnTheFilm)
+{
+    const PictureFit zoomed = PictureFit(QSize(320, 240), VideoArea).zoomed(2.5, QPoint(160, 120));
+    ASSERT_EQ(zoomed.shownRect().size(), QSize(800, 600));
+    EXPECT_EQ(zoomed.filmPoint(QPointF(101.25, 50.5)), QPointF(40.5, 20.2));
+    EXPECT_EQ(zoomed.shownPoint(QPointF(40.5, 20.2)), QPointF(101.25, 50.5));
+    EXPECT_EQ(zoomed.filmPoint(QPointF(-3, 900)), QPointF(0, 240));
+    const PictureFit smaller(QSize(1920, 1080), VideoArea);
+    EXPECT_EQ(smaller.filmPoint(QPointF(0.5, 0.5)), QPointF(1.5, 1.5));
+    EXPECT_EQ(smaller.shownPoint(QPointF(1920, 1080)), QPointF(640, 360));
+}
+
 TEST(PictureFit, TheFirstBandLooks24ScreenPixelsHighAcrossTheMiddle)
 {
     EXPECT_EQ(PictureFit(QSize(320, 240), VideoArea).initialBand(), (IntRect{0, 108, 320, 132}));
