@@ -47,9 +47,9 @@ double ballY(int n)
     return 30 + 3.0 * falling * falling;
 }
 
-QImage frame(int n)
+QImage frame(int n, const QImage &ground = groundPicture())
 {
-    QImage picture = groundPicture();
+    QImage picture = ground;
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -80,40 +80,41 @@ double centreDistance(const IntRect &label, const IntRect &object)
                       (label.top + label.bottom - object.top - object.bottom) / 2.0);
 }
 
-}  // namespace
+struct FallingBall {
+    std::vector<ObjectMask> masks;
+    std::vector<OverlayComposer::TimeMark> marks;
+    int frames = 0;
+};
 
-TEST(OverlayTimeMarks, EachMarkStaysWithItsOwnPositionOfTheFallingBall)
+// The ball dropped in front of ground, every frame placed and marked.
+FallingBall dropBall(const QImage &ground)
 {
-    const QImage ground = groundPicture();
     ObjectFinder finder(ground, MinAutomaticThreshold);
     OverlayComposer composer(ground);
-    std::vector<ObjectMask> masks;
-    int frames = 0;
-    for (int n = 0; ballY(n) + Radius + 2 < Height; ++n, ++frames) {
-        const QImage picture = frame(n);
-        masks.push_back(finder.find(picture));
-        composer.place(picture, masks.back(), timeText(n));
+    FallingBall ball;
+    for (int n = 0; ballY(n) + Radius + 2 < Height; ++n, ++ball.frames) {
+        const QImage picture = frame(n, ground);
+        ball.masks.push_back(finder.find(picture));
+        composer.place(picture, ball.masks.back(), timeText(n));
     }
     composer.markTimes(boxLabels(), qRgb(255, 255, 200));
-    const std::vector<OverlayComposer::TimeMark> &marks = composer.timeMarks();
+    ball.marks = composer.timeMarks();
+    return ball;
+}
 
-    // The ball held at the top gets one mark naming the span; every later
-    // position its own, in time order.
-    ASSERT_EQ(int(marks.size()), frames - HeldFrames + 1);
-    EXPECT_EQ(marks.front().text, QStringLiteral("0,00–0,16"));
-    for (std::size_t k = 1; k < marks.size(); ++k)
-        EXPECT_EQ(marks[k].text, timeText(HeldFrames - 1 + int(k))) << k;
-
+// Each label lies nearer its own position than any other, over no position
+// of the ball and no other label, inside the picture.
+void verifyEachMarkNamesItsOwnPosition(const FallingBall &ball)
+{
+    const std::vector<OverlayComposer::TimeMark> &marks = ball.marks;
     for (std::size_t k = 0; k < marks.size(); ++k) {
         const IntRect &label = marks[k].label;
-        // Nearer its own position than any other.
         for (std::size_t other = 0; other < marks.size(); ++other)
             if (other != k) {
                 EXPECT_LT(centreDistance(label, marks[k].object), centreDistance(label, marks[other].object))
                     << marks[k].text.toStdString() << " nearer " << marks[other].text.toStdString();
             }
-        // Over no position of the ball and no other label, inside the picture.
-        for (const ObjectMask &mask : masks)
+        for (const ObjectMask &mask : ball.masks)
             for (int y = label.top; y < label.bottom; ++y)
                 for (int x = label.left; x < label.right; ++x)
                     ASSERT_FALSE(mask.contains(x, y)) << marks[k].text.toStdString();
@@ -123,6 +124,61 @@ TEST(OverlayTimeMarks, EachMarkStaysWithItsOwnPositionOfTheFallingBall)
         }
         EXPECT_TRUE(label.left >= 0 && label.top >= 0 && label.right <= Width && label.bottom <= Height);
     }
+}
+
+}  // namespace
+
+TEST(OverlayTimeMarks, EachMarkStaysWithItsOwnPositionOfTheFallingBall)
+{
+    const FallingBall ball = dropBall(groundPicture());
+    const std::vector<OverlayComposer::TimeMark> &marks = ball.marks;
+
+    // The ball held at the top gets one mark naming the span; every later
+    // position its own, in time order.
+    ASSERT_EQ(int(marks.size()), ball.frames - HeldFrames + 1);
+    EXPECT_EQ(marks.front().text, QStringLiteral("0,00–0,16"));
+    for (std::size_t k = 1; k < marks.size(); ++k)
+        EXPECT_EQ(marks[k].text, timeText(HeldFrames - 1 + int(k))) << k;
+    verifyEachMarkNamesItsOwnPosition(ball);
+}
+
+// A scale painted on the scene beside the ball's path, as in a classroom
+// film: a black and white bar with ticks and writing at them to the right,
+// where the labels would go first, and writing at two heights to the left.
+// The marks go where the ground is calm and cover none of it.
+TEST(OverlayTimeMarks, MarksKeepOffAScalePaintedOnTheScene)
+{
+    QImage ground = groundPicture();
+    QImage scale(ground.size(), QImage::Format_ARGB32);
+    scale.fill(Qt::transparent);
+    {
+        QPainter painter(&scale);
+        const int bar = Width / 2 + Radius + 6;
+        for (int y = 20; y < Height - 10; y += 20)
+            painter.fillRect(bar, y, 4, 20, (y / 20) % 2 ? Qt::black : Qt::white);
+        for (int y = 20; y < Height - 10; y += 40) {
+            painter.fillRect(bar + 4, y, 6, 1, Qt::black);
+            // "1,0 m" as strokes of two-pixel-wide glyphs.
+            for (int glyph = 0; glyph < 4; ++glyph)
+                painter.fillRect(bar + 13 + 5 * glyph, y - 4, 2, 8, QColor(20, 20, 20));
+        }
+        for (int y : {120, 260})
+            for (int glyph = 0; glyph < 5; ++glyph)
+                painter.fillRect(Width / 2 - Radius - 40 + 6 * glyph, y, 3, 9, QColor(20, 20, 20));
+    }
+    {
+        QPainter painter(&ground);
+        painter.drawImage(0, 0, scale);
+    }
+    const FallingBall ball = dropBall(ground);
+
+    ASSERT_EQ(int(ball.marks.size()), ball.frames - HeldFrames + 1);
+    verifyEachMarkNamesItsOwnPosition(ball);
+    for (const OverlayComposer::TimeMark &mark : ball.marks)
+        for (int y = mark.label.top; y < mark.label.bottom; ++y)
+            for (int x = mark.label.left; x < mark.label.right; ++x)
+                ASSERT_EQ(qAlpha(scale.pixel(x, y)), 0) << mark.text.toStdString() << " covers the scale at " << x
+                                                        << "," << y;
 }
 
 // A frame where nothing moves gets no mark.

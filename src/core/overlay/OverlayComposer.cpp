@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -19,6 +20,15 @@ constexpr int LabelDotsPerMeter = 3780;
 // Space between an object's edge and its label.
 constexpr int LabelMargin = 2;
 constexpr int LabelRings = 8;
+// Within this many rings a label waits for calm background before it
+// takes a busy place.
+constexpr int CalmRings = 4;
+// A background pixel this far in colour (colourDistance) from its right or
+// lower neighbour lies at an edge of writing or a line: about 40 levels a
+// channel, far above a film's noise and a smooth scene's shading.
+constexpr int BusyEdge = 120;
+// How near a label may come to a busy pixel.
+constexpr int BusyMargin = 1;
 // How far an object may shift and still count as standing still.
 constexpr int StillTolerance = 1;
 const QColor LeaderColor(0, 0, 0);
@@ -42,6 +52,25 @@ bool sameWithin(const IntRect &a, const IntRect &b, int tolerance)
 double distance(double ax, double ay, double bx, double by)
 {
     return std::hypot(ax - bx, ay - by);
+}
+
+// Rectangle sums of a 0/1 map of width w: entry (x, y) of sums holds the
+// count over [0, x) × [0, y).
+std::vector<std::int32_t> rectangleSums(const std::vector<std::uint8_t> &map, int w, int h)
+{
+    std::vector<std::int32_t> sums(std::size_t(w + 1) * std::size_t(h + 1), 0);
+    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w + 1) + std::size_t(x); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sums[at(x + 1, y + 1)] = map[std::size_t(y) * std::size_t(w) + std::size_t(x)] + sums[at(x, y + 1)]
+                + sums[at(x + 1, y)] - sums[at(x, y)];
+    return sums;
+}
+
+std::int32_t sumOver(const std::vector<std::int32_t> &sums, int w, const IntRect &r)
+{
+    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w + 1) + std::size_t(x); };
+    return sums[at(r.right, r.bottom)] - sums[at(r.left, r.bottom)] - sums[at(r.right, r.top)] + sums[at(r.left, r.top)];
 }
 
 // The largest 8-connected part of the mask's object pixels: where several
@@ -146,23 +175,42 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
 
 void OverlayComposer::sumObjectPixels()
 {
-    const int w = picture_.width();
-    const int h = picture_.height();
-    coveredSums_.assign(std::size_t(w + 1) * std::size_t(h + 1), 0);
-    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w + 1) + std::size_t(x); };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            coveredSums_[at(x + 1, y + 1)] = covered_[std::size_t(y) * std::size_t(w) + std::size_t(x)]
-                + coveredSums_[at(x, y + 1)] + coveredSums_[at(x + 1, y)] - coveredSums_[at(x, y)];
+    coveredSums_ = rectangleSums(covered_, picture_.width(), picture_.height());
 }
 
 bool OverlayComposer::coversObject(const IntRect &r) const
 {
-    const int w = picture_.width();
-    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w + 1) + std::size_t(x); };
-    return coveredSums_[at(r.right, r.bottom)] - coveredSums_[at(r.left, r.bottom)] - coveredSums_[at(r.right, r.top)]
-        + coveredSums_[at(r.left, r.top)]
-        > 0;
+    return sumOver(coveredSums_, picture_.width(), r) > 0;
+}
+
+void OverlayComposer::sumBusyGround()
+{
+    const int w = background_.width();
+    const int h = background_.height();
+    std::vector<std::uint8_t> busy(std::size_t(w) * std::size_t(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = background_.constScanLine(y);
+        const uchar *below = background_.constScanLine(std::min(y + 1, h - 1));
+        for (int x = 0; x < w; ++x) {
+            const uchar *here = row + 3 * x;
+            const uchar *right = row + 3 * std::min(x + 1, w - 1);
+            if (colourDistance(here, right) < BusyEdge && colourDistance(here, below + 3 * x) < BusyEdge)
+                continue;
+            // Both sides of the edge are busy.
+            busy[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
+            busy[std::size_t(y) * std::size_t(w) + std::size_t(std::min(x + 1, w - 1))] = 1;
+            busy[std::size_t(std::min(y + 1, h - 1)) * std::size_t(w) + std::size_t(x)] = 1;
+        }
+    }
+    busySums_ = rectangleSums(busy, w, h);
+}
+
+bool OverlayComposer::coversBusyGround(const IntRect &r) const
+{
+    const IntRect near{std::max(0, r.left - BusyMargin), std::max(0, r.top - BusyMargin),
+                       std::min(background_.width(), r.right + BusyMargin),
+                       std::min(background_.height(), r.bottom + BusyMargin)};
+    return sumOver(busySums_, background_.width(), near) > 0;
 }
 
 std::vector<OverlayComposer::Placed> OverlayComposer::stillSpans() const
@@ -186,6 +234,7 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
     if (!labels.extent)
         throw std::invalid_argument("time marks need the labels' extent");
     sumObjectPixels();
+    sumBusyGround();
     marks_.clear();
     const IntRect inside{0, 0, picture_.width(), picture_.height()};
     const std::vector<Placed> spans = stillSpans();
@@ -221,13 +270,26 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
                 && !coversObject(r)
                 && std::none_of(taken.begin(), taken.end(), [&](const IntRect &t) { return overlaps(r, t); });
         };
-        // The nearest ring with a place that names this object alone; failing
-        // that, the nearest ring with any free place.
-        std::optional<IntRect> chosen;
-        int chosenRing = 0;
-        std::optional<IntRect> fallback;
-        int fallbackRing = 0;
-        for (int ring = 0; ring < LabelRings && !chosen; ++ring) {
+        // The nearest ring with a place that names this object alone over
+        // calm background; failing that within CalmRings, the nearest ring
+        // with a place that names it alone; failing that, the nearest ring
+        // with any free place, over calm background if there is one. Within
+        // a ring, the place farthest from the other positions.
+        struct Choice {
+            std::optional<IntRect> place;
+            int ring = 0;
+            void offer(const IntRect &r, int atRing, const std::function<double(const IntRect &)> &score)
+            {
+                if (!place || (atRing == ring && score(r) > score(*place))) {
+                    place = r;
+                    ring = atRing;
+                }
+            }
+        };
+        Choice calm, own, calmOther, other;
+        // Of the places that name no object alone, the first found.
+        const auto first = [](const IntRect &) { return 0.0; };
+        for (int ring = 0; ring < LabelRings; ++ring) {
             const int gap = LabelMargin + ring * h;
             // Right, left, above, below the object, then the four corners.
             const IntRect places[] = {
@@ -243,22 +305,20 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
             for (const IntRect &place : places) {
                 if (!free(place))
                     continue;
-                if (namesItsOwn(place) && (!chosen || clearance(place) > clearance(*chosen))) {
-                    chosen = place;
-                    chosenRing = ring;
-                } else if (!fallback) {
-                    fallback = place;
-                    fallbackRing = ring;
-                }
+                if (!namesItsOwn(place))
+                    (coversBusyGround(place) ? other : calmOther).offer(place, ring, first);
+                else if (!coversBusyGround(place))
+                    calm.offer(place, ring, clearance);
+                else
+                    own.offer(place, ring, clearance);
             }
+            if (calm.place || (own.place && ring + 1 >= CalmRings))
+                break;
         }
-        if (!chosen) {
-            chosen = fallback;
-            chosenRing = fallbackRing;
-        }
-        if (chosen) {
-            const IntRect *best = &*chosen;
-            const int ring = chosenRing;
+        const Choice &choice = calm.place ? calm : own.place ? own : calmOther.place ? calmOther : other;
+        if (choice.place) {
+            const IntRect *best = &*choice.place;
+            const int ring = choice.ring;
             taken.push_back(*best);
             marks_.push_back({b, *best, object.text});
             if (ring > 0) {

@@ -39,9 +39,11 @@ public:
     // places around the object where the label covers no object pixel and
     // no other label and lies inside the picture, on the side farthest from
     // the other positions; a label that had to move off the first ring gets
-    // a thin line to its object. An object standing still over several
-    // frames gets one mark naming the span ("0,00–0,16"). A label with no
-    // such place is left out.
+    // a thin line to its object. Places over busy background (writing,
+    // lines, strong edges painted on the scene, such as a scale) are passed
+    // over while a calm one lies within the first few rings. An object
+    // standing still over several frames gets one mark naming the span
+    // ("0,00–0,16"). A label with no such place is left out.
     void markTimes(const LabelDrawing &labels, QRgb boxColor);
     // The marks drawn by markTimes, in time order.
     const std::vector<TimeMark> &timeMarks() const { return marks_; }
@@ -61,7 +63,9 @@ private:
     // the span's text.
     std::vector<Placed> stillSpans() const;
     bool coversObject(const IntRect &r) const;
+    bool coversBusyGround(const IntRect &r) const;
     void sumObjectPixels();
+    void sumBusyGround();
 
     QImage background_;
     QImage picture_;
@@ -72,6 +76,9 @@ private:
     // objects are all placed.
     std::vector<std::uint8_t> covered_;
     std::vector<std::int32_t> coveredSums_;
+    // The same sums for the background's busy pixels: those at a strong
+    // edge.
+    std::vector<std::int32_t> busySums_;
     std::vector<Placed> placed_;
     std::vector<TimeMark> marks_;
 };
