@@ -56,6 +56,7 @@ int main(int argc, char *argv[])
     }
     document.setLayoutSettings(kept.layout);
     mainWindow.setLastFilmFolder(kept.lastFilmFolder);
+    resultWindow.setLastSaveFolder(kept.lastSaveFolder);
     mainWindow.setRecentFilms(kept.recentFilms);
     if (kept.mainWindowSize)
         mainWindow.resize(*kept.mainWindowSize);
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     const int status = application.exec();
     kept.layout = document.layoutSettings();
     kept.lastFilmFolder = mainWindow.lastFilmFolder();
+    kept.lastSaveFolder = resultWindow.lastSaveFolder();
     kept.recentFilms = mainWindow.recentFilms();
     // A maximised window keeps the place and size it had before, for the
     // next time it is not maximised.

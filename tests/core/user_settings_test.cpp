@@ -31,6 +31,7 @@ UserSettings changedSettings()
     settings.layout.labelWidth = 44;
     settings.layout.labelHeight = 19;
     settings.lastFilmFolder = QStringLiteral("/home/lehrer/Filme mit Ümlaut");
+    settings.lastSaveFolder = QStringLiteral("/home/lehrer/Streifen");
     settings.mainWindowPosition = QPoint(-20, 35);
     settings.mainWindowSize = QSize(1400, 900);
     settings.mainWindowMaximised = true;
@@ -74,6 +75,7 @@ TEST(UserSettingsFile, ReadsAFileOfTheFirstVersion)
     EXPECT_EQ(loaded.mainWindowSize, std::nullopt);
     EXPECT_FALSE(loaded.mainWindowMaximised);
     EXPECT_TRUE(loaded.recentFilms.isEmpty());
+    EXPECT_TRUE(loaded.lastSaveFolder.isEmpty());
 }
 
 // New users start with true colours; a kept choice of 256 colours stays

@@ -140,6 +140,7 @@ UserSettings UserSettingsFile::load() const
     UserSettings settings;
     settings.layout = *layout;
     settings.lastFilmFolder = root.value(QStringLiteral("lastFilmFolder")).toString();
+    settings.lastSaveFolder = root.value(QStringLiteral("lastSaveFolder")).toString();
     settings.recentFilms = filmsFromJson(root.value(QStringLiteral("recentFilms")));
     settings.mainWindowPosition = pointFromJson(root.value(QStringLiteral("mainWindow")));
     settings.mainWindowSize = sizeFromJson(root.value(QStringLiteral("mainWindowSize")));
@@ -157,6 +158,7 @@ void UserSettingsFile::save(const UserSettings &settings) const
         {QStringLiteral("format"), FormatTag},
         {QStringLiteral("layout"), layout},
         {QStringLiteral("lastFilmFolder"), settings.lastFilmFolder},
+        {QStringLiteral("lastSaveFolder"), settings.lastSaveFolder},
         {QStringLiteral("recentFilms"), QJsonArray::fromStringList(settings.recentFilms)},
         {QStringLiteral("mainWindow"), pointToJson(settings.mainWindowPosition)},
         {QStringLiteral("mainWindowSize"), sizeToJson(settings.mainWindowSize)},

@@ -18,11 +18,13 @@ LayoutSettings newUserLayoutSettings();
 QStringList withRecentFilm(QStringList films, const QString &fileName);
 
 // What the program keeps between runs: the committed layout, the folder
-// of the film loaded last, the films opened last (newest first) and where
-// the windows were and how large the main window was.
+// of the film loaded last, the folder a picture was saved to last, the
+// films opened last (newest first) and where the windows were and how
+// large the main window was.
 struct UserSettings {
     LayoutSettings layout = newUserLayoutSettings();
     QString lastFilmFolder;
+    QString lastSaveFolder;
     QStringList recentFilms;
     std::optional<QPoint> mainWindowPosition;
     std::optional<QSize> mainWindowSize;

@@ -701,7 +701,7 @@ void MainWindow::makeStrip()
     };
     if (orientation == OverlayPicture) {
         if (const std::optional<StripImage> image = document_.makeOverlay(betweenFrames))
-            offerToSave(*image, wholePicture(image->pixels().size()));
+            showResult(*image, ResultKind::Overlay, wholePicture(image->pixels().size()));
         return;
     }
     const StripJob job = document_.planStrip();
@@ -711,15 +711,14 @@ void MainWindow::makeStrip()
                == ResultYes)
         return;
     if (const std::optional<StripImage> image = document_.makeStrip(job, betweenFrames))
-        offerToSave(*image, stripPicture(job.plan, job.settings));
+        showResult(*image, ResultKind::Strip, stripPicture(job.plan, job.settings));
 }
 
-void MainWindow::offerToSave(const StripImage &image, const PaperPicture &onPaper)
+void MainWindow::showResult(const StripImage &image, ResultKind kind, const PaperPicture &onPaper)
 {
     resultWindow_.setPaperSheet(onPaper, document_.paperCaption());
-    resultWindow_.setStartFolder(lastFilmFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : lastFilmFolder_);
-    resultWindow_.setInputFilm(document_.filmFileName());
-    resultWindow_.presentAndOfferSave(image);
+    resultWindow_.setInputFilm(document_.filmFileName(), kind);
+    resultWindow_.showImage(image);
 }
 
 void MainWindow::exportSeries()

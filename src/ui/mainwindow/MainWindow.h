@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/ResultFileName.h"
 #include "core/image/ImageFile.h"
 #include "core/paper/PaperLayout.h"
 
@@ -115,7 +116,7 @@ private:
     void showCurrentFrame();
 
     void exportSeries();
-    void offerToSave(const StripImage &image, const PaperPicture &onPaper);
+    void showResult(const StripImage &image, ResultKind kind, const PaperPicture &onPaper);
 
     Document &document_;
     MotionMeasurement &measurement_;

@@ -6,8 +6,7 @@
 #include "ui/result/StripPictureView.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -29,9 +28,6 @@ namespace strobilo {
 
 namespace {
 
-const QString SaveQuestionText = QStringLiteral("Soll diese Grafik gespeichert werden?");
-const QString YesCaption = QStringLiteral("&Ja");
-const QString NoCaption = QStringLiteral("&Nein");
 
 ImageFileFormat formatOfFilter(const QString &filter)
 {
@@ -45,8 +41,8 @@ ResultWindow::ResultWindow(QWidget *parent)
     , scrollArea_(new QScrollArea(this))
     , pictureView_(new StripPictureView)
     , saveQuestion_(new QWidget(this))
-    , yesButton_(new QPushButton(YesCaption, saveQuestion_))
-    , noButton_(new QPushButton(NoCaption, saveQuestion_))
+    , saveButton_(new QPushButton(QStringLiteral("&Speichern …"), saveQuestion_))
+    , closeButton_(new QPushButton(QStringLiteral("S&chließen"), saveQuestion_))
     , zoomHint_(new QLabel(QStringLiteral("Strg + Mausrad: Zoom   Strg+0: 100 %   Strg+F: ganzes Bild"), saveQuestion_))
     , printButton_(new QPushButton(QStringLiteral("&Drucken …"), saveQuestion_))
     , pdfButton_(new QPushButton(QStringLiteral("Als &PDF speichern …"), saveQuestion_))
@@ -54,8 +50,6 @@ ResultWindow::ResultWindow(QWidget *parent)
     , paperSize_(new QComboBox(saveQuestion_))
     , saveDialog_(new QFileDialog(this))
     , pdfDialog_(new QFileDialog(this))
-    , lastFileName_(QStringLiteral("serie.bmp"))
-    , startFolder_(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("Form2"));
     pictureView_->setObjectName(QStringLiteral("Image1"));
@@ -67,14 +61,18 @@ ResultWindow::ResultWindow(QWidget *parent)
     scrollArea_->setAlignment(Qt::AlignCenter);
     scrollArea_->setWidget(pictureView_);
 
-    auto *question = new QLabel(SaveQuestionText, saveQuestion_);
-    yesButton_->setObjectName(QStringLiteral("YesButton"));
-    noButton_->setObjectName(QStringLiteral("NoButton"));
+    auto *staysOpen = new QLabel(QStringLiteral("Die Grafik bleibt hier, bis Sie das Fenster schließen."), saveQuestion_);
+    staysOpen->setObjectName(QStringLiteral("StaysOpenHint"));
+    saveButton_->setObjectName(QStringLiteral("SaveButton"));
+    closeButton_->setObjectName(QStringLiteral("CloseButton"));
+    saveButton_->setDefault(true);
+    connect(saveButton_, &QPushButton::clicked, this, &ResultWindow::saveShownImage);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     auto *questionRow = new QHBoxLayout;
-    questionRow->addWidget(question);
+    questionRow->addWidget(staysOpen);
     questionRow->addStretch();
-    questionRow->addWidget(yesButton_);
-    questionRow->addWidget(noButton_);
+    questionRow->addWidget(saveButton_);
+    questionRow->addWidget(closeButton_);
     auto *questionLayout = new QVBoxLayout(saveQuestion_);
     questionLayout->setContentsMargins(6, 4, 6, 4);
     questionLayout->addLayout(questionRow);
@@ -197,8 +195,9 @@ void ResultWindow::showImage(const StripImage &image)
 
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     show();
-    // The keys for zoom and answer go to this window at once.
+    // The keys for zoom and saving go to this window at once.
     activateWindow();
+    saveButton_->setFocus();
 }
 
 void ResultWindow::showActualSize()
@@ -211,26 +210,36 @@ void ResultWindow::fitToWindow()
     pictureView_->setZoom(fittingZoom_);
 }
 
-void ResultWindow::presentAndOfferSave(const StripImage &image)
+bool ResultWindow::saveShownImage()
 {
-    showImage(image);
-    struct HideAtEnd {
-        ResultWindow &window;
-        ~HideAtEnd()
-        {
-            window.hide();
-            window.releasePicture();
-        }
-    } hideAtEnd{*this};
-
-    if (!askToSave())
-        return;
+    if (shown_.isNull())
+        return false;
     const QString fileName = chooseFileName();
     if (fileName.isEmpty())
-        return;
-    saveImageFile(image, fileName, inputFilm_);
+        return false;
+    try {
+        saveImageFile(shown_, fileName, inputFilm_);
+    } catch (const std::exception &error) {
+        showErrorBox(errorText(error));
+        return false;
+    }
     lastSavedFormat_ = imageFileFormatFor(fileName);
     emit savedAs(lastSavedFormat_);
+    return true;
+}
+
+QString ResultWindow::proposedFileName() const
+{
+    return resultFileName(inputFilm_, kind_, lastSavedFormat_);
+}
+
+QString ResultWindow::startFolder() const
+{
+    if (!lastSaveFolder_.isEmpty() && QFileInfo(lastSaveFolder_).isDir())
+        return lastSaveFolder_;
+    if (!inputFilm_.isEmpty())
+        return QFileInfo(inputFilm_).absolutePath();
+    return QDir::homePath();
 }
 
 void ResultWindow::setPaperSheet(const PaperPicture &picture, const PaperCaption &caption)
@@ -273,8 +282,8 @@ void ResultWindow::saveAsPdf()
     try {
         // A picture too large for the page is reported before a name is asked.
         const PaperLayout layout = layOutOnPaper(paperPicture(), paperRequest());
-        pdfDialog_->setDirectory(startFolder_);
-        pdfDialog_->selectFile(QFileInfo(lastFileName_).completeBaseName() + QStringLiteral(".pdf"));
+        pdfDialog_->setDirectory(startFolder());
+        pdfDialog_->selectFile(QFileInfo(proposedFileName()).completeBaseName() + QStringLiteral(".pdf"));
         if (pdfDialog_->exec() != QDialog::Accepted || pdfDialog_->selectedFiles().isEmpty())
             return;
         savePaperPdf(shown_, layout, paperCaption_, pdfDialog_->selectedFiles().first(), inputFilm_);
@@ -283,48 +292,24 @@ void ResultWindow::saveAsPdf()
     }
 }
 
-void ResultWindow::setStartFolder(const QString &folder)
+void ResultWindow::setLastSaveFolder(const QString &folder)
 {
-    startFolder_ = folder;
+    lastSaveFolder_ = folder;
 }
 
-void ResultWindow::setInputFilm(const QString &fileName)
+void ResultWindow::setInputFilm(const QString &fileName, ResultKind kind)
 {
     inputFilm_ = fileName;
-}
-
-bool ResultWindow::askToSave()
-{
-    const ShownBox asked{QStringLiteral("Bestätigung"), SaveQuestionText, BoxIcon::Question, {YesCaption, NoCaption},
-                         YesCaption, NoCaption};
-    if (const std::optional<QString> answer = answerOfInstalledAnswerer(asked))
-        return *answer == YesCaption;
-
-    // Asked in the window itself, below the image, so the image stays in
-    // view and can be scrolled and zoomed until the user answers.
-    QPushButton *yes = yesButton_;
-    QPushButton *no = noButton_;
-    QEventLoop answered;
-    bool save = false;
-    const QMetaObject::Connection onYes = connect(yes, &QPushButton::clicked, &answered, [&] {
-        save = true;
-        answered.quit();
-    });
-    const QMetaObject::Connection onNo = connect(no, &QPushButton::clicked, &answered, &QEventLoop::quit);
-    yes->setFocus();
-    answered.exec();
-    disconnect(onYes);
-    disconnect(onNo);
-    return save;
+    kind_ = kind;
 }
 
 void ResultWindow::keyPressEvent(QKeyEvent *event)
 {
-    // Enter answers "&Ja", Escape "&Nein", as in a question box.
+    // Enter saves, Escape closes, as in a dialog.
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: yesButton_->click(); break;
-    case Qt::Key_Escape: noButton_->click(); break;
+    case Qt::Key_Enter: saveButton_->click(); break;
+    case Qt::Key_Escape: closeButton_->click(); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
@@ -332,27 +317,25 @@ void ResultWindow::keyPressEvent(QKeyEvent *event)
 
 void ResultWindow::closeEvent(QCloseEvent *event)
 {
-    // Closing the window while it asks answers "&Nein"; the window hides
-    // itself once the question is settled.
-    if (isVisible())
-        noButton_->click();
+    // A closed window holds no picture: a long strip is large.
+    releasePicture();
     QWidget::closeEvent(event);
 }
 
 QString ResultWindow::chooseFileName()
 {
-    const ImageFileFormat proposedFormat = imageFileFormatFor(lastFileName_);
-    const QString filter = imageFileFilters().value(proposedFormat == ImageFileFormat::Png ? 1 : 0);
+    const QString filter = imageFileFilters().value(lastSavedFormat_ == ImageFileFormat::Png ? 1 : 0);
     saveDialog_->selectNameFilter(filter);
-    saveDialog_->setDefaultSuffix(imageFileSuffix(proposedFormat));
-    saveDialog_->setDirectory(startFolder_);
-    saveDialog_->selectFile(lastFileName_);
+    saveDialog_->setDefaultSuffix(imageFileSuffix(lastSavedFormat_));
+    saveDialog_->setDirectory(startFolder());
+    saveDialog_->selectFile(proposedFileName());
     if (saveDialog_->exec() != QDialog::Accepted)
         return QString();
     const QStringList chosen = saveDialog_->selectedFiles();
     if (chosen.isEmpty())
         return QString();
-    lastFileName_ = QFileInfo(chosen.first()).fileName();
+    // Kept even when the write fails: the next try starts where this one was.
+    lastSaveFolder_ = QFileInfo(chosen.first()).absolutePath();
     return chosen.first();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/ResultFileName.h"
 #include "core/image/ImageFile.h"
 #include "core/paper/PaperPages.h"
 #include "core/image/StripImage.h"
@@ -21,8 +22,10 @@ class StripImage;
 class StripPictureView;
 
 // The result window: shows a finished strip image framed in blue in a
-// borderless window in the middle of the screen and asks below the image
-// whether to save it. The window never exceeds the screen's available
+// borderless window in the middle of the screen, with buttons below the
+// image to save it (as often and in as many formats as the user likes) and
+// to close the window; it keeps its image until the user closes it or the
+// next image replaces it. The window never exceeds the screen's available
 // area: a larger image opens zoomed to fit, with scroll bars once zoomed
 // in (Ctrl + mouse wheel, Ctrl++ and Ctrl+-; Ctrl+0 shows 100 %, Ctrl+F
 // fits again). Below the question, "Drucken …" and "Als PDF speichern …" put
@@ -34,11 +37,11 @@ class ResultWindow : public QWidget {
 public:
     explicit ResultWindow(QWidget *parent = nullptr);
 
-    // Shows image, asks whether to save it, lets the user choose a file
-    // name and writes the file (BMP or PNG, by the extension given or else
-    // the filter chosen), then hides the window. Errors of the save
-    // (FileWriteError) leave the window hidden and are passed on.
-    void presentAndOfferSave(const StripImage &image);
+    // Lets the user choose a file name for the shown image and writes the
+    // file (BMP or PNG, by the extension given or else the filter chosen).
+    // A failure is reported in the error box; the window stays open with
+    // its image either way. True when a file was written.
+    bool saveShownImage();
 
     // What the next image is on paper: its slots (for a strip) and what the
     // page header says. Without it the image is put on paper whole.
@@ -49,10 +52,13 @@ public:
     void printOnPaper();
     void saveAsPdf();
 
-    // The folder the save dialog opens in; the program's folder until set.
-    void setStartFolder(const QString &folder);
-    // The film the images are made from: a save never writes over it.
-    void setInputFilm(const QString &fileName);
+    // The folder a picture was saved to last (empty before the first save);
+    // the save dialog opens there while it exists.
+    QString lastSaveFolder() const { return lastSaveFolder_; }
+    void setLastSaveFolder(const QString &folder);
+    // The film the next image is made from and what it shows: a save never
+    // writes over the film, and the file is proposed under the film's name.
+    void setInputFilm(const QString &fileName, ResultKind kind);
 
     // The format of the last file saved; BMP before the first.
     ImageFileFormat lastSavedFormat() const { return lastSavedFormat_; }
@@ -61,8 +67,12 @@ public:
     // it framed and centres the window there.
     void showImage(const StripImage &image);
 
-    // The file name (without folder) the save dialog will propose next.
-    QString proposedFileName() const { return lastFileName_; }
+    // The file name (without folder) the save dialog proposes, in the
+    // format saved last.
+    QString proposedFileName() const;
+    // The folder the save dialog opens in: the last one saved to, else the
+    // film's, else the user's home folder.
+    QString startFolder() const;
 
     void showActualSize();
     void fitToWindow();
@@ -76,7 +86,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool askToSave();
     PaperRequest paperRequest() const;
     PaperPicture paperPicture() const;
     QString chooseFileName();
@@ -85,8 +94,8 @@ private:
     QScrollArea *scrollArea_;
     StripPictureView *pictureView_;
     QWidget *saveQuestion_;
-    QPushButton *yesButton_;
-    QPushButton *noButton_;
+    QPushButton *saveButton_;
+    QPushButton *closeButton_;
     QLabel *zoomHint_;
     QPushButton *printButton_;
     QPushButton *pdfButton_;
@@ -98,9 +107,9 @@ private:
     StripImage shown_;
     PaperPicture paperPicture_;
     PaperCaption paperCaption_;
-    QString lastFileName_;
-    QString startFolder_;
+    QString lastSaveFolder_;
     QString inputFilm_;
+    ResultKind kind_ = ResultKind::Strip;
     ImageFileFormat lastSavedFormat_ = ImageFileFormat::Bmp;
     // The zoom at which the whole image fits the window.
     double fittingZoom_ = 1.0;

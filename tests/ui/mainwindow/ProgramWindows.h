@@ -164,24 +164,21 @@ struct BoxLog {
     }
 };
 
-// Has the result window's save dialog take its proposal ("serie.bmp") as
-// soon as it is open; a run lets events through before, so the answer waits
-// for the dialog itself. Answers where the file will be: the film's folder,
-// where the dialog starts.
-inline QString saveProposalIn(ResultWindow &result, const QString &folder)
+// Saves the image the result window shows under the name its save dialog
+// proposes, in folder, as a user taking the proposal would; the window
+// stays open. Answers where the file is.
+inline QString saveShownResultIn(ResultWindow &result, const QString &folder)
 {
     auto *saveDialog = result.findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
-    result.setStartFolder(folder);
-    auto *poll = new QTimer(&result);
-    QObject::connect(poll, &QTimer::timeout, poll, [saveDialog, poll] {
-        if (QApplication::activeModalWidget() != saveDialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    result.setLastSaveFolder(folder);
+    QTimer::singleShot(0, saveDialog, [saveDialog] {
+        QTRY_VERIFY(QApplication::activeModalWidget() == saveDialog);
         static_cast<QDialog *>(saveDialog)->accept();
     });
-    poll->start(5);
-    return QDir(folder).filePath(QStringLiteral("serie.bmp"));
+    const QString path = QDir(folder).filePath(result.proposedFileName());
+    if (!result.saveShownImage())
+        return QString();
+    return path;
 }
 
 // Has the series dialog, as soon as it is open, take its proposal with

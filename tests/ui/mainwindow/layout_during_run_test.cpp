@@ -19,8 +19,6 @@ using namespace strobilo::test;
 
 namespace {
 
-const QString SaveQuestion = QStringLiteral("Soll diese Grafik gespeichert werden?");
-
 template <typename Control>
 Control &dialogControl(LayoutDialog &dialog, const char *name)
 {
@@ -37,9 +35,6 @@ class LayoutDuringRunTest : public QObject {
 
     std::unique_ptr<ProgramWindows> windows;
     std::unique_ptr<BoxLog> boxes;
-    // The picture the result window showed when the save question came.
-    QImage shownStrip;
-
     LayoutDialog &dialog() { return windows->layoutDialog; }
     const LayoutSettings &committed() { return windows->document.layoutSettings(); }
 
@@ -66,11 +61,12 @@ class LayoutDuringRunTest : public QObject {
         QCOMPARE(committed().timeLapse, 1);
     }
 
+    // The picture the result window shows after the run.
     QImage runStrip()
     {
-        shownStrip = QImage();
+        windows->resultWindow.close();
         windows->window.makeStrip();
-        return shownStrip;
+        return windows->resultWindow.findChild<StripPictureView *>(QStringLiteral("Image1"))->picture();
     }
 
 private slots:
@@ -85,10 +81,6 @@ private slots:
         QVERIFY(windows->showAndWait());
         boxes = std::make_unique<BoxLog>();
         boxes->defaultAnswer = QStringLiteral("&Nein");
-        boxes->onShown = [this](const ShownBox &box) {
-            if (box.text == SaveQuestion)
-                shownStrip = windows->resultWindow.findChild<StripPictureView *>(QStringLiteral("Image1"))->picture();
-        };
     }
 
     void cleanup()

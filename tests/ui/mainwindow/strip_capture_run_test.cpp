@@ -179,8 +179,6 @@ private slots:
 
         load(film);
         prepare(settings, first, last, excerpt);
-        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
-        const QString windowFile = saveProposalIn(windows->resultWindow, folder->path());
         if (disturbed) {
             // Everything a user may do in front of or to the window while
             // the run lets events through once per strip.
@@ -196,9 +194,11 @@ private slots:
         }
         windows->action("Dateischreiben1").trigger();
 
-        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("Soll diese Grafik gespeichert werden?")});
-        QVERIFY(!windows->resultWindow.isVisible());
+        QVERIFY(boxes->texts().isEmpty());
+        QVERIFY(windows->resultWindow.isVisible());
         verifyCommandsOn();
+        const QString windowFile = saveShownResultIn(windows->resultWindow, folder->path());
+        QCOMPARE(QFileInfo(windowFile).fileName(), QFileInfo(film).completeBaseName() + QStringLiteral("-streifen.bmp"));
         // However few frames the run showed on its way, the display ends on
         // the one the player stands at (films shown at their own size carry
         // a readable frame code).
@@ -230,7 +230,6 @@ private slots:
         prepare(layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1), 0, 5, IntRect{10, 10, 30, 100});
         const QString question = QStringLiteral("Streifen passt nicht zu Orientierung. Abbrechen?");
         boxes->answers[question] = answer;
-        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Nein");
 
         windows->action("Dateischreiben1").trigger();
 
@@ -242,10 +241,8 @@ private slots:
         QCOMPARE(shown[0].buttons, (QStringList{"&Ja", "&Nein"}));
         QCOMPARE(shown[0].defaultButton, QStringLiteral("&Ja"));
         QCOMPARE(shown[0].escapeButton, QStringLiteral("&Nein"));
-        if (answer == "&Ja")
-            QCOMPARE(shown.size(), 1);
-        else
-            QCOMPARE(boxes->texts(), (QStringList{question, QStringLiteral("Soll diese Grafik gespeichert werden?")}));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(windows->resultWindow.isVisible(), answer == "&Nein");
         QVERIFY(windows->picture().isHidden());
         QVERIFY(windows->panel().isVisible());
         verifyCommandsOn();
@@ -359,7 +356,6 @@ private slots:
     {
         load("raw.avi");
         prepare(layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1), 0, 10, IntRect{0, 48, 160, 72});
-        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Nein");
         QMimeData files;
         files.setUrls({QUrl::fromLocalFile(fixture("mjpeg.avi"))});
         const auto dragAccepted = [&] {
@@ -378,7 +374,7 @@ private slots:
         QVERIFY(document().filmFileName().endsWith("raw.avi"));
     }
 
-    void quittingDuringARunEndsItWithoutTheSaveQuestion()
+    void quittingDuringARunEndsItWithoutAResult()
     {
         load("mjpeg.avi");
         prepare(layout(0, 0, 0, 3, 1, 0x00FFFFFF, 10, 3, 1), 0, 50, IntRect{0, 108, 320, 132});

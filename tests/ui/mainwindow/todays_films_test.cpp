@@ -125,10 +125,9 @@ private slots:
         settings.timeLapse = 4;
         windows->document.setLayoutSettings(settings);
         const StripJob job = windows->document.planStrip();
-        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
-        const QString windowFile = saveProposalIn(windows->resultWindow, folder->path());
         windows->action("Dateischreiben1").trigger();
-        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("Soll diese Grafik gespeichert werden?")});
+        QVERIFY(boxes->texts().isEmpty());
+        const QString windowFile = saveShownResultIn(windows->resultWindow, folder->path());
 
         const QString batchFile = folder->filePath(QStringLiteral("batch.bmp"));
         const IntRect e = windows->document.excerpt();
@@ -299,10 +298,10 @@ private slots:
         windows->document.setLayoutSettings(settings);
         if (excerptChosen)
             windows->document.setExcerpt(IntRect{0, 40, 320, 360});
-        boxes->answers[QStringLiteral("Soll diese Grafik gespeichert werden?")] = QStringLiteral("&Ja");
-        const QString windowFile = saveProposalIn(windows->resultWindow, folder->path());
         windows->action("Dateischreiben1").trigger();
-        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("Soll diese Grafik gespeichert werden?")});
+        QVERIFY(boxes->texts().isEmpty());
+        const QString windowFile = saveShownResultIn(windows->resultWindow, folder->path());
+        QCOMPARE(QFileInfo(windowFile).fileName(), QStringLiteral("moving_disc-ueberlagerung.bmp"));
         QCOMPARE(windows->document.state(), RunState::Stopped);
 
         const QString batchFile = folder->filePath(QStringLiteral("batch.bmp"));

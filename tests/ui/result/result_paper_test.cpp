@@ -79,12 +79,13 @@ void ResultPaperTest::pdfButtonWritesThePagesAtTheResolutionGiven()
     QTemporaryDir folder;
     const BandedStrip strip = bandedStrip();
     ResultWindow form;
-    form.setStartFolder(folder.path());
+    form.setLastSaveFolder(folder.path());
+    form.setInputFilm(QStringLiteral("/filme/freier fall ä.avi"), ResultKind::Strip);
     form.setPaperSheet(strip.picture, Caption);
     form.showImage(strip.image);
     form.findChild<QSpinBox *>(QStringLiteral("DotsPerInch"))->setValue(100);
 
-    const QString pdf = folder.filePath(QStringLiteral("streifen.pdf"));
+    const QString pdf = folder.filePath(QStringLiteral("streifen gedruckt.pdf"));
     QString proposed;
     whenModalOpens([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
@@ -94,7 +95,7 @@ void ResultPaperTest::pdfButtonWritesThePagesAtTheResolutionGiven()
         static_cast<QDialog *>(dialog)->accept();
     });
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("PdfButton")), Qt::LeftButton);
-    QCOMPARE(proposed, QStringLiteral("serie.pdf"));
+    QCOMPARE(proposed, QStringLiteral("freier fall ä-streifen.pdf"));
     QVERIFY(QFile::exists(pdf));
 
     // 1436 pixels at 100 dpi: 364.7 mm, two A4 pages of whole bands.

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QMessageBox>
 #include <QPushButton>
@@ -111,19 +112,14 @@ void whenModalOpens(std::function<void(QWidget *)> action)
     });
 }
 
-// The same without blocking: polls, so a question asked in a window goes
-// on until it is answered and the dialog opens.
-void whenModalOpensLater(std::function<void(QWidget *)> action)
+// Types name into the dialog's file name box, as the user does: selecting
+// a file does not change the box while it has the focus, as it has when
+// the dialog opens a second time.
+void typeFileName(QFileDialog *dialog, const QString &name)
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            action(modal);
-        }
-    });
-    poll->start(5);
+    auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(box);
+    box->setText(name);
 }
 
 // Answers the save dialog with path once it opens; when the file exists,
@@ -149,41 +145,49 @@ void saveAs(ResultWindow &form, const QString &path, QString *proposed,
                 auto *prompt = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 prompt->button(replaceAnswer)->click();
             });
-        saveDialogOf(form)->selectFile(path);
+        typeFileName(saveDialogOf(form), path);
         static_cast<QDialog *>(saveDialogOf(form))->accept();
         if (saveDialogOf(form)->isVisible())
             saveDialogOf(form)->reject();
     });
 }
 
-// Answers every question box with one answer and keeps what it was shown.
-struct QuestionLog {
-    QString answer;
+// Answers every box with one answer and keeps what it was shown.
+struct BoxLog {
+    QString answer = QStringLiteral("OK");
     QList<ShownBox> shown;
-    bool windowVisibleBehind = true;
 };
 
-ScopedBoxAnswerer answerQuestions(QuestionLog &log, const ResultWindow &form)
+ScopedBoxAnswerer answerBoxes(BoxLog &log)
 {
-    return ScopedBoxAnswerer([&log, &form](const ShownBox &box) {
+    return ScopedBoxAnswerer([&log](const ShownBox &box) {
         log.shown << box;
-        log.windowVisibleBehind = log.windowVisibleBehind && form.isVisible();
         return log.answer;
     });
 }
 
-void verifyOnlySaveQuestions(const QuestionLog &log, int count)
+// The window is still open and still shows image, framed, whole.
+void verifyStillShowing(ResultWindow &form, const StripImage &image)
 {
-    QCOMPARE(log.shown.size(), count);
-    for (const ShownBox &box : log.shown) {
-        QCOMPARE(box.text, QStringLiteral("Soll diese Grafik gespeichert werden?"));
-        QCOMPARE(box.caption, QStringLiteral("Bestätigung"));
-        QCOMPARE(box.icon, BoxIcon::Question);
-        QCOMPARE(box.buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
-        QCOMPARE(box.defaultButton, QStringLiteral("&Ja"));
-        QCOMPARE(box.escapeButton, QStringLiteral("&Nein"));
-    }
-    QVERIFY(log.windowVisibleBehind);
+    QVERIFY(form.isVisible());
+    QCOMPARE(pictureOf(form).picture(), image.pixels());
+}
+
+// Every pixel of the file as the image has it.
+void verifyFileHoldsImage(const QString &path, const StripImage &image, const QByteArray &format)
+{
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), format);
+    const QImage read = reader.read();
+    QCOMPARE(read.size(), image.pixels().size());
+    QCOMPARE(read.format() == QImage::Format_Indexed8, image.bitsPerPixel() == 8);
+    if (image.bitsPerPixel() == 8)
+        QCOMPARE(read.colorTable(), image.pixels().colorTable());
+    QVERIFY(!read.hasAlphaChannel());
+    for (int y = 0; y < read.height(); ++y)
+        for (int x = 0; x < read.width(); ++x)
+            if (read.pixel(x, y) != image.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("%1: pixel %2,%3 differs").arg(path).arg(x).arg(y)));
 }
 
 }  // namespace
@@ -196,15 +200,14 @@ private slots:
     void largerThenSmallerImage();
     void imageLargerThanTheScreenOpensFittedWithScrollBarsAt100_data();
     void imageLargerThanTheScreenOpensFittedWithScrollBarsAt100();
-    void questionInTheWindowAnswersByButtonsAndKeys();
-    void noOrClosedBoxOrCancelledDialogWritesNothing();
-    void yesSavesTheImageAndRemembersTheName();
+    void buttonsAndKeysSaveOrCloseAndOnlyClosingEndsTheImage();
+    void savedTwiceInBothFormatsTheWindowKeepsItsImage();
     void filterOrExtensionChoosesTheFormat_data();
     void filterOrExtensionChoosesTheFormat();
-    void savingTwiceAsksBeforeReplacing();
-    void dialogOpensInTheStartFolder();
+    void proposedNameAndStartFolder();
+    void replacingAFileIsAskedFirst();
     void neverWritesOverTheFilm();
-    void failedSaveRaisesItsMessageAndHides();
+    void failedSaveShowsItsMessageAndKeepsTheImage();
     void aWriteTheSystemRefusesKeepsTheOldFileAndSaysWhyInGerman();
 
 private:
@@ -325,12 +328,19 @@ void ResultWindowTest::imageLargerThanTheScreenOpensFittedWithScrollBarsAt100()
     QVERIFY(scroll->viewport()->rect().contains(view.geometry()));
 }
 
-void ResultWindowTest::questionInTheWindowAnswersByButtonsAndKeys()
+void ResultWindowTest::buttonsAndKeysSaveOrCloseAndOnlyClosingEndsTheImage()
 {
-    QDir::setCurrent(dir_.path());
+    QTemporaryDir folder;
     ResultWindow form;
+    form.setLastSaveFolder(folder.path());
     const StripImage image = testImage(70, 50);
-    struct Answer {
+    // The row below the image says that the window stays, and names its
+    // two buttons plainly.
+    QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("SaveButton"))->text(), QStringLiteral("&Speichern …"));
+    QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("CloseButton"))->text(), QStringLiteral("S&chließen"));
+    QVERIFY(form.findChild<QLabel *>(QStringLiteral("StaysOpenHint"))->text().contains(QStringLiteral("bis Sie das Fenster schließen")));
+
+    struct Action {
         const char *how;
         std::function<void()> give;
         bool opensSaveDialog;
@@ -341,84 +351,65 @@ void ResultWindowTest::questionInTheWindowAnswersByButtonsAndKeys()
         };
     };
     const auto key = [&form](Qt::Key k) { return [&form, k] { QTest::keyClick(&form, k); }; };
-    const Answer answers[] = {{"Nein clicked", click("NoButton"), false},
-                              {"Escape", key(Qt::Key_Escape), false},
-                              {"Ja clicked", click("YesButton"), true},
+    const Action actions[] = {{"Speichern clicked", click("SaveButton"), true},
                               {"Enter", key(Qt::Key_Return), true},
+                              {"Schließen clicked", click("CloseButton"), false},
+                              {"Escape", key(Qt::Key_Escape), false},
                               {"window closed", [&form] { form.close(); }, false}};
-    for (const Answer &answer : answers) {
+    for (const Action &action : actions) {
+        form.showImage(image);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         bool dialogOpened = false;
-        if (answer.opensSaveDialog)
-            whenModalOpensLater([&](QWidget *modal) {
-                dialogOpened = modal == saveDialogOf(form);
-                saveDialogOf(form)->reject();
-            });
-        bool askedInView = false;
-        QTimer::singleShot(0, [&] {
-            QVERIFY(QTest::qWaitForWindowActive(&form));
-            askedInView = !inWindow(saveQuestionOf(form)).intersects(inWindow(scrollAreaOf(form)))
-                && saveQuestionOf(form)->isVisible() && QApplication::activeModalWidget() == nullptr;
-            answer.give();
-        });
-        form.presentAndOfferSave(image);
-        QVERIFY2(askedInView, answer.how);
-        QVERIFY2(dialogOpened == answer.opensSaveDialog, answer.how);
-        QVERIFY(!form.isVisible());
-    }
-    QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
-}
-
-void ResultWindowTest::noOrClosedBoxOrCancelledDialogWritesNothing()
-{
-    QDir::setCurrent(dir_.path());
-    ResultWindow form;
-    for (const QString &answer : {QStringLiteral("&Nein"), QString(), QStringLiteral("&Ja")}) {
-        QuestionLog log{answer, {}, true};
-        const ScopedBoxAnswerer answerer = answerQuestions(log, form);
-        bool dialogOpened = false;
-        if (answer == QStringLiteral("&Ja"))
+        if (action.opensSaveDialog)
             whenModalOpens([&](QWidget *modal) {
                 dialogOpened = modal == saveDialogOf(form);
                 saveDialogOf(form)->reject();
             });
-        form.presentAndOfferSave(testImage(50, 30));
-        verifyOnlySaveQuestions(log, 1);
-        QCOMPARE(dialogOpened, answer == QStringLiteral("&Ja"));
-        QVERIFY(!form.isVisible());
-        QVERIFY(pictureOf(form).picture().isNull());
+        action.give();
+        QVERIFY2(dialogOpened == action.opensSaveDialog, action.how);
+        if (action.opensSaveDialog) {
+            // A cancelled dialog leaves the window as it was.
+            verifyStillShowing(form, image);
+        } else {
+            QVERIFY2(!form.isVisible(), action.how);
+            QVERIFY(pictureOf(form).picture().isNull());
+        }
     }
-    QVERIFY(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
-    QCOMPARE(form.proposedFileName(), QStringLiteral("serie.bmp"));
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
-void ResultWindowTest::yesSavesTheImageAndRemembersTheName()
+void ResultWindowTest::savedTwiceInBothFormatsTheWindowKeepsItsImage()
 {
-    QDir::setCurrent(dir_.path());
+    QTemporaryDir folder;
     ResultWindow form;
-    const QString path = dir_.filePath(QStringLiteral("lauf"));
-    QuestionLog log{QStringLiteral("&Ja"), {}, true};
-    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
-
-    // The second round saves under the name of the first: the dialog
-    // proposes it and asks before replacing the file.
+    form.setInputFilm(folder.filePath(QStringLiteral("freier_fall.avi")), ResultKind::Strip);
+    QSignalSpy saved(&form, &ResultWindow::savedAs);
+    BoxLog boxes;
+    const ScopedBoxAnswerer answerer = answerBoxes(boxes);
     for (int pixelFormat : {0, 1}) {
         const StripImage image = testImage(33, 21, pixelFormat, pixelFormat);
+        form.showImage(image);
+        // Typed without extension: the filter gives the format.
         QString proposed;
-        saveAs(form, path, &proposed, pixelFormat == 0 ? QMessageBox::NoButton : QMessageBox::Yes);
-        form.presentAndOfferSave(image);
+        saveAs(form, folder.filePath(QStringLiteral("lauf")), &proposed, QMessageBox::NoButton, imageFileFilters()[0]);
+        QVERIFY(form.saveShownImage());
+        QCOMPARE(proposed, QStringLiteral("freier_fall-streifen.bmp"));
+        verifyStillShowing(form, image);
+        saveAs(form, folder.filePath(QStringLiteral("lauf.png")), &proposed);
+        QVERIFY(form.saveShownImage());
+        QCOMPARE(proposed, QStringLiteral("freier_fall-streifen.bmp"));
+        verifyStillShowing(form, image);
 
-        QCOMPARE(proposed, pixelFormat == 0 ? QStringLiteral("serie.bmp") : QStringLiteral("lauf.bmp"));
-        const StripImage saved = loadBmpFile(path + QStringLiteral(".bmp"));
-        QCOMPARE(saved.bitsPerPixel(), pixelFormat == 0 ? 8 : 24);
-        QCOMPARE(saved.pixels().size(), QSize(33, 21));
-        for (int y = 0; y < 21; ++y)
-            for (int x = 0; x < 33; ++x)
-                QCOMPARE(saved.pixel(x, y), image.pixel(x, y));
-        QVERIFY(!form.isVisible());
-        QCOMPARE(form.proposedFileName(), QStringLiteral("lauf.bmp"));
+        verifyFileHoldsImage(folder.filePath(QStringLiteral("lauf.bmp")), image, "bmp");
+        verifyFileHoldsImage(folder.filePath(QStringLiteral("lauf.png")), image, "png");
+        QCOMPARE(form.proposedFileName(), QStringLiteral("freier_fall-streifen.png"));
+        QFile::remove(folder.filePath(QStringLiteral("lauf.bmp")));
+        QFile::remove(folder.filePath(QStringLiteral("lauf.png")));
     }
-    verifyOnlySaveQuestions(log, 2);
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lauf.bmp")});
+    QCOMPARE(saved.size(), 4);
+    QCOMPARE(saved.at(2).at(0).value<ImageFileFormat>(), ImageFileFormat::Bmp);
+    QCOMPARE(saved.at(3).at(0).value<ImageFileFormat>(), ImageFileFormat::Png);
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 void ResultWindowTest::filterOrExtensionChoosesTheFormat_data()
@@ -431,7 +422,7 @@ void ResultWindowTest::filterOrExtensionChoosesTheFormat_data()
     QTest::newRow("png filter, no extension") << 1 << "b" << "b.png" << true;
     QTest::newRow("png typed under bitmap filter") << 0 << "c.PNG" << "c.PNG" << true;
     QTest::newRow("bitmap typed under png filter") << 1 << "d.Bmp" << "d.Bmp" << false;
-    QTest::newRow("png filter turns the proposal into png") << 1 << QString() << "serie.png" << true;
+    QTest::newRow("png filter turns the proposal into png") << 1 << QString() << "streifen.png" << true;
 }
 
 void ResultWindowTest::filterOrExtensionChoosesTheFormat()
@@ -442,14 +433,13 @@ void ResultWindowTest::filterOrExtensionChoosesTheFormat()
     QFETCH(bool, png);
     QTemporaryDir folder;
     ResultWindow form;
-    form.setStartFolder(folder.path());
+    form.setLastSaveFolder(folder.path());
     QSignalSpy saved(&form, &ResultWindow::savedAs);
-    QuestionLog log{QStringLiteral("&Ja"), {}, true};
-    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
     const ImageFileFormat format = png ? ImageFileFormat::Png : ImageFileFormat::Bmp;
 
     for (int pixelFormat : {0, 1}) {
         const StripImage image = testImage(33, 21, pixelFormat, pixelFormat);
+        form.showImage(image);
         QString proposed;
         const QString name = typed.isEmpty() ? QString() : folder.filePath(typed);
         whenModalOpens([&](QWidget *) {
@@ -461,56 +451,74 @@ void ResultWindowTest::filterOrExtensionChoosesTheFormat()
             }
             proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
             if (!name.isEmpty())
-                dialog->selectFile(name);
+                typeFileName(dialog, name);
             static_cast<QDialog *>(dialog)->accept();
         });
         if (pixelFormat == 1)
             QFile::remove(folder.filePath(written));
-        form.presentAndOfferSave(image);
+        QVERIFY(form.saveShownImage());
 
-        if (pixelFormat == 0)
-            QCOMPARE(proposed, filter == 1 ? QStringLiteral("serie.png") : QStringLiteral("serie.bmp"));
+        QCOMPARE(proposed, pixelFormat == 0 ? (filter == 1 ? QStringLiteral("streifen.png") : QStringLiteral("streifen.bmp"))
+                                            : QStringLiteral("streifen.") + imageFileSuffix(format));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
-        QImageReader reader(folder.filePath(written));
-        QCOMPARE(reader.format(), png ? QByteArray("png") : QByteArray("bmp"));
-        const QImage read = reader.read();
-        QCOMPARE(read.size(), image.pixels().size());
-        QCOMPARE(read.format() == QImage::Format_Indexed8, pixelFormat == 0);
-        if (pixelFormat == 0)
-            QCOMPARE(read.colorTable(), image.pixels().colorTable());
-        QVERIFY(!read.hasAlphaChannel());
-        for (int y = 0; y < read.height(); ++y)
-            for (int x = 0; x < read.width(); ++x)
-                QCOMPARE(read.pixel(x, y), image.pixel(x, y));
+        verifyFileHoldsImage(folder.filePath(written), image, png ? "png" : "bmp");
         QCOMPARE(form.lastSavedFormat(), format);
         QCOMPARE(saved.size(), pixelFormat + 1);
         QCOMPARE(saved.last().at(0).value<ImageFileFormat>(), format);
-        QCOMPARE(form.proposedFileName(), written);
     }
 }
 
-void ResultWindowTest::dialogOpensInTheStartFolder()
+void ResultWindowTest::proposedNameAndStartFolder()
 {
-    QTemporaryDir folder;
-    ResultWindow form;
-    QuestionLog log{QStringLiteral("&Ja"), {}, true};
-    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
-    QString openedIn;
-    const auto cancelNoting = [&] {
+    QTemporaryDir films;
+    QTemporaryDir saves;
+    const QString film = films.filePath(QStringLiteral("freier_fall.avi"));
+    const QString home = QDir::homePath();
+    const QString gone = saves.filePath(QStringLiteral("weg"));
+    struct Case {
+        const char *what;
+        QString film;
+        ResultKind kind;
+        QString keptFolder;  // as the settings gave it; empty: none
+        bool savePngFirst;   // a save into saves before the dialog looked at
+        QString name;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"strip, nothing saved yet", film, ResultKind::Strip, {}, false, "freier_fall-streifen.bmp", films.path()},
+        {"overlay, nothing saved yet", film, ResultKind::Overlay, {}, false, "freier_fall-ueberlagerung.bmp",
+         films.path()},
+        {"kept from the last run", film, ResultKind::Strip, saves.path(), false, "freier_fall-streifen.bmp",
+         saves.path()},
+        {"kept folder gone", film, ResultKind::Strip, gone, false, "freier_fall-streifen.bmp", films.path()},
+        {"after a save, its folder and format", film, ResultKind::Overlay, {}, true,
+         "freier_fall-ueberlagerung.png", saves.path()},
+        {"no film, nothing saved", QString(), ResultKind::Strip, {}, false, "streifen.bmp", home},
+    };
+    for (const Case &c : cases) {
+        ResultWindow form;
+        form.setLastSaveFolder(c.keptFolder);
+        form.setInputFilm(c.film, c.kind);
+        form.showImage(testImage(8, 8));
+        if (c.savePngFirst) {
+            QString proposed;
+            saveAs(form, saves.filePath(QStringLiteral("erstes.png")), &proposed);
+            QVERIFY(form.saveShownImage());
+        }
+        QString proposed;
+        QString openedIn;
         whenModalOpens([&](QWidget *) {
             openedIn = saveDialogOf(form)->directory().absolutePath();
+            proposed = QFileInfo(saveDialogOf(form)->selectedFiles().value(0)).fileName();
             saveDialogOf(form)->reject();
         });
-    };
-
-    cancelNoting();
-    form.presentAndOfferSave(testImage(8, 8));
-    QCOMPARE(openedIn, QDir(QCoreApplication::applicationDirPath()).absolutePath());
-
-    form.setStartFolder(folder.path());
-    cancelNoting();
-    form.presentAndOfferSave(testImage(8, 8));
-    QCOMPARE(openedIn, QDir(folder.path()).absolutePath());
+        QVERIFY(!form.saveShownImage());
+        QVERIFY2(proposed == c.name, qPrintable(QStringLiteral("%1: %2").arg(c.what, proposed)));
+        QVERIFY2(openedIn == QDir(c.folder).absolutePath(), qPrintable(QStringLiteral("%1: %2").arg(c.what, openedIn)));
+        QVERIFY(openedIn != QDir(QCoreApplication::applicationDirPath()).absolutePath());
+        QCOMPARE(form.proposedFileName(), c.name);
+        QFile::remove(saves.filePath(QStringLiteral("erstes.png")));
+    }
 }
 
 void ResultWindowTest::neverWritesOverTheFilm()
@@ -523,58 +531,67 @@ void ResultWindowTest::neverWritesOverTheFilm()
         file.write("RIFF film");
     }
     ResultWindow form;
-    form.setStartFolder(folder.path());
-    form.setInputFilm(film);
-    QuestionLog log{QStringLiteral("&Ja"), {}, true};
-    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    form.setInputFilm(film, ResultKind::Strip);
+    BoxLog boxes;
+    const ScopedBoxAnswerer answerer = answerBoxes(boxes);
+    const StripImage image = testImage(8, 8);
+    form.showImage(image);
     QString proposed;
     saveAs(form, film, &proposed, QMessageBox::Yes);
-    try {
-        form.presentAndOfferSave(testImage(8, 8));
-        QFAIL("writing over the film raised nothing");
-    } catch (const FileWriteError &e) {
-        QCOMPARE(e.reason(), FileWriteError::Reason::IsTheInput);
-        QVERIFY(errorText(e).contains(film));
-    }
+    QVERIFY(!form.saveShownImage());
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].icon, BoxIcon::Error);
+    QVERIFY(boxes.shown[0].text.contains(film));
     QFile file(film);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("RIFF film"));
-    QVERIFY(!form.isVisible());
+    verifyStillShowing(form, image);
 }
 
-void ResultWindowTest::savingTwiceAsksBeforeReplacing()
+void ResultWindowTest::replacingAFileIsAskedFirst()
 {
     ResultWindow form;
     const QString path = dir_.filePath(QStringLiteral("behalten.BMP"));
     saveBmpFile(testImage(5, 5), path);
     const StripImage kept = loadBmpFile(path);
-    QuestionLog log{QStringLiteral("&Ja"), {}, true};
-    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    const StripImage image = testImage(60, 40);
+    form.showImage(image);
     QString proposed;
     saveAs(form, path, &proposed, QMessageBox::No);
-    form.presentAndOfferSave(testImage(60, 40));
-
+    QVERIFY(!form.saveShownImage());
     QCOMPARE(loadBmpFile(path).pixels(), kept.pixels());
-    QVERIFY(!form.isVisible());
+    verifyStillShowing(form, image);
+
+    saveAs(form, path, &proposed, QMessageBox::Yes);
+    QVERIFY(form.saveShownImage());
+    QCOMPARE(loadBmpFile(path).pixels(), image.pixels());
 }
 
-void ResultWindowTest::failedSaveRaisesItsMessageAndHides()
+void ResultWindowTest::failedSaveShowsItsMessageAndKeepsTheImage()
 {
+    QTemporaryDir folder;
     ResultWindow form;
-    form.setStartFolder(dir_.path());
-    const QString path = dir_.filePath(QStringLiteral("fehlt/serie.bmp"));
-    QuestionLog log{QStringLiteral("&Ja"), {}, true};
-    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    form.setLastSaveFolder(folder.path());
+    const QString path = folder.filePath(QStringLiteral("fehlt/serie.bmp"));
+    BoxLog boxes;
+    const ScopedBoxAnswerer answerer = answerBoxes(boxes);
+    const StripImage image = testImage(20, 20);
+    form.showImage(image);
     QString proposed;
     // Typed as the user would, into the folder the dialog shows.
     saveAs(form, QStringLiteral("fehlt/serie.bmp"), &proposed);
-    try {
-        form.presentAndOfferSave(testImage(20, 20));
-        QFAIL("the failed save raised nothing");
-    } catch (const FileWriteError &e) {
-        QCOMPARE(errorText(e), QStringLiteral("Datei %1 kann nicht erstellt werden: Der Ordner existiert nicht").arg(path));
-    }
-    QVERIFY(!form.isVisible());
+    QVERIFY(!form.saveShownImage());
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].icon, BoxIcon::Error);
+    QCOMPARE(boxes.shown[0].text,
+             QStringLiteral("Datei %1 kann nicht erstellt werden: Der Ordner existiert nicht.").arg(path));
+    verifyStillShowing(form, image);
+
+    // The mistake mended, the same image is saved.
+    saveAs(form, folder.filePath(QStringLiteral("da.bmp")), &proposed);
+    QVERIFY(form.saveShownImage());
+    verifyFileHoldsImage(folder.filePath(QStringLiteral("da.bmp")), image, "bmp");
+    verifyStillShowing(form, image);
 }
 
 // A full disk behaves as the file size limit makes a write behave here:
@@ -583,30 +600,31 @@ void ResultWindowTest::aWriteTheSystemRefusesKeepsTheOldFileAndSaysWhyInGerman()
 {
     QTemporaryDir folder;
     ResultWindow form;
-    form.setStartFolder(folder.path());
+    form.setLastSaveFolder(folder.path());
     const QString path = folder.filePath(QStringLiteral("serie.bmp"));
     {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("the old file");
     }
-    QuestionLog log{QStringLiteral("&Ja"), {}, true};
-    const ScopedBoxAnswerer answerer = answerQuestions(log, form);
+    BoxLog boxes;
+    const ScopedBoxAnswerer answerer = answerBoxes(boxes);
+    const StripImage image = testImage(60, 40);
+    form.showImage(image);
     for (const QString &name : {QStringLiteral("serie.bmp"), QStringLiteral("neu.png")}) {
         QString proposed;
         saveAs(form, folder.filePath(name), &proposed, name == QStringLiteral("serie.bmp") ? QMessageBox::Yes
                                                                                           : QMessageBox::NoButton);
-        try {
+        boxes.shown.clear();
+        {
             const strobilo::testing::FileSizeLimit limit(64);
-            form.presentAndOfferSave(testImage(60, 40));
-            QFAIL("the refused write raised nothing");
-        } catch (const FileWriteError &e) {
-            QCOMPARE(e.systemError(), EFBIG);
-            QCOMPARE(errorText(e), QStringLiteral("Datei %1 kann nicht erstellt werden: Die Datei wäre größer, als "
-                                                  "das System erlaubt")
-                                       .arg(folder.filePath(name)));
+            QVERIFY(!form.saveShownImage());
         }
-        QVERIFY(!form.isVisible());
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("Datei %1 kann nicht erstellt werden: Die Datei wäre größer, als "
+                                                     "das System erlaubt.")
+                                          .arg(folder.filePath(name)));
+        verifyStillShowing(form, image);
     }
     QFile old(path);
     QVERIFY(old.open(QIODevice::ReadOnly));
