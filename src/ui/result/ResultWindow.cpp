@@ -224,6 +224,7 @@ bool ResultWindow::saveShownImage()
         return false;
     }
     lastSavedFormat_ = imageFileFormatFor(fileName);
+    lastSaveFolder_ = QFileInfo(fileName).absolutePath();
     emit savedAs(lastSavedFormat_);
     return true;
 }
@@ -286,7 +287,9 @@ void ResultWindow::saveAsPdf()
         pdfDialog_->selectFile(QFileInfo(proposedFileName()).completeBaseName() + QStringLiteral(".pdf"));
         if (pdfDialog_->exec() != QDialog::Accepted || pdfDialog_->selectedFiles().isEmpty())
             return;
-        savePaperPdf(shown_, layout, paperCaption_, pdfDialog_->selectedFiles().first(), inputFilm_);
+        const QString fileName = pdfDialog_->selectedFiles().first();
+        savePaperPdf(shown_, layout, paperCaption_, fileName, inputFilm_);
+        lastSaveFolder_ = QFileInfo(fileName).absolutePath();
     } catch (const std::exception &error) {
         showErrorBox(errorText(error));
     }
@@ -334,8 +337,6 @@ QString ResultWindow::chooseFileName()
     const QStringList chosen = saveDialog_->selectedFiles();
     if (chosen.isEmpty())
         return QString();
-    // Kept even when the write fails: the next try starts where this one was.
-    lastSaveFolder_ = QFileInfo(chosen.first()).absolutePath();
     return chosen.first();
 }
 

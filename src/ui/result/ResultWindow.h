@@ -52,8 +52,8 @@ public:
     void printOnPaper();
     void saveAsPdf();
 
-    // The folder a picture was saved to last (empty before the first save);
-    // the save dialog opens there while it exists.
+    // The folder a picture (or its PDF) was saved to last, empty before the
+    // first save; the save dialogs open there while it exists.
     QString lastSaveFolder() const { return lastSaveFolder_; }
     void setLastSaveFolder(const QString &folder);
     // The film the next image is made from and what it shows: a save never

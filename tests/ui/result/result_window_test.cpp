@@ -587,9 +587,13 @@ void ResultWindowTest::failedSaveShowsItsMessageAndKeepsTheImage()
              QStringLiteral("Datei %1 kann nicht erstellt werden: Der Ordner existiert nicht.").arg(path));
     verifyStillShowing(form, image);
 
-    // The mistake mended, the same image is saved.
-    saveAs(form, folder.filePath(QStringLiteral("da.bmp")), &proposed);
+    // The mistake mended, the same image is saved; the dialog opened where
+    // the last save went, not in the missing folder.
+    QString openedIn;
+    saveAs(form, folder.filePath(QStringLiteral("da.bmp")), &proposed, QMessageBox::NoButton, {}, &openedIn);
     QVERIFY(form.saveShownImage());
+    QCOMPARE(openedIn, QDir(folder.path()).absolutePath());
+    QCOMPARE(form.lastSaveFolder(), QDir(folder.path()).absolutePath());
     verifyFileHoldsImage(folder.filePath(QStringLiteral("da.bmp")), image, "bmp");
     verifyStillShowing(form, image);
 }
