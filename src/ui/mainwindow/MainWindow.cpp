@@ -77,8 +77,9 @@ const QString NoFilmCaption = QStringLiteral("kein Film geladen");
 const QString ProgramCaption = QStringLiteral("Strobilo");
 
 // The position names its frame's time as well ("akt. Position: 1234
-// (123,45 s)"): the coordinates and scene panels give it the room, still
-// wide enough for four-digit values.
+// (123,45 s)"): the coordinates and scene panels give it the room. At the
+// window's least width the panels narrow to their texts, so the excerpt's
+// size shows there too.
 const std::vector<int> StatusPanelWidths = {60, 60, 60, 60, 115, 115, 170, 110};
 enum StatusPanel {
     PanelX1,
@@ -425,11 +426,22 @@ void MainWindow::updateCommands()
     originAction_->setEnabled(filmAtRest);
     handMarkingAction_->setEnabled(filmAtRest);
     removeMarkAction_->setEnabled(filmAtRest && measurement_.marks().contains(document_.position()));
+    placeRunProgress();
     runProgress_->setVisible(running);
+}
+
+void MainWindow::placeRunProgress()
+{
+    // Over the panels right of the excerpt's; their room follows their
+    // texts at the least width.
+    const QRect bar = statusPanels_->geometry();
+    const int left = statusPanels_->panelLeft(PanelSceneStart);
+    runProgress_->setGeometry(bar.left() + left, bar.top(), bar.width() - left, bar.height());
 }
 
 void MainWindow::showRunProgress()
 {
+    placeRunProgress();
     runProgress_->showProgress(document_.runDone(), document_.runTotal());
 }
 
@@ -491,9 +503,7 @@ void MainWindow::arrangeControls()
     filmArea_->setGeometry(0, 0, client.width(), videoHeight);
     trackBar_->setGeometry(0, videoHeight, client.width(), TrackBarHeight);
     statusPanels_->setGeometry(0, client.height() - StatusBarHeight, client.width(), StatusBarHeight);
-    const int progressLeft = StatusPanelWidths[0] * 4;
-    runProgress_->setGeometry(progressLeft, client.height() - StatusBarHeight, client.width() - progressLeft,
-                              StatusBarHeight);
+    placeRunProgress();
     fitPicture();
 }
 

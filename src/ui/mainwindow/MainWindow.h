@@ -115,6 +115,7 @@ private:
     void showRunProgress();
     void showCurrentFrame();
 
+    void placeRunProgress();
     void exportSeries();
     void showResult(const StripImage &image, ResultKind kind, const PaperPicture &onPaper);
 

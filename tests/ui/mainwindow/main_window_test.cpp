@@ -145,30 +145,50 @@ private slots:
         QTest::newRow("frozen picture before a film") << "Image1" << QRect(0, 30, 105, 41);
         QTest::newRow("track bar") << "TrackBar1" << QRect(0, 480, 640, 30);
         QTest::newRow("status bar") << "StatusBar2" << QRect(0, 507, 640, 19);
-        QTest::newRow("status panel x1") << "0" << QRect(0, 0, 60, 19);
-        QTest::newRow("status panel y1") << "1" << QRect(60, 0, 60, 19);
-        QTest::newRow("status panel x2") << "2" << QRect(120, 0, 60, 19);
-        QTest::newRow("status panel y2") << "3" << QRect(180, 0, 60, 19);
-        QTest::newRow("status panel scene start") << "4" << QRect(240, 0, 115, 19);
-        QTest::newRow("status panel scene end") << "5" << QRect(355, 0, 115, 19);
-        QTest::newRow("status panel position") << "6" << QRect(470, 0, 170, 19);
     }
     void sizesTheUserSees()
     {
         QFETCH(QString, control);
         QFETCH(QRect, place);
-        bool isPanelIndex = false;
-        const int panel = control.toInt(&isPanelIndex);
-        if (control.isEmpty()) {
+        if (control.isEmpty())
             QCOMPARE(window().centralWidget()->geometry().size(), place.size());
-        } else if (isPanelIndex) {
-            const StatusPanels &bar = windows->statusBar();
-            int left = 0;
-            for (int i = 0; i < panel; ++i)
-                left += bar.panelWidth(i);
-            QCOMPARE(QRect(left, 0, bar.panelWidth(panel), bar.height()), place);
-        } else {
+        else
             QCOMPARE(windows->find<QWidget>(control.toLatin1().constData()).geometry(), place);
+    }
+
+    // Every status text, the excerpt's size included, shows whole at the
+    // window's least width; a wide window gives the panels their full
+    // widths. Measured with the window's font, as the texts are drawn.
+    void statusTextsShowWholeAtTheLeastWidth()
+    {
+        QVERIFY(windows->loadAndStop(QStringLiteral("mjpeg.avi")));
+        const QSize film = windows->document.player().currentFrame().size();
+        windows->document.setExcerpt(IntRect{film.width() - 1, film.height() - 1, 0, 0});
+        windows->trackBar().setPosition(windows->trackBar().maximum());
+        windows->action("SelEnd1").trigger();
+        const StatusPanels &bar = windows->statusBar();
+        const QStringList texts = windows->statusTexts();
+        QCOMPARE(texts.size(), 8);
+        QCOMPARE(texts.last(), QStringLiteral("%1 × %2").arg(film.width() - 1).arg(film.height() - 1));
+        const QFontMetrics metrics(window().font());
+        const int classic[] = {60, 60, 60, 60, 115, 115, 170, 110};
+
+        for (const int clientWidth : {640, 1000}) {
+            window().resize(window().width() - window().centralWidget()->width() + clientWidth, window().height());
+            QTRY_COMPARE(bar.width(), clientWidth);
+            int left = 0;
+            for (int i = 0; i < bar.panelCount(); ++i) {
+                // The panel's border, the gap to the next and the text's margin.
+                const int room = bar.panelWidth(i) - 6;
+                QVERIFY2(metrics.horizontalAdvance(texts[i]) <= room,
+                         qPrintable(QStringLiteral("%1 px: \"%2\" in %3 px").arg(clientWidth).arg(texts[i]).arg(room)));
+                if (clientWidth > 750)
+                    QCOMPARE(bar.panelWidth(i), classic[i]);
+                left += bar.panelWidth(i);
+            }
+            QVERIFY(left <= clientWidth);
+            // A run's progress covers the panels from the scene's on.
+            QCOMPARE(windows->find<QWidget>("RunProgress").geometry().left(), bar.panelLeft(4));
         }
     }
 
