@@ -70,7 +70,8 @@ std::vector<std::int32_t> rectangleSums(const std::vector<std::uint8_t> &map, in
 std::int32_t sumOver(const std::vector<std::int32_t> &sums, int w, const IntRect &r)
 {
     const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w + 1) + std::size_t(x); };
-    return sums[at(r.right, r.bottom)] - sums[at(r.left, r.bottom)] - sums[at(r.right, r.top)] + sums[at(r.left, r.top)];
+    return sums[at(r.right, r.bottom)] - sums[at(r.left, r.bottom)] - sums[at(r.right, r.top)]
+        + sums[at(r.left, r.top)];
 }
 
 // The largest 8-connected part of the mask's object pixels: where several

@@ -28,7 +28,6 @@ namespace strobilo {
 
 namespace {
 
-
 ImageFileFormat formatOfFilter(const QString &filter)
 {
     return imageFileFilters().indexOf(filter) == 1 ? ImageFileFormat::Png : ImageFileFormat::Bmp;
@@ -40,42 +39,42 @@ ResultWindow::ResultWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , scrollArea_(new QScrollArea(this))
     , pictureView_(new StripPictureView)
-    , saveQuestion_(new QWidget(this))
-    , saveButton_(new QPushButton(QStringLiteral("&Speichern …"), saveQuestion_))
-    , closeButton_(new QPushButton(QStringLiteral("S&chließen"), saveQuestion_))
-    , zoomHint_(new QLabel(QStringLiteral("Strg + Mausrad: Zoom   Strg+0: 100 %   Strg+F: ganzes Bild"), saveQuestion_))
-    , printButton_(new QPushButton(QStringLiteral("&Drucken …"), saveQuestion_))
-    , pdfButton_(new QPushButton(QStringLiteral("Als &PDF speichern …"), saveQuestion_))
-    , dotsPerInch_(new QSpinBox(saveQuestion_))
-    , paperSize_(new QComboBox(saveQuestion_))
+    , controls_(new QWidget(this))
+    , saveButton_(new QPushButton(QStringLiteral("&Speichern …"), controls_))
+    , closeButton_(new QPushButton(QStringLiteral("S&chließen"), controls_))
+    , zoomHint_(new QLabel(QStringLiteral("Strg + Mausrad: Zoom   Strg+0: 100 %   Strg+F: ganzes Bild"), controls_))
+    , printButton_(new QPushButton(QStringLiteral("&Drucken …"), controls_))
+    , pdfButton_(new QPushButton(QStringLiteral("Als &PDF speichern …"), controls_))
+    , dotsPerInch_(new QSpinBox(controls_))
+    , paperSize_(new QComboBox(controls_))
     , saveDialog_(new QFileDialog(this))
     , pdfDialog_(new QFileDialog(this))
 {
     setObjectName(QStringLiteral("Form2"));
     pictureView_->setObjectName(QStringLiteral("Image1"));
     scrollArea_->setObjectName(QStringLiteral("ScrollBox1"));
-    saveQuestion_->setObjectName(QStringLiteral("SaveQuestion"));
+    controls_->setObjectName(QStringLiteral("SaveQuestion"));
     saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
 
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setAlignment(Qt::AlignCenter);
     scrollArea_->setWidget(pictureView_);
 
-    auto *staysOpen = new QLabel(QStringLiteral("Die Grafik bleibt hier, bis Sie das Fenster schließen."), saveQuestion_);
+    auto *staysOpen = new QLabel(QStringLiteral("Die Grafik bleibt hier, bis Sie das Fenster schließen."), controls_);
     staysOpen->setObjectName(QStringLiteral("StaysOpenHint"));
     saveButton_->setObjectName(QStringLiteral("SaveButton"));
     closeButton_->setObjectName(QStringLiteral("CloseButton"));
     saveButton_->setDefault(true);
     connect(saveButton_, &QPushButton::clicked, this, &ResultWindow::saveShownImage);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
-    auto *questionRow = new QHBoxLayout;
-    questionRow->addWidget(staysOpen);
-    questionRow->addStretch();
-    questionRow->addWidget(saveButton_);
-    questionRow->addWidget(closeButton_);
-    auto *questionLayout = new QVBoxLayout(saveQuestion_);
-    questionLayout->setContentsMargins(6, 4, 6, 4);
-    questionLayout->addLayout(questionRow);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addWidget(staysOpen);
+    saveRow->addStretch();
+    saveRow->addWidget(saveButton_);
+    saveRow->addWidget(closeButton_);
+    auto *controlsLayout = new QVBoxLayout(controls_);
+    controlsLayout->setContentsMargins(6, 4, 6, 4);
+    controlsLayout->addLayout(saveRow);
 
     printButton_->setObjectName(QStringLiteral("PrintButton"));
     pdfButton_->setObjectName(QStringLiteral("PdfButton"));
@@ -89,7 +88,7 @@ ResultWindow::ResultWindow(QWidget *parent)
     paperSize_->addItem(QStringLiteral("A3"), int(QPageSize::A3));
     paperSize_->addItem(QStringLiteral("Letter"), int(QPageSize::Letter));
     auto *paperRow = new QHBoxLayout;
-    auto *sizeLabel = new QLabel(QStringLiteral("&Größe auf Papier:"), saveQuestion_);
+    auto *sizeLabel = new QLabel(QStringLiteral("&Größe auf Papier:"), controls_);
     sizeLabel->setBuddy(dotsPerInch_);
     paperRow->addWidget(sizeLabel);
     paperRow->addWidget(dotsPerInch_);
@@ -97,23 +96,23 @@ ResultWindow::ResultWindow(QWidget *parent)
     paperRow->addStretch();
     paperRow->addWidget(printButton_);
     paperRow->addWidget(pdfButton_);
-    questionLayout->addLayout(paperRow);
+    controlsLayout->addLayout(paperRow);
     connect(printButton_, &QPushButton::clicked, this, &ResultWindow::printOnPaper);
     connect(pdfButton_, &QPushButton::clicked, this, &ResultWindow::saveAsPdf);
-    questionLayout->addWidget(zoomHint_);
+    controlsLayout->addWidget(zoomHint_);
     zoomHint_->setObjectName(QStringLiteral("ZoomHint"));
 
-    // The window is sized to the image plus the question's full height: a
+    // The window is sized to the image plus the controls' full height: a
     // small image's area may be smaller than a scroll area would ask for,
     // and the rows below it never give up any of their height.
     scrollArea_->setMinimumSize(1, 1);
-    saveQuestion_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    controls_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(scrollArea_, 1);
-    layout->addWidget(saveQuestion_);
+    layout->addWidget(controls_);
 
     saveDialog_->setWindowTitle(QStringLiteral("Speichern unter"));
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
@@ -160,15 +159,15 @@ void ResultWindow::showImage(const StripImage &image)
     const QScreen *shownOn = screen();
     const QRect area = shownOn ? shownOn->availableGeometry() : QRect(QPoint(0, 0), QSize(32767, 32767));
     const QSize framed = StripPictureView::framedSize(image.pixels().size(), 1.0);
-    // The zoom keys are named below the question only when they are needed.
+    // The zoom keys are named below the buttons only when they are needed.
     zoomHint_->hide();
-    QSize question = saveQuestion_->sizeHint();
-    const bool fits = framed.width() <= area.width() && framed.height() <= area.height() - question.height();
+    QSize controls = controls_->sizeHint();
+    const bool fits = framed.width() <= area.width() && framed.height() <= area.height() - controls.height();
     if (!fits) {
         zoomHint_->show();
-        question = saveQuestion_->sizeHint();
+        controls = controls_->sizeHint();
     }
-    const QSize room(area.width(), area.height() - question.height());
+    const QSize room(area.width(), area.height() - controls.height());
 
     // At 100 % a larger image needs scroll bars; the window keeps room for
     // them so that the way back to 100 % does not hide the image's edge.
@@ -180,12 +179,12 @@ void ResultWindow::showImage(const StripImage &image)
         if (framed.width() > room.width())
             window.rheight() += scrollBar;
     }
-    window = window.boundedTo(room).expandedTo(QSize(question.width(), 0));
-    window.rheight() += question.height();
+    window = window.boundedTo(room).expandedTo(QSize(controls.width(), 0));
+    window.rheight() += controls.height();
     window = window.boundedTo(area.size());
     setFixedSize(window);
 
-    const QSize viewport(window.width(), window.height() - question.height());
+    const QSize viewport(window.width(), window.height() - controls.height());
     fittingZoom_ = std::min({1.0,
                              double(viewport.width() - 2 * StripPictureView::FrameWidth) / image.width(),
                              double(viewport.height() - 2 * StripPictureView::FrameWidth) / image.height()});

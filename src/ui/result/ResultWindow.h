@@ -28,7 +28,7 @@ class StripPictureView;
 // next image replaces it. The window never exceeds the screen's available
 // area: a larger image opens zoomed to fit, with scroll bars once zoomed
 // in (Ctrl + mouse wheel, Ctrl++ and Ctrl+-; Ctrl+0 shows 100 %, Ctrl+F
-// fits again). Below the question, "Drucken …" and "Als PDF speichern …" put
+// fits again). Below the save row, "Drucken …" and "Als PDF speichern …" put
 // the image on paper, at the pixels per inch given there or as large as the
 // page allows.
 class ResultWindow : public QWidget {
@@ -48,7 +48,7 @@ public:
     void setPaperSheet(const PaperPicture &picture, const PaperCaption &caption);
 
     // The paper actions of the buttons: each asks for a printer or a file
-    // name and reports its errors in the error box; the question stays.
+    // name and reports its errors in the error box; the window stays.
     void printOnPaper();
     void saveAsPdf();
 
@@ -93,7 +93,7 @@ private:
 
     QScrollArea *scrollArea_;
     StripPictureView *pictureView_;
-    QWidget *saveQuestion_;
+    QWidget *controls_;
     QPushButton *saveButton_;
     QPushButton *closeButton_;
     QLabel *zoomHint_;

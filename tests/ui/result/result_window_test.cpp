@@ -338,7 +338,8 @@ void ResultWindowTest::buttonsAndKeysSaveOrCloseAndOnlyClosingEndsTheImage()
     // two buttons plainly.
     QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("SaveButton"))->text(), QStringLiteral("&Speichern …"));
     QCOMPARE(form.findChild<QPushButton *>(QStringLiteral("CloseButton"))->text(), QStringLiteral("S&chließen"));
-    QVERIFY(form.findChild<QLabel *>(QStringLiteral("StaysOpenHint"))->text().contains(QStringLiteral("bis Sie das Fenster schließen")));
+    QCOMPARE(form.findChild<QLabel *>(QStringLiteral("StaysOpenHint"))->text(),
+             QStringLiteral("Die Grafik bleibt hier, bis Sie das Fenster schließen."));
 
     struct Action {
         const char *how;
@@ -458,8 +459,10 @@ void ResultWindowTest::filterOrExtensionChoosesTheFormat()
             QFile::remove(folder.filePath(written));
         QVERIFY(form.saveShownImage());
 
-        QCOMPARE(proposed, pixelFormat == 0 ? (filter == 1 ? QStringLiteral("streifen.png") : QStringLiteral("streifen.bmp"))
-                                            : QStringLiteral("streifen.") + imageFileSuffix(format));
+        // First the filter chosen decides, then the format saved.
+        const ImageFileFormat filterFormat = filter == 1 ? ImageFileFormat::Png : ImageFileFormat::Bmp;
+        const ImageFileFormat proposedFormat = pixelFormat == 0 ? filterFormat : format;
+        QCOMPARE(proposed, QStringLiteral("streifen.") + imageFileSuffix(proposedFormat));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{written});
         verifyFileHoldsImage(folder.filePath(written), image, png ? "png" : "bmp");
         QCOMPARE(form.lastSavedFormat(), format);
@@ -625,9 +628,9 @@ void ResultWindowTest::aWriteTheSystemRefusesKeepsTheOldFileAndSaysWhyInGerman()
             QVERIFY(!form.saveShownImage());
         }
         QCOMPARE(boxes.shown.size(), 1);
-        QCOMPARE(boxes.shown[0].text, QStringLiteral("Datei %1 kann nicht erstellt werden: Die Datei wäre größer, als "
-                                                     "das System erlaubt.")
-                                          .arg(folder.filePath(name)));
+        QCOMPARE(boxes.shown[0].text,
+                 QStringLiteral("Datei %1 kann nicht erstellt werden: Die Datei wäre größer, als das System erlaubt.")
+                     .arg(folder.filePath(name)));
         verifyStillShowing(form, image);
     }
     QFile old(path);
