@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <limits>
 
 namespace strobilo::batch {
@@ -56,6 +57,63 @@ void addObjectOptions(CommandLine &line)
                    QStringLiteral("How far a pixel's colour must lie from the still background to count as the "
                                   "moving object: the sum of the red, green and blue differences, 1..765. Default "
                                   "0: worked out from the film's noise."));
+}
+
+QList<double> parseDecimals(const QString &option, const QString &text, int count)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    QList<double> numbers;
+    for (const QString &part : parts) {
+        bool isNumber = false;
+        const double value = QLocale::c().toDouble(part.trimmed(), &isNumber);
+        if (!isNumber || !std::isfinite(value))
+            break;
+        numbers << value;
+    }
+    if (parts.size() != count || numbers.size() != count)
+        throw BadArgument(QStringLiteral("--%1 expects %2 numbers with a decimal point, separated by ',', not '%3'")
+                              .arg(option)
+                              .arg(count)
+                              .arg(text));
+    return numbers;
+}
+
+Scale parseScale(const QString &text)
+{
+    const QList<double> n = parseDecimals(QStringLiteral("scale"), text, 5);
+    const Scale scale{QPointF(n[0], n[1]), QPointF(n[2], n[3]), n[4]};
+    if (!scale.usable())
+        throw BadArgument(QStringLiteral("--scale %1: needs two different points and a length above 0").arg(text));
+    return scale;
+}
+
+void addScaleOption(CommandLine &line, const QString &gives)
+{
+    line.addOption(QStringLiteral("scale"), QStringLiteral("X1,Y1,X2,Y2,METRES"),
+                   QStringLiteral("Two points of the picture, in pixels, and the real distance between them in "
+                                  "metres; ")
+                       + gives);
+}
+
+void addPictureMarkOptions(CommandLine &line, bool crosses)
+{
+    addScaleOption(line, QStringLiteral("needed by --scale-bar."));
+    line.addOption(QStringLiteral("scale-bar"), QString(),
+                   QStringLiteral("Draw a bar of a round length (10 cm, 20 cm, 50 cm, 1 m ...) to the picture's "
+                                  "scale, labelled with it."));
+    if (crosses)
+        line.addOption(QStringLiteral("crosses"), QString(),
+                       QStringLiteral("Draw a thin cross at each position measured, as track finds them."));
+}
+
+double scaleBarPixelsPerMetre(const CommandLine &line)
+{
+    const auto text = line.value(QStringLiteral("scale"));
+    if (!line.isSet(QStringLiteral("scale-bar")))
+        return 0;
+    if (!text)
+        throw BadArgument(QStringLiteral("--scale-bar needs --scale: without a scale there is no length to draw"));
+    return parseScale(*text).pixelsPerMetre();
 }
 
 std::int32_t integerOption(const CommandLine &line, const char *option, std::int32_t fallback, std::int32_t min,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/image/ImageFile.h"
+#include "core/measure/Calibration.h"
 #include "core/paper/PaperLayout.h"
 #include "core/strip/StripPlan.h"
 
@@ -19,6 +20,17 @@ void addFrameChoiceOptions(CommandLine &line, bool pixelFormat = true);
 // The options of the commands that find the moving object: --excerpt and
 // --threshold.
 void addObjectOptions(CommandLine &line);
+
+// Decimal numbers with a point, count of them separated by ','.
+QList<double> parseDecimals(const QString &option, const QString &text, int count);
+// "X1,Y1,X2,Y2,METRES": a usable scale.
+Scale parseScale(const QString &text);
+// --scale, with what it gives in the command's help.
+void addScaleOption(CommandLine &line, const QString &gives);
+// --scale and --scale-bar, with --crosses where asked.
+void addPictureMarkOptions(CommandLine &line, bool crosses);
+// Pixels to the metre of the scale bar asked for; 0 without --scale-bar.
+double scaleBarPixelsPerMetre(const CommandLine &line);
 
 // The whole number an option gives, in min..max, or fallback without it.
 std::int32_t integerOption(const CommandLine &line, const char *option, std::int32_t fallback, std::int32_t min,

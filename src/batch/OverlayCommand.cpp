@@ -28,6 +28,7 @@ void addOverlayOptions(CommandLine &line)
     addFrameChoiceOptions(line);
     addObjectOptions(line);
     addPaperOptions(line);
+    addPictureMarkOptions(line, true);
     line.addOption(QStringLiteral("time-marks"), QStringLiteral("0|1"),
                    QStringLiteral("1 = each position's time beside it, 0 = the clean picture. Default 1."));
 }
@@ -46,6 +47,7 @@ int runOverlay(const QStringList &arguments)
         const std::int32_t pixelFormat =
             integerOption(line, "pixel-format", defaultLayoutSettings().pixelFormat, 0, 1);
         const PaperRequest paper = paperRequest(line);
+        const double scaleBar = scaleBarPixelsPerMetre(line);
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
 
@@ -56,6 +58,8 @@ int runOverlay(const QStringList &arguments)
         settings.timeMarks = timeMarks;
         settings.pixelFormat = pixelFormat;
         settings.backColor = defaultLayoutSettings().backColor;
+        settings.scaleBarPixelsPerMetre = scaleBar;
+        settings.positionCrosses = line.isSet(QStringLiteral("crosses"));
         settings.frameTimes = recordedFrameTimes(player, facts, read.recordedRate);
         const CaptureScene &scene = read.scene;
         PlayerStepper stepper(player);

@@ -27,6 +27,7 @@ void addStripOptions(CommandLine &line)
                                   ".png a PNG, any other a BMP."));
     addFrameChoiceOptions(line);
     addPaperOptions(line);
+    addPictureMarkOptions(line, false);
     line.addOption(QStringLiteral("excerpt"), QStringLiteral("LEFT,TOP,RIGHT,BOTTOM"),
                    QStringLiteral("The part of each frame copied into its strip, in pixels of the picture; right "
                                   "and bottom are excluded; swapped corners mirror the excerpt. Default: a band 24 "
@@ -102,6 +103,7 @@ int runStrip(const QStringList &arguments)
         if (!output)
             throw BadArgument(QStringLiteral("-o FILE is required"));
         const LayoutSettings settings = stripSettings(line);
+        const double scaleBar = scaleBarPixelsPerMetre(line);
         const PaperRequest paper = paperRequest(line);
         const QString film = line.positional(0);
         ensureOutputCanBeCreated(*output, film);
@@ -143,6 +145,7 @@ int runStrip(const QStringList &arguments)
         CurrentFramePicture pictures(player);
         StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
         capture.setFrameTimes(recordedFrameTimes(player, facts, input.captureFps));
+        capture.setScaleBar(scaleBar);
         if (pages) {
             const std::optional<StripImage> image = capture.run(plan, settings, scene);
             const double rate = input.captureFps > 0 ? input.captureFps : lengthFrames * 1000.0 / lengthMs;

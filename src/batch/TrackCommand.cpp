@@ -27,43 +27,13 @@ void addTrackOptions(CommandLine &line)
                                   "frame."));
     addFrameChoiceOptions(line, false);
     addObjectOptions(line);
-    line.addOption(QStringLiteral("scale"), QStringLiteral("X1,Y1,X2,Y2,METRES"),
-                   QStringLiteral("Two points of the picture, in pixels, and the real distance between them in "
-                                  "metres; gives the columns in metres, the speeds and the fits."));
+    addScaleOption(line, QStringLiteral("gives the columns in metres, the speeds and the fits."));
     line.addOption(QStringLiteral("origin"), QStringLiteral("X,Y"),
                    QStringLiteral("Where 0 m lies, in pixels of the picture; x counts to the right, y upwards. "
                                   "Default: the excerpt's lower-left corner."));
     line.addOption(QStringLiteral("decimal-comma"), QString(),
                    QStringLiteral("Write ';' between cells and a decimal comma, as German spreadsheets read it. "
                                   "Default: ',' and a decimal point."));
-}
-
-QList<double> parseDecimals(const QString &option, const QString &text, int count)
-{
-    const QStringList parts = text.split(QLatin1Char(','));
-    QList<double> numbers;
-    for (const QString &part : parts) {
-        bool isNumber = false;
-        const double value = QLocale::c().toDouble(part.trimmed(), &isNumber);
-        if (!isNumber || !std::isfinite(value))
-            break;
-        numbers << value;
-    }
-    if (parts.size() != count || numbers.size() != count)
-        throw BadArgument(QStringLiteral("--%1 expects %2 numbers with a decimal point, separated by ',', not '%3'")
-                              .arg(option)
-                              .arg(count)
-                              .arg(text));
-    return numbers;
-}
-
-Scale parseScale(const QString &text)
-{
-    const QList<double> n = parseDecimals(QStringLiteral("scale"), text, 5);
-    const Scale scale{QPointF(n[0], n[1]), QPointF(n[2], n[3]), n[4]};
-    if (!scale.usable())
-        throw BadArgument(QStringLiteral("--scale %1: needs two different points and a length above 0").arg(text));
-    return scale;
 }
 
 }  // namespace

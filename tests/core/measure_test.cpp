@@ -4,7 +4,7 @@
 
 #include "core/overlay/ObjectMask.h"
 #include "core/measure/MotionTable.h"
-#include "core/measure/ObjectCentre.h"
+#include "core/overlay/ObjectCentre.h"
 
 #include <QLocale>
 #include <QPainter>

@@ -30,6 +30,9 @@ UserSettings changedSettings()
     settings.layout.timeLapse = 7;
     settings.layout.labelWidth = 44;
     settings.layout.labelHeight = 19;
+    settings.layout.threshold = 57;
+    settings.layout.scaleBar = 1;
+    settings.layout.positionCrosses = 1;
     settings.lastFilmFolder = QStringLiteral("/home/lehrer/Filme mit Ümlaut");
     settings.lastSaveFolder = QStringLiteral("/home/lehrer/Streifen");
     settings.mainWindowPosition = QPoint(-20, 35);
@@ -71,7 +74,8 @@ TEST(UserSettingsFile, ReadsAFileOfTheFirstVersion)
     EXPECT_EQ(loaded.lastFilmFolder, QStringLiteral("/home/lehrer/Filme mit Ümlaut"));
     EXPECT_EQ(loaded.mainWindowPosition, QPoint(-20, 35));
     EXPECT_EQ(loaded.layoutDialogPosition, QPoint(300, 120));
-    // What that version did not keep starts as for a new user.
+    // What that version did not keep starts as for a new user: the
+    // automatic threshold, nothing drawn in.
     EXPECT_EQ(loaded.mainWindowSize, std::nullopt);
     EXPECT_FALSE(loaded.mainWindowMaximised);
     EXPECT_TRUE(loaded.recentFilms.isEmpty());
@@ -123,6 +127,15 @@ TEST(UserSettingsFile, DamagedOrForeignFilesGiveTheDefaults)
     for (const char *number : {"500", "50.5", "-1e300", "1e300", "9007199254740992", "2147483648", "4294967346"}) {
         QByteArray outOfRange = good;
         outOfRange.replace("\"lineSpacing\": 50", QByteArray("\"lineSpacing\": ") + number);
+        ASSERT_NE(outOfRange, good);
+        bad.append(outOfRange);
+    }
+    const std::pair<const char *, const char *> beyondRange[] = {{"\"threshold\": 57", "\"threshold\": 766"},
+                                                                  {"\"scaleBar\": 1", "\"scaleBar\": 2"},
+                                                                  {"\"positionCrosses\": 1", "\"positionCrosses\": -1"}};
+    for (const auto &[kept, beyond] : beyondRange) {
+        QByteArray outOfRange = good;
+        outOfRange.replace(kept, beyond);
         ASSERT_NE(outOfRange, good);
         bad.append(outOfRange);
     }

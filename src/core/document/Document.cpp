@@ -72,6 +72,7 @@ void Document::openFilm(const QString &fileName, const std::function<bool(double
     const FilmFacts opened = player_.open(fileName, progress);
     frozen_ = false;
     userRecordingRate_ = 0;
+    pixelsPerMetre_ = 0;
     film_ = opened;
     fileName_ = fileName;
     excerpt_ = initialExcerptBand(film_->width, film_->height);
@@ -210,6 +211,7 @@ std::optional<StripImage> Document::makeStrip(const StripJob &job, const Between
     CurrentFramePicture pictures(player_);
     StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
     capture.setFrameTimes(recordedFrameTimes(player_, film(), userRecordingRate_));
+    capture.setScaleBar(scaleBarPixelsPerMetre(job.settings));
     return capture.run(job.plan, job.settings, CaptureScene{job.firstFrame, job.lastFrame}, [&] {
         return frameDone(betweenFrames);
     });
@@ -228,7 +230,15 @@ OverlaySettings Document::overlaySettings() const
     settings.pixelFormat = settings_.pixelFormat;
     settings.timeMarks = overlayTimeMarks_;
     settings.backColor = settings_.backColor;
+    settings.threshold = settings_.threshold;
+    settings.scaleBarPixelsPerMetre = scaleBarPixelsPerMetre(settings_);
+    settings.positionCrosses = settings_.positionCrosses != 0;
     return settings;
+}
+
+double Document::scaleBarPixelsPerMetre(const LayoutSettings &settings) const
+{
+    return settings.scaleBar != 0 ? pixelsPerMetre_ : 0;
 }
 
 template <typename Capture>
@@ -267,6 +277,24 @@ bool Document::findSceneObjects(const FrameObject &tell, const BetweenFrames &be
                                          const CaptureScene &scene, const OverlayProgress &progress) {
         return overlay.findObjects(settings, scene, progress, tell);
     });
+}
+
+std::optional<OverlayView> Document::overlayView()
+{
+    if (!film_ || run_)
+        return std::nullopt;
+    player_.stop();
+    const int shown = position();
+    PlayerStepper stepper(player_);
+    CurrentFramePicture pictures(player_);
+    OverlayCapture overlay(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    const OverlaySettings settings = overlaySettings();
+    OverlayView view;
+    view.frame = overlay.currentExcerpt(settings.sourceRect);
+    view.ground = overlay.stillGround(settings, captureScene(scene_.start, scene_.end, film_->frames));
+    player_.seek(shown);
+    emit stateChanged();
+    return view;
 }
 
 double Document::sceneTime(int frame) const

@@ -44,6 +44,13 @@ struct SeriesOutcome {
     bool cancelled = false;
 };
 
+// What the overlay sees of the frame shown: its excerpt and the scene's
+// still ground, to show which pixels count as the object.
+struct OverlayView {
+    QImage frame;  // Format_RGB888
+    StillGround ground;
+};
+
 // What the user works on: the open film, the scene window, the excerpt (in
 // the film's own pixels), the committed layout settings and the state of
 // runs. Windows show it and turn user input into its commands; it raises
@@ -122,6 +129,14 @@ public:
     // The same frames' objects told to tell, without making the picture;
     // false when cancelled.
     bool findSceneObjects(const FrameObject &tell, const BetweenFrames &betweenFrames = {});
+    // The frame shown as the overlay sees it, with the scene's still ground;
+    // nothing without a film or during a run. Stops playback and comes back
+    // to the frame shown.
+    std::optional<OverlayView> overlayView();
+    // Picture pixels to the metre, of a film whose scale is known (0: none),
+    // for the scale bars; forgotten when another film is loaded.
+    double pixelsPerMetre() const { return pixelsPerMetre_; }
+    void setPixelsPerMetre(double pixelsPerMetre) { pixelsPerMetre_ = pixelsPerMetre > 0 ? pixelsPerMetre : 0; }
     // Seconds from the scene's first frame to frame, in recorded time.
     double sceneTime(int frame) const;
     // The first frame after frame that a run of the scene captures (every
@@ -150,6 +165,8 @@ private:
     // answers whether the run goes on.
     bool frameDone(const BetweenFrames &betweenFrames);
     OverlaySettings overlaySettings() const;
+    // Per metre of a scale bar the settings ask for; 0 for none.
+    double scaleBarPixelsPerMetre(const LayoutSettings &settings) const;
     // Runs capture as an overlay run of the scene, with its progress.
     template <typename Capture>
     auto runOverlay(const BetweenFrames &betweenFrames, Capture &&capture);
@@ -163,6 +180,7 @@ private:
     bool frozen_ = false;
     double userRecordingRate_ = 0;
     bool overlayTimeMarks_ = true;
+    double pixelsPerMetre_ = 0;
     LayoutSettings settings_ = defaultLayoutSettings();
     std::optional<RunState> run_;
     int runDone_ = 0;

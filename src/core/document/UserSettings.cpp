@@ -26,6 +26,8 @@ struct LayoutField {
     std::int32_t LayoutSettings::*field;
     std::int32_t min;
     std::int32_t max;
+    // Files from before the field existed lack it; they load with its default.
+    bool mayBeMissing = false;
 };
 
 // Every field with the values the program can work with.
@@ -41,6 +43,9 @@ const LayoutField LayoutFields[] = {
     {"timeLapse", &LayoutSettings::timeLapse, TimeLapseRange.min, TimeLapseRange.max},
     {"labelWidth", &LayoutSettings::labelWidth, 0, 1000},
     {"labelHeight", &LayoutSettings::labelHeight, 0, 1000},
+    {"threshold", &LayoutSettings::threshold, 0, ThresholdRange.max, true},
+    {"scaleBar", &LayoutSettings::scaleBar, 0, 1, true},
+    {"positionCrosses", &LayoutSettings::positionCrosses, 0, 1, true},
 };
 
 QJsonArray pointToJson(const std::optional<QPoint> &point)
@@ -84,6 +89,8 @@ std::optional<LayoutSettings> layoutFromJson(const QJsonObject &object)
     LayoutSettings layout = newUserLayoutSettings();
     for (const LayoutField &field : LayoutFields) {
         const QJsonValue value = object.value(QLatin1String(field.key));
+        if (value.isUndefined() && field.mayBeMissing)
+            continue;
         if (!value.isDouble())
             return std::nullopt;
         // In range before it is converted: a double beyond int's range

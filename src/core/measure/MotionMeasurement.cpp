@@ -14,6 +14,7 @@ MotionMeasurement::MotionMeasurement(Document &document, QObject *parent)
 void MotionMeasurement::forgetFilm()
 {
     scale_.reset();
+    document_.setPixelsPerMetre(0);
     origin_.reset();
     marks_.clear();
     tracked_.clear();
@@ -25,6 +26,7 @@ void MotionMeasurement::setScale(const std::optional<Scale> &scale)
     if (scale && !scale->usable())
         throw std::invalid_argument("a scale needs two different points and a length above 0");
     scale_ = scale;
+    document_.setPixelsPerMetre(scale_ ? scale_->pixelsPerMetre() : 0);
     emit changed();
 }
 

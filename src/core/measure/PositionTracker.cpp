@@ -1,6 +1,6 @@
 #include "core/measure/PositionTracker.h"
 
-#include "core/measure/ObjectCentre.h"
+#include "core/overlay/ObjectCentre.h"
 
 #include <utility>
 

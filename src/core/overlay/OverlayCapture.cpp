@@ -4,6 +4,7 @@
 #include "core/overlay/FrameStore.h"
 #include "core/overlay/WorkingSpaceShort.h"
 #include "core/image/ImageLimits.h"
+#include "core/overlay/ObjectCentre.h"
 #include "core/overlay/ObjectMask.h"
 #include "core/overlay/OverlayComposer.h"
 
@@ -126,18 +127,51 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
                                               const OverlayProgress &progress, const FrameObject &alsoTell)
 {
     std::optional<OverlayComposer> composer;
+    std::vector<QPointF> crosses;
     const bool finished = passes(
         settings, scene, progress, [&](const QImage &background) { composer.emplace(background); },
         [&](const OverlayPosition &position, const QImage &frame, const QImage &background, const ObjectMask &object) {
             composer->place(frame, object, labels_.text(position.seconds, position.decimals));
+            if (settings.positionCrosses)
+                if (const std::optional<QPointF> centre = objectCentre(frame, background, object))
+                    crosses.push_back(*centre);
             if (alsoTell)
                 alsoTell(position, frame, background, object);
         });
     if (!finished)
         return std::nullopt;
+    if (const std::optional<ScaleBar> bar =
+            roundScaleBar(settings.scaleBarPixelsPerMetre, composer->picture().width()))
+        composer->drawScaleBar(*bar, colorFromBgr(settings.backColor));
     if (settings.timeMarks)
         composer->markTimes(labels_, colorFromBgr(settings.backColor));
+    composer->drawCrosses(crosses);
     return composer->finish(settings.pixelFormat);
+}
+
+StillGround OverlayCapture::stillGround(const OverlaySettings &settings, const CaptureScene &scene)
+{
+    if (settings.timeLapse < 1)
+        throw std::invalid_argument("time lapse must be at least 1");
+    const int count = (scene.last - scene.first) / settings.timeLapse + 1;
+    BackgroundSample sample;
+    for (const int index : BackgroundSample::sampledIndices(count)) {
+        player_.seekTo(scene.first + index * settings.timeLapse);
+        sample.add(currentExcerpt(settings.sourceRect));
+    }
+    StillGround ground{sample.median(), 0};
+    NoiseLevel noise;
+    for (const QImage &frame : sample.frames())
+        noise.add(frame, ground.background);
+    ground.automaticThreshold = noise.threshold();
+    return ground;
+}
+
+QImage OverlayCapture::currentExcerpt(const IntRect &sourceRect)
+{
+    QImage excerpt;
+    captureExcerpt(sourceRect, excerpt);
+    return excerpt;
 }
 
 bool OverlayCapture::findObjects(const OverlaySettings &settings, const CaptureScene &scene,

@@ -28,6 +28,18 @@ struct OverlaySettings {
     FrameTimes frameTimes = {};
     std::int32_t pixelFormat = 0;  // as in the layout: 0 8 bits (halftone palette), 1 24 bits
     std::int32_t backColor = 0x00FFFFFF;  // of the time marks' boxes, as in the layout
+    // Picture pixels to the metre of a film with a scale, for a scale bar;
+    // 0 for none.
+    double scaleBarPixelsPerMetre = 0.0;
+    // A cross at each frame's object centre, where measuring finds it.
+    bool positionCrosses = false;
+};
+
+// The still background a run takes and the threshold it works out from
+// the film's noise.
+struct StillGround {
+    QImage background;  // Format_RGB888
+    int automaticThreshold = 0;
 };
 
 // Where the run stands: done of total frames handled, captured ones and
@@ -87,6 +99,14 @@ public:
     // tell. Answers false when progress.cancelled said so.
     bool findObjects(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
                      const FrameObject &tell);
+
+    // The still ground a run of the scene with these settings would take,
+    // from the sampled frames alone, so that which pixels count as the
+    // object can be shown before a run. Leaves the player anywhere in the
+    // scene.
+    StillGround stillGround(const OverlaySettings &settings, const CaptureScene &scene);
+    // The excerpt the player shows now, as a run captures it.
+    QImage currentExcerpt(const IntRect &sourceRect);
 
     // The frames the last run captured, in order.
     const std::vector<OverlayPosition> &positions() const { return positions_; }

@@ -239,7 +239,7 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
     marks_.clear();
     const IntRect inside{0, 0, picture_.width(), picture_.height()};
     const std::vector<Placed> spans = stillSpans();
-    std::vector<IntRect> taken;
+    std::vector<IntRect> taken = reserved_;
     QPainter painter(&picture_);
     prepareLabelPainter(painter, boxColor);
     for (std::size_t k = 0; k < spans.size(); ++k) {
@@ -336,6 +336,45 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
             painter.save();
             labels.paint(painter, at.left, at.top, 0, object.text);
             painter.restore();
+        }
+    }
+}
+
+std::optional<IntRect> OverlayComposer::drawScaleBar(const ScaleBar &bar, QRgb boxColor)
+{
+    const IntRect box = scaleBarBox(bar);
+    const int w = picture_.width();
+    const int h = picture_.height();
+    if (box.right > w || box.bottom > h)
+        return std::nullopt;
+    sumObjectPixels();
+    const IntRect corners[] = {
+        movedBy(box, 0, h - box.bottom),
+        movedBy(box, w - box.right, h - box.bottom),
+        box,
+        movedBy(box, w - box.right, 0),
+    };
+    const IntRect *chosen = std::find_if(std::begin(corners), std::end(corners),
+                                         [&](const IntRect &r) { return !coversObject(r); });
+    const IntRect at = chosen == std::end(corners) ? corners[0] : *chosen;
+    QPainter painter(&picture_);
+    strobilo::drawScaleBar(painter, bar, at.left, at.top, boxColor);
+    reserved_.push_back(at);
+    return at;
+}
+
+void OverlayComposer::drawCrosses(const std::vector<QPointF> &positions)
+{
+    const auto paint = [this](int x, int y) {
+        if (x >= 0 && y >= 0 && x < picture_.width() && y < picture_.height())
+            picture_.setPixel(x, y, CrossColor.rgb());
+    };
+    for (const QPointF &position : positions) {
+        const int x = int(std::floor(position.x()));
+        const int y = int(std::floor(position.y()));
+        for (int d = -CrossArm; d <= CrossArm; ++d) {
+            paint(x + d, y);
+            paint(x, y + d);
         }
     }
 }

@@ -3,11 +3,14 @@
 #include "core/overlay/ObjectMask.h"
 #include "core/strip/StripCapture.h"
 #include "core/image/StripImage.h"
+#include "core/strip/ScaleBar.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace strobilo {
@@ -45,6 +48,15 @@ public:
     // standing still over several frames gets one mark naming the span
     // ("0,00–0,16"). A label with no such place is left out.
     void markTimes(const LabelDrawing &labels, QRgb boxColor);
+    // Draws a scale bar in the first corner of the picture (lower left, lower
+    // right, upper left, upper right) where it covers no object pixel, else
+    // in the lower left; time marks drawn after it keep off it. Answers
+    // where its box went, or nothing for a picture too small to hold it.
+    std::optional<IntRect> drawScaleBar(const ScaleBar &bar, QRgb boxColor);
+    // A thin cross centred on the pixel of each position (picture pixels, to
+    // a fraction), over everything drawn before.
+    void drawCrosses(const std::vector<QPointF> &positions);
+
     // The marks drawn by markTimes, in time order.
     const std::vector<TimeMark> &timeMarks() const { return marks_; }
 
@@ -81,6 +93,12 @@ private:
     std::vector<std::int32_t> busySums_;
     std::vector<Placed> placed_;
     std::vector<TimeMark> marks_;
+    // Places drawn on before the time marks, which keep off them.
+    std::vector<IntRect> reserved_;
 };
+
+inline const QColor CrossColor(255, 0, 0);
+// Pixels each arm of a cross reaches from its centre.
+inline constexpr int CrossArm = 5;
 
 }  // namespace strobilo

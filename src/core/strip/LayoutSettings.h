@@ -12,8 +12,8 @@ enum LayoutOrientation : std::int32_t {
     OverlayPicture = 3,    // the moving object at each moment on one still background
 };
 
-// The eleven layout values. The document holds the committed copy, the
-// layout dialog a working copy; the two are only ever exchanged whole.
+// The layout values. The document holds the committed copy, the layout
+// dialog a working copy; the two are only ever exchanged whole.
 struct LayoutSettings {
     std::int32_t orientation;   // a LayoutOrientation
     std::int32_t sequence;      // 0 first strip top/left, 1 bottom/right
@@ -26,6 +26,11 @@ struct LayoutSettings {
     std::int32_t timeLapse;     // frames, 1 or more (the layout dialog offers 1..100)
     std::int32_t labelWidth;    // thickness of the label band, measured by the preview
     std::int32_t labelHeight;   // label extent across its strip, measured by the preview
+    // Of the overlay: the colour distance above which a pixel belongs to the
+    // moving object, 0 for the one the film's noise gives.
+    std::int32_t threshold = 0;
+    std::int32_t scaleBar = 0;         // 1: strips and overlay carry a scale bar when the film has a scale
+    std::int32_t positionCrosses = 0;  // 1: the overlay marks each measured position with a cross
 
     friend bool operator==(const LayoutSettings &, const LayoutSettings &) = default;
 };
@@ -39,8 +44,11 @@ struct SettingRange {
 inline constexpr SettingRange LineSpacingRange{3, 50};
 inline constexpr SettingRange StripGapRange{1, 25};
 inline constexpr SettingRange TimeLapseRange{1, 100};
+// The overlay's threshold set by hand; a colour distance runs up to 765.
+inline constexpr SettingRange ThresholdRange{1, 765};
 
-// Fields 1 to 9 at their defaults, label sizes 0.
+// Fields 1 to 9 at their defaults, label sizes 0, the automatic threshold,
+// nothing drawn in.
 constexpr LayoutSettings defaultLayoutSettings()
 {
     return LayoutSettings{

@@ -1,6 +1,9 @@
 #include "core/strip/StripCapture.h"
 
 #include "core/image/ImageLimits.h"
+#include "core/strip/ScaleBar.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,7 +118,30 @@ bool StripCapture::fill(StripComposer &composer, const StripPlan &plan, const La
         clock.advanceTo(reached);
         shown = reached;
     }
+    drawScaleBar(composer);
     return true;
+}
+
+// In the last excerpt: its rows are the ones a run settles last.
+void StripCapture::drawScaleBar(StripComposer &composer) const
+{
+    if (scaleBarPixelsPerMetre_ <= 0 || captured_ == 0)
+        return;
+    const IntRect excerpt{std::min(lastDest_.left, lastDest_.right), std::min(lastDest_.top, lastDest_.bottom),
+                          std::max(lastDest_.left, lastDest_.right), std::max(lastDest_.top, lastDest_.bottom)};
+    const std::optional<ScaleBar> bar = roundScaleBar(scaleBarPixelsPerMetre_, excerpt.right - excerpt.left);
+    if (!bar)
+        return;
+    const IntRect box = scaleBarBox(*bar);
+    if (box.bottom > excerpt.bottom - excerpt.top)
+        return;
+    const IntRect at{excerpt.right - box.right, excerpt.bottom - box.bottom, excerpt.right, excerpt.bottom};
+    composer.drawLabel(
+        {at.left, at.top}, 0, bar->text,
+        [&](QPainter &painter, int x, int y, int, const QString &) {
+            strobilo::drawScaleBar(painter, *bar, x, y, painter.brush().color().rgb());
+        },
+        at);
 }
 
 }  // namespace strobilo

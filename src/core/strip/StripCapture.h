@@ -103,6 +103,9 @@ public:
     // The recorded times of the frames, for a film whose frames have their
     // own; none (the default) for a steady rate.
     void setFrameTimes(FrameTimes times) { frameTimes_ = std::move(times); }
+    // A scale bar in the lower right corner of the last excerpt, for a film
+    // with this many picture pixels to the metre; 0 (the default) for none.
+    void setScaleBar(double pixelsPerMetre) { scaleBarPixelsPerMetre_ = pixelsPerMetre; }
 
     // The plan must come from computeStripPlan over scene. Answers the
     // finished image, or nothing when afterStrip abandoned the run.
@@ -123,6 +126,7 @@ public:
 private:
     bool fill(StripComposer &composer, const StripPlan &plan, const LayoutSettings &settings,
               const CaptureScene &scene, const AfterStrip &afterStrip);
+    void drawScaleBar(StripComposer &composer) const;
 
     // The rows a run has put into the pixel format ahead of the end.
     class RowsDone {
@@ -139,6 +143,7 @@ private:
     PictureSource &pictures_;
     LabelDrawing labels_;
     FrameTimes frameTimes_;
+    double scaleBarPixelsPerMetre_ = 0;
     int captured_ = 0;
     IntRect lastDest_;
 };

@@ -6,7 +6,9 @@
 #include "ui/layout/LayoutPreview.h"
 #include "ui/layout/NumberField.h"
 #include "ui/layout/RadioGroup.h"
+#include "ui/layout/SensitivityPanel.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSlider>
 
 namespace strobilo {
 
@@ -142,6 +145,15 @@ void LayoutDialog::createControls()
                                          {QStringLiteral("256 Farben"), QStringLiteral("16,7 Millionen Farben")},
                                          QRect(16, 360 + below, 137, 57));
 
+    // Below the preview, in the room above the buttons; shown for an overlay.
+    sensitivity_ = new SensitivityPanel(this);
+    sensitivity_->setGeometry(168, 346, 273, 46);
+    // Between the number panels and the preview.
+    scaleBarBox_ = new QCheckBox(QStringLiteral("Maßstab einzeichnen"), this);
+    scaleBarBox_->setGeometry(170, 52, 128, 18);
+    crossesBox_ = new QCheckBox(QStringLiteral("Messpunkte einzeichnen"), this);
+    crossesBox_->setGeometry(302, 52, 140, 18);
+
     colorChooser_ = new QColorDialog(this);
     colorChooser_->setWindowTitle(QStringLiteral("Farbe"));
 
@@ -175,6 +187,9 @@ void LayoutDialog::createControls()
         {colorButton_, "Button1"},
         {pixelFormatGroup_, "RadioGroup5"},
         {colorChooser_, "ColorDialog1"},
+        {sensitivity_, "Sensitivity"},
+        {scaleBarBox_, "ScaleBar"},
+        {crossesBox_, "PositionCrosses"},
     };
     for (const auto &[object, name] : names)
         object->setObjectName(QLatin1String(name));
@@ -200,6 +215,8 @@ void LayoutDialog::setTabOrder()
     chain.append(lineSpacingField_);
     chain.append(colorButton_);
     appendGroup(pixelFormatGroup_);
+    chain << scaleBarBox_ << crossesBox_ << sensitivity_->automaticBox() << sensitivity_->field()
+          << sensitivity_->slider();
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
@@ -210,6 +227,9 @@ void LayoutDialog::connectControls()
     connect(okButton_, &QPushButton::clicked, this, &LayoutDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &LayoutDialog::reject);
     connect(colorButton_, &QPushButton::clicked, this, &LayoutDialog::chooseBackgroundColor);
+    connect(sensitivity_, &SensitivityPanel::thresholdChanged, this, &LayoutDialog::storePictureMarks);
+    connect(scaleBarBox_, &QCheckBox::toggled, this, &LayoutDialog::storePictureMarks);
+    connect(crossesBox_, &QCheckBox::toggled, this, &LayoutDialog::storePictureMarks);
     for (const SettingControl &control : settingControls_) {
         const auto store = [this, control] { storeShownValue(control); };
         if (auto *group = qobject_cast<RadioGroup *>(control.widget()))
@@ -266,6 +286,16 @@ void LayoutDialog::loadWorkingCopy(const LayoutSettings &committed)
     for (const SettingControl &control : settingControls_)
         control.show(committed.*control.setting);
     colorChooser_->setCurrentColor(colorFromColorRef(committed.backColor));
+    // The film may have moved on since the last show.
+    overlayViewFetched_ = false;
+    preview_->setOverlayView(std::nullopt);
+    sensitivity_->setAutomaticThreshold(0);
+    sensitivity_->setThreshold(committed.threshold);
+    scaleBarBox_->setChecked(committed.scaleBar != 0);
+    crossesBox_->setChecked(committed.positionCrosses != 0);
+    working_.threshold = sensitivity_->threshold();
+    working_.scaleBar = committed.scaleBar != 0;
+    working_.positionCrosses = committed.positionCrosses != 0;
     updateForOrientation();
     for (const SettingControl &control : settingControls_)
         working_.*control.setting = control.shownValue();
@@ -292,6 +322,11 @@ void LayoutDialog::updateForOrientation()
     sequenceGroup_->setEnabled(orientation == HorizontalStrips || orientation == VerticalStrips);
     stampSideGroup_->setEnabled(orientation != OverlayPicture);
     patternGroup_->setEnabled(orientation != OverlayPicture);
+    scaleBarBox_->setEnabled(orientation != ImageSeries);
+    crossesBox_->setEnabled(orientation == OverlayPicture);
+    sensitivity_->setVisible(orientation == OverlayPicture);
+    if (orientation == OverlayPicture)
+        fetchOverlayView();
     switch (orientation) {
     case HorizontalStrips:
         sequenceGroup_->setItemText(0, QStringLiteral("von oben nach unten"));
@@ -321,6 +356,26 @@ void LayoutDialog::chooseBackgroundColor()
     preview_->setSettings(working_);
 }
 
+void LayoutDialog::storePictureMarks()
+{
+    working_.threshold = sensitivity_->threshold();
+    working_.scaleBar = scaleBarBox_->isChecked() ? 1 : 0;
+    working_.positionCrosses = crossesBox_->isChecked() ? 1 : 0;
+    preview_->setSettings(working_);
+}
+
+// Finding the still ground reads a sample of the scene's frames: done once
+// a show, and only for an overlay.
+void LayoutDialog::fetchOverlayView()
+{
+    if (overlayViewFetched_ || !overlayViewSource_)
+        return;
+    overlayViewFetched_ = true;
+    std::optional<OverlayView> view = overlayViewSource_();
+    sensitivity_->setAutomaticThreshold(view ? view->ground.automaticThreshold : 0);
+    preview_->setOverlayView(std::move(view));
+}
+
 void LayoutDialog::storeLabelBand(const LabelBand &band)
 {
     working_.labelWidth = band.width;
@@ -332,8 +387,9 @@ void LayoutDialog::storeLabelBand(const LabelBand &band)
 // committed: every reader of the settings relies on the ranges.
 void LayoutDialog::accept()
 {
-    for (NumberField *field : {timeLapseField_, stripGapField_, lineSpacingField_})
+    for (NumberField *field : {timeLapseField_, stripGapField_, lineSpacingField_, sensitivity_->field()})
         field->clampToRange();
+    working_.threshold = sensitivity_->threshold();
     emit settingsCommitted(working_);
     QDialog::accept();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/document/Document.h"
 #include "core/strip/LayoutSettings.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QColorDialog;
 class QPushButton;
 
@@ -15,6 +18,7 @@ namespace strobilo {
 class LayoutPreview;
 class NumberField;
 class RadioGroup;
+class SensitivityPanel;
 struct LabelBand;
 
 // The layout dialog: edits a working copy of the layout settings with a live
@@ -39,6 +43,11 @@ public:
     // kept from an earlier run replaces the centring of the first show.
     std::optional<QPoint> placedAt() const;
     void restorePosition(QPoint topLeft);
+
+    // Where the preview gets what the overlay sees of the film, asked once a
+    // show when "Überlagerung" is chosen.
+    using OverlayViewSource = std::function<std::optional<OverlayView>()>;
+    void setOverlayViewSource(OverlayViewSource source) { overlayViewSource_ = std::move(source); }
 
 signals:
     void settingsCommitted(const strobilo::LayoutSettings &settings);
@@ -77,6 +86,8 @@ private:
     void updateForOrientation();
     void chooseBackgroundColor();
     void storeLabelBand(const LabelBand &band);
+    void storePictureMarks();
+    void fetchOverlayView();
     void centreOnScreen();
 
     LayoutPreview *preview_;
@@ -92,6 +103,11 @@ private:
     NumberField *stripGapField_;
     NumberField *lineSpacingField_;
     QColorDialog *colorChooser_;
+    SensitivityPanel *sensitivity_;
+    QCheckBox *scaleBarBox_;
+    QCheckBox *crossesBox_;
+    OverlayViewSource overlayViewSource_;
+    bool overlayViewFetched_ = false;
     std::vector<SettingControl> settingControls_;
 
     LayoutSettings working_{};

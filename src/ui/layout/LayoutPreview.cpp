@@ -1,5 +1,6 @@
 #include "ui/layout/LayoutPreview.h"
 
+#include "core/overlay/ObjectMask.h"
 #include "core/strip/StripComposer.h"
 #include "ui/layout/ColorRef.h"
 
@@ -16,6 +17,7 @@ const QColor VerticalBandColor(192, 192, 255);
 const QColor Ground(255, 255, 255);
 const QColor LineColor = QColor::fromRgb(PatternLineColor);
 const QColor LabelText(0, 0, 0);
+const QColor ObjectTint(255, 0, 255);
 
 // While a number is being typed the spacing can be 0 or negative; the
 // pattern is then drawn at the field's lower bound.
@@ -38,6 +40,23 @@ void paintPicture(QPainter &canvas, const QString &name, int x, int y)
     canvas.drawImage(x, y, picture);
 }
 
+// The frame with the pixels of its object mixed two thirds with the tint.
+QImage tintObjectPixels(const OverlayView &view, int threshold)
+{
+    ObjectFinder finder(view.ground.background, threshold);
+    const ObjectMask &mask = finder.find(view.frame);
+    QImage tinted = view.frame.convertToFormat(QImage::Format_RGB32);
+    const IntRect b = mask.bounds();
+    for (int y = b.top; y < b.bottom; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(tinted.scanLine(y));
+        for (int x = b.left; x < b.right; ++x)
+            if (mask.contains(x, y))
+                row[x] = qRgb((qRed(row[x]) + 2 * ObjectTint.red()) / 3, (qGreen(row[x]) + 2 * ObjectTint.green()) / 3,
+                              (qBlue(row[x]) + 2 * ObjectTint.blue()) / 3);
+    }
+    return tinted;
+}
+
 }  // namespace
 
 LayoutPreview::LayoutPreview(QWidget *parent) : QWidget(parent)
@@ -52,6 +71,18 @@ void LayoutPreview::setSettings(const LayoutSettings &settings)
     update();
 }
 
+void LayoutPreview::setOverlayView(std::optional<OverlayView> view)
+{
+    view_ = std::move(view);
+    tintedThreshold_ = -1;
+    update();
+}
+
+bool LayoutPreview::showsObjectPixels() const
+{
+    return settings_.orientation == OverlayPicture && view_ && !view_->frame.isNull();
+}
+
 void LayoutPreview::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
@@ -61,7 +92,9 @@ void LayoutPreview::paintEvent(QPaintEvent *)
     canvas.fillRect(rect(), canvas.brush());
 
     const LabelBand label = measureLabelBand();
-    if (settings_.orientation == OverlayPicture) {
+    if (showsObjectPixels()) {
+        paintObjectPixels(canvas);
+    } else if (settings_.orientation == OverlayPicture) {
         paintOverlay(canvas, label);
     } else {
         paintPattern(canvas);
@@ -143,6 +176,20 @@ void LayoutPreview::paintOverlay(QPainter &canvas, const LabelBand &label) const
         canvas.drawImage(left, top, figure);
         paintLabel(canvas, left, top - label.height, 0, i);
     }
+}
+
+// The excerpt as large as it fits, centred.
+void LayoutPreview::paintObjectPixels(QPainter &canvas)
+{
+    const int threshold = settings_.threshold > 0 ? settings_.threshold : view_->ground.automaticThreshold;
+    if (threshold != tintedThreshold_) {
+        tinted_ = tintObjectPixels(*view_, threshold);
+        tintedThreshold_ = threshold;
+    }
+    const QSize fitted = tinted_.size().scaled(Size, Size, Qt::KeepAspectRatio);
+    const QRect target(QPoint((Size - fitted.width()) / 2, (Size - fitted.height()) / 2), fitted);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.drawImage(target, tinted_);
 }
 
 void LayoutPreview::paintLabel(QPainter &canvas, int x, int y, int angle, int i) const

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/document/Document.h"
 #include "core/strip/LabelText.h"
 #include "core/strip/LayoutSettings.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <optional>
 
 class QPainter;
 
@@ -13,6 +17,9 @@ namespace strobilo {
 // line pattern and three sample strips, each a coloured band with a sample
 // picture and a time label. Every change of the settings redraws it on
 // screen; each paint draws everything afresh and measures the label band.
+// For an overlay with the film's view at hand it shows instead which pixels
+// of the frame shown count as the object at the settings' threshold:
+// those tinted magenta over the excerpt.
 class LayoutPreview : public QWidget {
     Q_OBJECT
 
@@ -24,6 +31,9 @@ public:
     // Of the settings, orientation, sequence, stamp side, pattern,
     // background colour, line spacing, strip gap and time lapse are drawn.
     void setSettings(const LayoutSettings &settings);
+    // What the overlay sees of the film; nothing for the sketch alone.
+    void setOverlayView(std::optional<OverlayView> view);
+    bool showsObjectPixels() const;
 
 signals:
     // After every paint: the label band measured in the label font.
@@ -42,9 +52,14 @@ private:
     void paintVerticalStrip(QPainter &canvas, const LabelBand &label, int i) const;
     void paintOverlay(QPainter &canvas, const LabelBand &label) const;
     void paintLabel(QPainter &canvas, int x, int y, int angle, int i) const;
+    void paintObjectPixels(QPainter &canvas);
     int stripStart(int i) const;
 
     LayoutSettings settings_{};
+    std::optional<OverlayView> view_;
+    // The tinted excerpt and the threshold it was made for.
+    QImage tinted_;
+    int tintedThreshold_ = -1;
 };
 
 }  // namespace strobilo

@@ -174,6 +174,7 @@ MainWindow::MainWindow(Document &document, MotionMeasurement &measurement, Layou
             manager.cancel();
     });
     connect(&layoutDialog_, &LayoutDialog::settingsCommitted, &document_, &Document::setLayoutSettings);
+    layoutDialog_.setOverlayViewSource([this] { return document_.overlayView(); });
     connectDocument();
     setAcceptDrops(true);
     updateCommands();

@@ -1,4 +1,4 @@
-#include "core/measure/ObjectCentre.h"
+#include "core/overlay/ObjectCentre.h"
 
 #include <QPoint>
 
