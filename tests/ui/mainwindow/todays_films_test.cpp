@@ -9,11 +9,18 @@
 #include "core/image/ImageFile.h"
 #include "core/strip/LabelText.h"
 
+#include "core/measure/Calibration.h"
+#include "fixtures/MovingDisc.h"
+#include "ui/layout/NumberField.h"
+
+#include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace strobilo;
 using namespace strobilo::test;
@@ -275,16 +282,23 @@ private slots:
     {
         QTest::addColumn<bool>("timeMarks");
         QTest::addColumn<bool>("excerptChosen");
-        QTest::newRow("with time marks") << true << true;
-        QTest::newRow("clean picture") << false << true;
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<bool>("pictureMarks");
+        QTest::newRow("with time marks") << true << true << 0 << false;
+        QTest::newRow("clean picture") << false << true << 0 << false;
         // As on the command line: no excerpt chosen, the whole picture.
-        QTest::newRow("no excerpt chosen") << true << false;
+        QTest::newRow("no excerpt chosen") << true << false << 0 << false;
+        // Far above the film's noise, so that the disc's soft edge goes.
+        QTest::newRow("threshold set") << true << true << 120 << false;
+        QTest::newRow("scale bar and crosses") << true << true << 0 << true;
     }
 
     void theWindowsOverlayIsTheBatchOverlay()
     {
         QFETCH(bool, timeMarks);
         QFETCH(bool, excerptChosen);
+        QFETCH(int, threshold);
+        QFETCH(bool, pictureMarks);
         QAction &marks = windows->action("OverlayTimeMarks");
         QVERIFY(marks.isChecked());
         marks.setChecked(timeMarks);
@@ -295,7 +309,12 @@ private slots:
         settings.orientation = OverlayPicture;
         settings.timeLapse = 3;
         settings.pixelFormat = 1;
+        settings.threshold = threshold;
+        settings.scaleBar = pictureMarks;
+        settings.positionCrosses = pictureMarks;
         windows->document.setLayoutSettings(settings);
+        if (pictureMarks)
+            windows->measurement.setScale(Scale{QPointF(10, 20), QPointF(110, 20), 0.25});
         if (excerptChosen)
             windows->document.setExcerpt(IntRect{0, 40, 320, 360});
         windows->action("Dateischreiben1").trigger();
@@ -311,9 +330,83 @@ private slots:
                               timeMarks ? QStringLiteral("1") : QStringLiteral("0")};
         if (excerptChosen)
             arguments << QStringLiteral("--excerpt") << QStringLiteral("0,40,320,360");
+        if (threshold > 0)
+            arguments << QStringLiteral("--threshold") << QString::number(threshold);
+        if (pictureMarks)
+            arguments << QStringLiteral("--scale") << QStringLiteral("10,20,110,20,0.25")
+                      << QStringLiteral("--scale-bar") << QStringLiteral("--crosses");
         QCOMPARE(runBatch(arguments), 0);
         QVERIFY(!fileBytes(windowFile).isEmpty());
         QVERIFY(fileBytes(windowFile) == fileBytes(batchFile));
+    }
+
+    // "Empfindlichkeit" for an overlay: the preview tints the pixels that
+    // count as the object on the frame shown, at the threshold set, and
+    // "OK" hands the threshold on.
+    void thePreviewShowsTheObjectPixelsAtTheThreshold()
+    {
+        QVERIFY(windows->loadAndStop(QStringLiteral("moving_disc.avi")));
+        windows->document.seek(10);
+        windows->document.setExcerpt(IntRect{0, 224, 320, 360});
+        LayoutSettings settings = windows->document.layoutSettings();
+        settings.orientation = OverlayPicture;
+        windows->document.setLayoutSettings(settings);
+        LayoutDialog &dialog = windows->layoutDialog;
+        dialog.showOrRaise(windows->document.layoutSettings());
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *panel = dialog.findChild<QWidget *>(QStringLiteral("Sensitivity"));
+        auto *automatic = dialog.findChild<QCheckBox *>(QStringLiteral("SensitivityAutomatic"));
+        auto *field = dialog.findChild<NumberField *>(QStringLiteral("SensitivityThreshold"));
+        auto *preview = dialog.findChild<QWidget *>(QStringLiteral("PaintBox1"));
+        QVERIFY(panel && automatic && field && preview);
+        QVERIFY(panel->isVisible());
+        QVERIFY(automatic->isChecked());
+        // The player is back at the frame shown.
+        QCOMPARE(windows->document.position(), 10);
+
+        // Tinted: red and blue two thirds of the way to full, green a third of the frame's.
+        const auto tinted = [&] {
+            const QImage shown = preview->grab().toImage();
+            int count = 0;
+            QPoint sum;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb c = shown.pixel(x, y);
+                    if (qRed(c) >= 165 && qBlue(c) >= 165 && qGreen(c) <= 90) {
+                        ++count;
+                        sum += QPoint(x, y);
+                    }
+                }
+            return std::pair(count, count > 0 ? sum / count : QPoint());
+        };
+        // The disc, of radius 7, drawn at 269 / 320 of its size, in its place.
+        const double scale = 269.0 / 320;
+        const double disc = M_PI * 7 * 7 * scale * scale;
+        const auto [automaticCount, automaticCentre] = tinted();
+        QVERIFY2(automaticCount > 0.6 * disc && automaticCount < 1.6 * disc, qPrintable(QString::number(automaticCount)));
+        const QPointF truth = (fixtures::MovingDisc::centreAt(10) - QPointF(0, 224)) * scale
+            + QPointF(0, (269 - 136 * scale) / 2);
+        QVERIFY(std::hypot(automaticCentre.x() - truth.x(), automaticCentre.y() - truth.y()) < 3);
+
+        automatic->click();
+        field->setValue(765);
+        QCOMPARE(dialog.workingCopy().threshold, 765);
+        QCOMPARE(tinted().first, 0);
+        // Down into the film's noise: far more pixels count.
+        field->setValue(6);
+        QVERIFY(tinted().first > 3 * automaticCount);
+        field->setValue(90);
+        const int set = tinted().first;
+        QVERIFY(set > 0 && set <= automaticCount);
+
+        dialog.accept();
+        QCOMPARE(windows->document.layoutSettings().threshold, 90);
+        dialog.showOrRaise(windows->document.layoutSettings());
+        QVERIFY(!automatic->isChecked());
+        QCOMPARE(field->value(), 90);
+        automatic->click();
+        dialog.accept();
+        QCOMPARE(windows->document.layoutSettings().threshold, 0);
     }
 };
 
