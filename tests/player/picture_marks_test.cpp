@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace strobilo;
 using namespace strobilo::testing;
@@ -75,12 +77,18 @@ int darkPixelsIn(const QImage &picture, const QRect &area)
     return count;
 }
 
-int crossPixelsNear(const QImage &picture, QPoint centre, int reach)
+// Pixels of a cross's colours (or of the one given) round centre.
+int crossPixelsNear(const QImage &picture, QPoint centre, int reach, std::optional<QRgb> only = std::nullopt)
 {
     int count = 0;
     for (int y = centre.y() - reach; y <= centre.y() + reach; ++y)
-        for (int x = centre.x() - reach; x <= centre.x() + reach; ++x)
-            count += picture.rect().contains(x, y) && picture.pixel(x, y) == CrossColor.rgb();
+        for (int x = centre.x() - reach; x <= centre.x() + reach; ++x) {
+            if (!picture.rect().contains(x, y))
+                continue;
+            const QRgb c = picture.pixel(x, y);
+            count += only ? c == *only
+                          : std::find(std::begin(CrossColours), std::end(CrossColours), c) != std::end(CrossColours);
+        }
     return count;
 }
 
@@ -171,6 +179,8 @@ TEST_F(PictureMarks, OverlayCrossesStandOnTheDiscsPositions)
         EXPECT_GE(crossPixelsNear(picture, pixel, 1), 3) << "frame " << frame;
         // Its arms reach out CrossArm pixels.
         EXPECT_GE(crossPixelsNear(picture, pixel, CrossArm + 1), 4 * CrossArm) << "frame " << frame;
+        // Blue, the colour farthest from the yellow disc's.
+        EXPECT_GE(crossPixelsNear(picture, pixel, 1, CrossColours[2]), 3) << "frame " << frame;
         ++crosses;
     }
     EXPECT_EQ(crosses, 16);

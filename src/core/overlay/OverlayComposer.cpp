@@ -365,18 +365,40 @@ std::optional<IntRect> OverlayComposer::drawScaleBar(const ScaleBar &bar, QRgb b
 
 void OverlayComposer::drawCrosses(const std::vector<QPointF> &positions)
 {
-    const auto paint = [this](int x, int y) {
-        if (x >= 0 && y >= 0 && x < picture_.width() && y < picture_.height())
-            picture_.setPixel(x, y, CrossColor.rgb());
-    };
+    // Each colour chosen by the picture without crosses, so that crosses
+    // over each other do not change each other's colour.
+    const QRect inside = picture_.rect();
+    std::vector<std::pair<std::vector<QPoint>, QRgb>> crosses;
     for (const QPointF &position : positions) {
         const int x = int(std::floor(position.x()));
         const int y = int(std::floor(position.y()));
+        std::vector<QPoint> pixels;
         for (int d = -CrossArm; d <= CrossArm; ++d) {
-            paint(x + d, y);
-            paint(x, y + d);
+            pixels.emplace_back(x + d, y);
+            if (d != 0)
+                pixels.emplace_back(x, y + d);
         }
+        std::erase_if(pixels, [&](const QPoint &p) { return !inside.contains(p); });
+        if (pixels.empty())
+            continue;
+        int sum[3] = {0, 0, 0};
+        for (const QPoint &p : pixels) {
+            const QRgb c = picture_.pixel(p);
+            sum[0] += qRed(c);
+            sum[1] += qGreen(c);
+            sum[2] += qBlue(c);
+        }
+        const int n = int(pixels.size());
+        const auto farness = [&](QRgb c) {
+            return std::abs(qRed(c) * n - sum[0]) + std::abs(qGreen(c) * n - sum[1]) + std::abs(qBlue(c) * n - sum[2]);
+        };
+        const QRgb colour = *std::max_element(std::begin(CrossColours), std::end(CrossColours),
+                                              [&](QRgb a, QRgb b) { return farness(a) < farness(b); });
+        crosses.emplace_back(std::move(pixels), colour);
     }
+    for (const auto &[pixels, colour] : crosses)
+        for (const QPoint &p : pixels)
+            picture_.setPixel(p, colour);
 }
 
 }  // namespace strobilo

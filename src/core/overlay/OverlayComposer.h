@@ -54,7 +54,8 @@ public:
     // where its box went, or nothing for a picture too small to hold it.
     std::optional<IntRect> drawScaleBar(const ScaleBar &bar, QRgb boxColor);
     // A thin cross centred on the pixel of each position (picture pixels, to
-    // a fraction), over everything drawn before.
+    // a fraction), over everything drawn before, in the one of CrossColours
+    // farthest from the mean colour of the pixels it covers.
     void drawCrosses(const std::vector<QPointF> &positions);
 
     // The marks drawn by markTimes, in time order.
@@ -97,7 +98,9 @@ private:
     std::vector<IntRect> reserved_;
 };
 
-inline const QColor CrossColor(255, 0, 0);
+// The colours a cross may take: of them, the one farthest from the colours
+// it covers, so that it shows on any object.
+inline constexpr QRgb CrossColours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
 // Pixels each arm of a cross reaches from its centre.
 inline constexpr int CrossArm = 5;
 
