@@ -3,6 +3,7 @@
 // their errors, and the table as spreadsheets read it.
 
 #include "core/overlay/ObjectMask.h"
+#include "core/measure/MotionSeries.h"
 #include "core/measure/MotionTable.h"
 #include "core/overlay/ObjectCentre.h"
 
@@ -204,6 +205,73 @@ TEST(MotionTable, ValueWithErrorIsRoundedToTheErrorsFirstDigit)
     EXPECT_EQ(valueWithError("a_y", -9.7912, 0.0413, "m/s^2"), "a_y: -9.79 +- 0.04 m/s^2");
     EXPECT_EQ(valueWithError("v", 1.23456, 0.096, "m/s"), "v: 1.2 +- 0.1 m/s");
     EXPECT_EQ(valueWithError("x", 123.4, 23, "m"), "x: 123 +- 23 m");
+}
+
+// The reader's form: the same rounding in the locale's numbers, a true
+// minus sign, none for a value rounded to zero, no group separators.
+TEST(MotionTable, LocalValueWithErrorWritesTheLocalesNumbers)
+{
+    const QLocale german(QLocale::German, QLocale::Germany), c(QLocale::C);
+    const struct {
+        const QLocale &locale;
+        double value, error;
+        const char *expected;
+    } cases[] = {
+        {german, -9.7912, 0.0413, "a = \u22129,79 \u00b1 0,04 m/s\u00b2"},
+        {c, -9.7912, 0.0413, "a = \u22129.79 \u00b1 0.04 m/s\u00b2"},
+        {german, 1.23456, 0.096, "a = 1,2 \u00b1 0,1 m/s\u00b2"},
+        {german, 12345.6, 23, "a = 12346 \u00b1 23 m/s\u00b2"},
+        {german, -0.004, 0.05, "a = 0,00 \u00b1 0,05 m/s\u00b2"},
+    };
+    for (const auto &example : cases)
+        EXPECT_EQ(localValueWithError(example.locale, "a", example.value, example.error, QStringLiteral("m/s\u00b2")),
+                  QString::fromUtf8(example.expected))
+            << example.value;
+}
+
+TEST(MotionTable, TheLocalesSpreadsheetStyleFollowsItsDecimalSeparator)
+{
+    const TableStyle german = tableStyleFor(QLocale(QLocale::German, QLocale::Germany));
+    const TableStyle french = tableStyleFor(QLocale(QLocale::French, QLocale::France));
+    const TableStyle english = tableStyleFor(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(QString() + german.separator + german.decimalPoint, ";,");
+    EXPECT_EQ(QString() + french.separator + french.decimalPoint, ";,");
+    EXPECT_EQ(QString() + english.separator + english.decimalPoint, ",.");
+}
+
+// The plot's curves on an exact throw: the parabolas give the positions
+// and their slopes the speed, where the measured speeds (central
+// differences) are the speeds at the middle of their spans.
+TEST(MotionSeries, CurvesFollowTheThrowAndSpeedNeedsMetres)
+{
+    std::vector<TrackedFrame> frames = thrown({0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8}, 9.81);
+    frames[3].found.reset();
+    const auto rows = measureMotion(frames, {}, centimetres);
+    const MotionSeries y = motionSeries(rows, MotionQuantity::Y);
+    ASSERT_TRUE(y.metres && y.hasCurve());
+    ASSERT_EQ(y.points.size(), 8u) << "the frame without a position has no point";
+    EXPECT_EQ(y.points[3].frame, 4);
+    EXPECT_NEAR(y.points[3].value, 0.2 + 4.0 * 0.4 - 9.81 * 0.08, 1e-9);
+    for (const double t : {0.0, 0.35, 0.8})
+        EXPECT_NEAR(y.curveAt(t), 0.2 + 4.0 * t - 9.81 * t * t / 2, 1e-9) << t;
+    EXPECT_NEAR(motionSeries(rows, MotionQuantity::X).curveAt(0.35), 1.5 * 0.35, 1e-9);
+
+    const MotionSeries speed = motionSeries(rows, MotionQuantity::Speed);
+    ASSERT_TRUE(speed.hasCurve());
+    ASSERT_EQ(speed.points.size(), 4u) << "frames 1, 5, 6 and 7 have both neighbours";
+    for (const SeriesPoint &point : speed.points) {
+        EXPECT_NEAR(point.value, std::hypot(1.5, 4.0 - 9.81 * point.seconds), 1e-9) << point.frame;
+        EXPECT_NEAR(speed.curveAt(point.seconds), point.value, 1e-9) << point.frame;
+    }
+    // At the top of the throw only the sideways speed is left.
+    EXPECT_NEAR(speed.curveAt(4.0 / 9.81), 1.5, 1e-9);
+
+    const auto pixels = measureMotion(frames, {}, std::nullopt);
+    const MotionSeries yPixels = motionSeries(pixels, MotionQuantity::Y);
+    ASSERT_TRUE(!yPixels.metres && yPixels.hasCurve());
+    EXPECT_NEAR(yPixels.curveAt(0.35), 500 - 100 * (0.2 + 4.0 * 0.35 - 9.81 * 0.35 * 0.35 / 2), 1e-7);
+    const MotionSeries speedPixels = motionSeries(pixels, MotionQuantity::Speed);
+    EXPECT_TRUE(speedPixels.points.empty() && !speedPixels.hasCurve());
 }
 
 // The table of a throw with a gap, read back by Python's csv module and by

@@ -40,6 +40,7 @@ UserSettings changedSettings()
     settings.mainWindowMaximised = true;
     settings.recentFilms = {QStringLiteral("/home/lehrer/Filme mit Ümlaut/fall.avi"), QStringLiteral("/tmp/b.mp4")};
     settings.layout.pixelFormat = 0;
+    settings.measureRuns = true;
     return settings;
 }
 
@@ -80,6 +81,7 @@ TEST(UserSettingsFile, ReadsAFileOfTheFirstVersion)
     EXPECT_FALSE(loaded.mainWindowMaximised);
     EXPECT_TRUE(loaded.recentFilms.isEmpty());
     EXPECT_TRUE(loaded.lastSaveFolder.isEmpty());
+    EXPECT_FALSE(loaded.measureRuns);
 }
 
 // New users start with true colours; a kept choice of 256 colours stays

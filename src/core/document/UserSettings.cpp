@@ -153,6 +153,8 @@ UserSettings UserSettingsFile::load() const
     settings.mainWindowSize = sizeFromJson(root.value(QStringLiteral("mainWindowSize")));
     settings.mainWindowMaximised = root.value(QStringLiteral("mainWindowMaximised")).toBool();
     settings.layoutDialogPosition = pointFromJson(root.value(QStringLiteral("layoutDialog")));
+    // Files written before runs could measure have no such key: off.
+    settings.measureRuns = root.value(QStringLiteral("measureRuns")).toBool();
     return settings;
 }
 
@@ -171,6 +173,7 @@ void UserSettingsFile::save(const UserSettings &settings) const
         {QStringLiteral("mainWindowSize"), sizeToJson(settings.mainWindowSize)},
         {QStringLiteral("mainWindowMaximised"), settings.mainWindowMaximised},
         {QStringLiteral("layoutDialog"), pointToJson(settings.layoutDialogPosition)},
+        {QStringLiteral("measureRuns"), settings.measureRuns},
     };
     // A folder that cannot be made shows as the file's own refusal below.
     QDir().mkpath(QFileInfo(path_).absolutePath());

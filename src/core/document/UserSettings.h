@@ -30,6 +30,7 @@ struct UserSettings {
     std::optional<QSize> mainWindowSize;
     bool mainWindowMaximised = false;
     std::optional<QPoint> layoutDialogPosition;
+    bool measureRuns = false;
 
     // At most this many recent films are kept.
     static constexpr int RecentFilmCount = 8;

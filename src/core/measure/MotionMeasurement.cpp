@@ -18,6 +18,7 @@ void MotionMeasurement::forgetFilm()
     origin_.reset();
     marks_.clear();
     tracked_.clear();
+    measured_.reset();
     emit changed();
 }
 
@@ -58,9 +59,7 @@ bool MotionMeasurement::measureScene(const Document::BetweenFrames &betweenFrame
     PositionTracker tracker = newTracker();
     if (!document_.findSceneObjects(tracker.listener(), betweenFrames))
         return false;
-    tracked_ = tracker.frames();
-    trackedExcerpt_ = document_.excerpt();
-    emit changed();
+    keepFound(tracker);
     return true;
 }
 
@@ -68,12 +67,27 @@ std::optional<StripImage> MotionMeasurement::makeOverlay(const Document::Between
 {
     PositionTracker tracker = newTracker();
     std::optional<StripImage> picture = document_.makeOverlay(betweenFrames, tracker.listener());
-    if (picture) {
-        tracked_ = tracker.frames();
-        trackedExcerpt_ = document_.excerpt();
-        emit changed();
-    }
+    if (picture)
+        keepFound(tracker);
     return picture;
+}
+
+MotionMeasurement::Measured MotionMeasurement::currentScene() const
+{
+    return Measured{document_.scene(), document_.excerpt(), document_.excerptChosen(),
+                    document_.layoutSettings().timeLapse, document_.recordingRate()};
+}
+
+void MotionMeasurement::keepFound(const PositionTracker &tracker)
+{
+    tracked_ = tracker.frames();
+    measured_ = currentScene();
+    emit changed();
+}
+
+bool MotionMeasurement::measuresCurrentScene() const
+{
+    return measured_ && *measured_ == currentScene();
 }
 
 std::optional<Calibration> MotionMeasurement::calibration() const
@@ -82,7 +96,7 @@ std::optional<Calibration> MotionMeasurement::calibration() const
         return std::nullopt;
     // The corner of the excerpt the positions were found in, or of today's
     // before any were.
-    const IntRect &excerpt = tracked_.empty() ? document_.excerpt() : trackedExcerpt_;
+    const IntRect &excerpt = measured_ ? measured_->excerpt : document_.excerpt();
     return Calibration(*scale_, origin_.value_or(excerptLowerLeft(excerpt)));
 }
 

@@ -36,6 +36,9 @@ public:
     std::optional<StripImage> makeOverlay(const Document::BetweenFrames &betweenFrames = {});
 
     const std::vector<TrackedFrame> &trackedFrames() const { return tracked_; }
+    // Whether the positions were found in the scene, excerpt, time lapse
+    // and recording rate the document has now.
+    bool measuresCurrentScene() const;
     std::optional<Calibration> calibration() const;
     std::vector<MotionRow> rows() const;
     MotionFits fits() const;
@@ -45,6 +48,18 @@ signals:
     void changed();
 
 private:
+    // What the positions found depend on.
+    struct Measured {
+        SceneWindow scene;
+        IntRect excerpt;
+        bool excerptChosen = false;
+        int timeLapse = 0;
+        double recordingRate = 0;
+
+        friend bool operator==(const Measured &, const Measured &) = default;
+    };
+    Measured currentScene() const;
+    void keepFound(const PositionTracker &tracker);
     PositionTracker newTracker() const;
     void forgetFilm();
 
@@ -53,7 +68,7 @@ private:
     std::optional<QPointF> origin_;
     PositionMarks marks_;
     std::vector<TrackedFrame> tracked_;
-    IntRect trackedExcerpt_;
+    std::optional<Measured> measured_;
 };
 
 }  // namespace strobilo

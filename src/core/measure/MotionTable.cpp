@@ -53,15 +53,51 @@ QString MotionTable::text(const TableStyle &style) const
     return text;
 }
 
-QString valueWithError(const QString &name, double value, double error, const QString &unit)
+namespace {
+
+// A value and its error rounded to the error's first significant digit.
+struct Rounded {
+    double value;
+    double error;
+    int decimals;
+};
+
+Rounded roundedToError(double value, double error)
 {
     const int decimals = error > 0 ? std::clamp(int(-std::floor(std::log10(error))), 0, 9) : 6;
     // Rounding the error to its first digit may carry it up to the next
     // power of ten (0.096 -> 0.1), which then needs a decimal less.
     const double roundedError = std::round(error * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
     const int shown = roundedError > 0 ? std::clamp(int(-std::floor(std::log10(roundedError) + 1e-9)), 0, 9) : decimals;
+    const double scale = std::pow(10.0, shown);
+    // + 0.0 turns a value rounded to -0 into 0, which shows without a sign.
+    return {std::round(value * scale) / scale + 0.0, roundedError, shown};
+}
+
+}  // namespace
+
+TableStyle tableStyleFor(const QLocale &locale)
+{
+    return locale.decimalPoint() == QStringLiteral(",") ? TableStyle::decimalComma() : TableStyle{};
+}
+
+QString valueWithError(const QString &name, double value, double error, const QString &unit)
+{
+    const Rounded r = roundedToError(value, error);
     return QStringLiteral("%1: %2 +- %3 %4")
-        .arg(name, QString::number(value, 'f', shown), QString::number(roundedError, 'f', shown), unit);
+        .arg(name, QString::number(r.value, 'f', r.decimals), QString::number(r.error, 'f', r.decimals), unit);
+}
+
+QString localValueWithError(const QLocale &locale, const QString &name, double value, double error,
+                            const QString &unit)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const Rounded r = roundedToError(value, error);
+    QString shown = plain.toString(std::abs(r.value), 'f', r.decimals);
+    if (r.value < 0)
+        shown.prepend(QChar(0x2212));
+    return QStringLiteral("%1 = %2 ± %3 %4").arg(name, shown, plain.toString(r.error, 'f', r.decimals), unit);
 }
 
 QStringList fitReport(const MotionFits &fits)

@@ -3,6 +3,7 @@
 #include "core/measure/Motion.h"
 
 #include <QChar>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ struct TableStyle {
 
     static TableStyle decimalComma() { return {QLatin1Char(';'), QLatin1Char(',')}; }
 };
+
+// The style a spreadsheet of locale reads: where the locale writes a decimal
+// comma, the comma cannot part the cells, and they take ";".
+TableStyle tableStyleFor(const QLocale &locale);
 
 // The table of rows: a header line of column names (frame, t_s, x_px, y_px,
 // and with metres x_m, y_m, vx_m_s, vy_m_s, v_m_s, ax_m_s2, ay_m_s2), then
@@ -42,6 +47,11 @@ private:
 // "a_y: -9.79 +- 0.04 m/s^2": a value with its error, rounded to the
 // error's first significant digit.
 QString valueWithError(const QString &name, double value, double error, const QString &unit);
+
+// The same rounding as the reader of locale writes it: "a_y = −9,79 ± 0,04
+// m/s²" in German, with a true minus sign.
+QString localValueWithError(const QLocale &locale, const QString &name, double value, double error,
+                            const QString &unit);
 
 // The fits as lines of valueWithError, each fit under a title line.
 QStringList fitReport(const MotionFits &fits);
