@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
     mainWindow.setLastFilmFolder(kept.lastFilmFolder);
     resultWindow.setLastSaveFolder(kept.lastSaveFolder);
     mainWindow.setRecentFilms(kept.recentFilms);
+    mainWindow.setMeasuresRuns(kept.measureRuns);
     if (kept.mainWindowSize)
         mainWindow.resize(*kept.mainWindowSize);
     if (kept.mainWindowPosition)
@@ -78,6 +79,7 @@ int main(int argc, char *argv[])
     kept.lastFilmFolder = mainWindow.lastFilmFolder();
     kept.lastSaveFolder = resultWindow.lastSaveFolder();
     kept.recentFilms = mainWindow.recentFilms();
+    kept.measureRuns = mainWindow.measuresRuns();
     // A maximised window keeps the place and size it had before, for the
     // next time it is not maximised.
     kept.mainWindowMaximised = mainWindow.isMaximized();

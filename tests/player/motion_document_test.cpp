@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace strobilo;
 
 namespace {
@@ -59,6 +61,36 @@ TEST_F(FallingBall, GivesTheGravityTheFilmWasMadeWithAlongsideThePicture)
     EXPECT_EQ(measurement.trackedFrames(), alone) << "the picture's run finds the same positions";
 }
 
+// A measurement holds for the scene, excerpt, time lapse and recording rate
+// it was made with; the scale only converts what was found.
+TEST_F(FallingBall, KnowsWhetherItMeasuredTheSceneAsItIsNow)
+{
+    EXPECT_FALSE(measurement.measuresCurrentScene());
+    ASSERT_TRUE(measurement.measureScene());
+    EXPECT_TRUE(measurement.measuresCurrentScene());
+    measurement.setScale(Scale{{0, 0}, {0, 100}, 1.0});
+    EXPECT_TRUE(measurement.measuresCurrentScene());
+
+    const LayoutSettings layout = document.layoutSettings();
+    const struct {
+        const char *change;
+        std::function<void()> make, undo;
+    } changes[] = {
+        {"scene", [&] { document.seek(7); document.markSceneStart(); }, [&] { document.seek(6); document.markSceneStart(); }},
+        {"excerpt", [&] { document.setExcerpt(IntRect{300, 40, 340, 441}); },
+         [&] { document.setExcerpt(IntRect{300, 40, 340, 440}); }},
+        {"time lapse", [&] { LayoutSettings lapse = layout; lapse.timeLapse = 2; document.setLayoutSettings(lapse); },
+         [&] { document.setLayoutSettings(layout); }},
+        {"recording rate", [&] { document.setRecordingRate(50); }, [&] { document.setRecordingRate(0); }},
+    };
+    for (const auto &c : changes) {
+        c.make();
+        EXPECT_FALSE(measurement.measuresCurrentScene()) << c.change;
+        c.undo();
+        EXPECT_TRUE(measurement.measuresCurrentScene()) << c.change;
+    }
+}
+
 TEST_F(FallingBall, MarksWinAndAnotherFilmForgetsScaleOriginAndMarks)
 {
     ASSERT_TRUE(measurement.measureScene());
@@ -76,6 +108,7 @@ TEST_F(FallingBall, MarksWinAndAnotherFilmForgetsScaleOriginAndMarks)
     EXPECT_FALSE(measurement.origin());
     EXPECT_TRUE(measurement.marks().empty());
     EXPECT_TRUE(measurement.trackedFrames().empty());
+    EXPECT_FALSE(measurement.measuresCurrentScene());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/WindowFont.h"
 #include "ui/layout/LayoutDialog.h"
+#include "ui/measure/MeasureWindow.h"
 #include "ui/mainwindow/FrozenPicture.h"
 #include "ui/mainwindow/MeasurementMarks.h"
 #include "ui/mainwindow/PictureMeasuring.h"
@@ -230,6 +231,10 @@ void MainWindow::createControls()
     runProgress_->setObjectName(QStringLiteral("RunProgress"));
     runProgress_->hide();
 
+    measureWindow_ = new MeasureWindow(measurement_, document_, this);
+    connect(measureWindow_, &MeasureWindow::frameChosen, this,
+            [this](int frame) { runHandler([&] { showMeasuredFrame(frame); }); });
+
     pictureMouse_ = new PictureMouse(document_, *filmArea_, *videoPanel_, *frozenPicture_, this);
     connect(pictureMouse_, &PictureMouse::contextMenuRequested, this,
             [this](QPoint globalPos) { contextMenu_->popup(globalPos); });
@@ -319,6 +324,18 @@ void MainWindow::createContextMenu()
     connect(excerptEndAction_, &QAction::triggered, this, guarded([this] { markSceneEnd(); }));
     connect(cancelAction_, &QAction::triggered, &document_, &Document::cancelRun);
     createMeasuringItems();
+    createMeasureValueItems();
+}
+
+void MainWindow::createMeasureValueItems()
+{
+    contextMenu_->addSeparator();
+    measureRunsAction_ = contextMenu_->addAction(QStringLiteral("Messen"));
+    measureRunsAction_->setObjectName(QStringLiteral("MeasureRuns"));
+    measureRunsAction_->setCheckable(true);
+    measureValuesAction_ = contextMenu_->addAction(QStringLiteral("Messwerte …"));
+    measureValuesAction_->setObjectName(QStringLiteral("MeasureValues"));
+    connect(measureValuesAction_, &QAction::triggered, this, guarded([this] { showMeasureValues(); }));
 }
 
 void MainWindow::createMeasuringItems()
@@ -427,6 +444,7 @@ void MainWindow::updateCommands()
     originAction_->setEnabled(filmAtRest);
     handMarkingAction_->setEnabled(filmAtRest);
     removeMarkAction_->setEnabled(filmAtRest && measurement_.marks().contains(document_.position()));
+    measureValuesAction_->setEnabled(filmAtRest);
     placeRunProgress();
     runProgress_->setVisible(running);
 }
@@ -691,6 +709,16 @@ bool MainWindow::confirmQuit()
            == ResultOK;
 }
 
+std::function<void()> MainWindow::runEvents()
+{
+    const bool shownAtStart = isVisible();
+    return [this, shownAtStart] {
+        QCoreApplication::processEvents();
+        if (shownAtStart && !isVisible())
+            document_.cancelRun();
+    };
+}
+
 void MainWindow::makeStrip()
 {
     frozenPicture_->hide();
@@ -703,16 +731,16 @@ void MainWindow::makeStrip()
         exportSeries();
         return;
     }
-    const bool shownAtStart = isVisible();
-    const auto betweenFrames = [&] {
-        QCoreApplication::processEvents();
-        // Closing the window through its close question ends the run.
-        if (shownAtStart && !isVisible())
-            document_.cancelRun();
-    };
+    const auto betweenFrames = runEvents();
+    const bool measuring = measuresRuns();
     if (orientation == OverlayPicture) {
-        if (const std::optional<StripImage> image = document_.makeOverlay(betweenFrames))
-            showResult(*image, ResultKind::Overlay, wholePicture(image->pixels().size()));
+        const std::optional<StripImage> image =
+            measuring ? measurement_.makeOverlay(betweenFrames) : document_.makeOverlay(betweenFrames);
+        if (!image)
+            return;
+        showResult(*image, ResultKind::Overlay, wholePicture(image->pixels().size()));
+        if (measuring)
+            measureWindow_->showOrRaise();
         return;
     }
     const StripJob job = document_.planStrip();
@@ -721,8 +749,59 @@ void MainWindow::makeStrip()
                       ButtonYes | ButtonNo)
                == ResultYes)
         return;
-    if (const std::optional<StripImage> image = document_.makeStrip(job, betweenFrames))
-        showResult(*image, ResultKind::Strip, stripPicture(job.plan, job.settings));
+    const std::optional<StripImage> image = document_.makeStrip(job, betweenFrames);
+    if (!image)
+        return;
+    // The strip's frames are not the overlay's: measuring takes a run of its
+    // own, and a cancelled one still leaves the strip shown.
+    const bool measured =
+        measuring && (measurement_.measuresCurrentScene() || measurement_.measureScene(betweenFrames));
+    showResult(*image, ResultKind::Strip, stripPicture(job.plan, job.settings));
+    if (measured)
+        measureWindow_->showOrRaise();
+}
+
+bool MainWindow::measuresRuns() const
+{
+    return measureRunsAction_->isChecked();
+}
+
+void MainWindow::setMeasuresRuns(bool on)
+{
+    measureRunsAction_->setChecked(on);
+}
+
+void MainWindow::showMeasureValues()
+{
+    if (!document_.hasFilm() || document_.isRunning())
+        return;
+    if (!measurement_.measuresCurrentScene()) {
+        frozenPicture_->hide();
+        videoPanel_->show();
+        document_.unfreeze();
+        RunInputGuard guard(*this);
+        if (!measurement_.measureScene(runEvents()))
+            return;
+    }
+    measureWindow_->showOrRaise();
+}
+
+void MainWindow::showMeasuredFrame(int frame)
+{
+    if (!document_.hasFilm() || document_.isRunning())
+        return;
+    if (document_.state() == RunState::Playing)
+        document_.stop();
+    document_.seek(frame);
+    {
+        // The track bar follows; it is not the user moving it, which would
+        // thaw the frozen picture.
+        const QSignalBlocker quiet(trackBar_);
+        followPosition();
+    }
+    if (document_.state() != RunState::Frozen)
+        pictureMouse_->freezePicture();
+    pictureMouse_->showFrozenFrame(videoPanel_->frame());
 }
 
 void MainWindow::showResult(const StripImage &image, ResultKind kind, const PaperPicture &onPaper)

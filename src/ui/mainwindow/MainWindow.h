@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -23,6 +24,7 @@ class MotionMeasurement;
 class StripImage;
 class FrozenPicture;
 class LayoutDialog;
+class MeasureWindow;
 class PictureMeasuring;
 class PictureMouse;
 class RunProgress;
@@ -68,6 +70,16 @@ public:
     void removeMark();
     // Asks whether to quit; answers the user's choice.
     bool confirmQuit();
+    // "Messwerte …": the measurement of the scene as it is now, measured
+    // first when it is not.
+    void showMeasureValues();
+    // Shows a frame on the frozen picture, as stepping there does.
+    void showMeasuredFrame(int frame);
+
+    // "Messen": whether every strip and overlay run also measures and shows
+    // the measurement afterwards.
+    bool measuresRuns() const;
+    void setMeasuresRuns(bool on);
 
     // Where the file dialogs start: the folder of the film loaded last.
     QString lastFilmFolder() const { return lastFilmFolder_; }
@@ -93,6 +105,7 @@ private:
     void createMenus();
     void createContextMenu();
     void createMeasuringItems();
+    void createMeasureValueItems();
     void connectDocument();
 
     // Places the controls in the client area, the film's picture as large
@@ -116,6 +129,9 @@ private:
     void showCurrentFrame();
 
     void placeRunProgress();
+    // Lets events through during a run; closing the window through its
+    // close question ends the run.
+    std::function<void()> runEvents();
     void exportSeries();
     void showResult(const StripImage &image, ResultKind kind, const PaperPicture &onPaper);
 
@@ -130,6 +146,7 @@ private:
     TrackBar *trackBar_ = nullptr;
     VideoPanel *videoPanel_ = nullptr;
     RunProgress *runProgress_ = nullptr;
+    MeasureWindow *measureWindow_ = nullptr;
     PictureMouse *pictureMouse_ = nullptr;
     PictureMeasuring *pictureMeasuring_ = nullptr;
     QFileDialog *openDialog_ = nullptr;
@@ -156,6 +173,8 @@ private:
     QAction *originAction_ = nullptr;
     QAction *handMarkingAction_ = nullptr;
     QAction *removeMarkAction_ = nullptr;
+    QAction *measureRunsAction_ = nullptr;
+    QAction *measureValuesAction_ = nullptr;
 
     // During a run, when the picture was last shown and whether a newer
     // frame waits to be.
