@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -26,6 +27,8 @@
 namespace strobilo {
 
 namespace {
+
+constexpr int PlotWidth = 460;
 
 const QString NoScaleHint = QStringLiteral(
     "Ohne Maßstab sind die Werte Bildpixel, y nach unten. Einen Maßstab setzt \"Maßstab setzen …\" im Menü der "
@@ -39,7 +42,7 @@ QStringList parabolaLines(const QLocale &locale, const char *axis, const Polynom
 {
     const QString a = QLatin1String(axis);
     return {localValueWithError(locale, a + QStringLiteral("_0"), fit.coefficients[0], fit.standardErrors[0], unit),
-            localValueWithError(locale, QStringLiteral("v_%1_0").arg(a), fit.coefficients[1], fit.standardErrors[1],
+            localValueWithError(locale, QStringLiteral("v_") + a + QLatin1Char('0'), fit.coefficients[1], fit.standardErrors[1],
                                 unit + QStringLiteral("/s")),
             localValueWithError(locale, QStringLiteral("a_") + a, 2 * fit.coefficients[2], 2 * fit.standardErrors[2],
                                 unit + QStringLiteral("/s²"))};
@@ -54,10 +57,10 @@ QString fitText(const MotionSeries &series, const QLocale &locale)
         return QStringLiteral("Für eine Parabel braucht es mindestens vier Positionen.");
     QStringList lines;
     if (series.quantity == MotionQuantity::X) {
-        lines << QStringLiteral("Parabel x(t) = x_0 + v_x_0·t + a_x/2·t² durch %1 Punkte:").arg(series.xParabola->points)
+        lines << QStringLiteral("Parabel x(t) = x_0 + v_x0·t + a_x/2·t² durch %1 Punkte:").arg(series.xParabola->points)
               << parabolaLines(locale, "x", *series.xParabola, unit);
     } else if (series.quantity == MotionQuantity::Y) {
-        lines << QStringLiteral("Parabel y(t) = y_0 + v_y_0·t + a_y/2·t² durch %1 Punkte:").arg(series.yParabola->points)
+        lines << QStringLiteral("Parabel y(t) = y_0 + v_y0·t + a_y/2·t² durch %1 Punkte:").arg(series.yParabola->points)
               << parabolaLines(locale, "y", *series.yParabola, unit);
     } else {
         lines << QStringLiteral("|v|(t) aus den Steigungen der Parabeln x(t) und y(t):")
@@ -79,6 +82,7 @@ MeasureWindow::MeasureWindow(MotionMeasurement &measurement, const Document &doc
     , quantity_(new QComboBox(this))
     , plot_(new MotionPlot(this))
     , fits_(new QLabel(this))
+    , split_(new QSplitter(this))
     , csvDialog_(new QFileDialog(this))
 {
     setObjectName(QStringLiteral("Messwerte"));
@@ -117,20 +121,19 @@ MeasureWindow::MeasureWindow(MotionMeasurement &measurement, const Document &doc
     plotLayout->addLayout(chooserRow);
     plotLayout->addWidget(plot_, 1);
     plotLayout->addWidget(fits_);
-    auto *split = new QSplitter(this);
-    split->addWidget(table_);
-    split->addWidget(plotSide);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split_->addWidget(table_);
+    split_->addWidget(plotSide);
+    split_->setStretchFactor(0, 3);
+    split_->setStretchFactor(1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(copy);
     buttons->addWidget(save);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(hint_);
-    layout->addWidget(split, 1);
+    layout->addWidget(split_, 1);
     layout->addLayout(buttons);
-    resize(1100, 560);
+    resize(PlotWidth * 2, 600);
 
     csvDialog_->setObjectName(QStringLiteral("CsvSaveDialog"));
     csvDialog_->setOption(QFileDialog::DontUseNativeDialog);
@@ -166,12 +169,25 @@ void MeasureWindow::showMeasurement()
     const bool withMetres = measurement_.calibration().has_value();
     model_->setRows(measurement_.rows(), withMetres, locale);
     table_->resizeColumnsToContents();
+    if (!isVisible())
+        fitTableWidth();
     if (measurement_.trackedFrames().empty())
         hint_->setText(NothingMeasuredHint);
     else
         hint_->setText(withMetres ? QString() : NoScaleHint);
     hint_->setVisible(!hint_->text().isEmpty());
     showPlot();
+}
+
+void MeasureWindow::fitTableWidth()
+{
+    // Wide enough for every column before it is first shown; the user may
+    // narrow it.
+    int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < model_->columnCount(); ++column)
+        width += table_->columnWidth(column);
+    split_->setSizes({width, PlotWidth});
+    resize(width + PlotWidth + 2 * layout()->contentsMargins().left() + split_->handleWidth(), height());
 }
 
 void MeasureWindow::showPlot()

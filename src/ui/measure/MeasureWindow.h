@@ -7,6 +7,7 @@
 class QComboBox;
 class QFileDialog;
 class QLabel;
+class QSplitter;
 class QTableView;
 
 namespace strobilo {
@@ -44,6 +45,7 @@ signals:
 private:
     void showMeasurement();
     void showPlot();
+    void fitTableWidth();
     void chooseRow(int row);
 
     MotionMeasurement &measurement_;
@@ -54,6 +56,7 @@ private:
     QComboBox *quantity_;
     MotionPlot *plot_;
     QLabel *fits_;
+    QSplitter *split_;
     QFileDialog *csvDialog_;
 };
 

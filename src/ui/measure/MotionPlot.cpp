@@ -15,6 +15,18 @@ namespace {
 // Enough steps for a smooth parabola at any window size.
 constexpr int CurveSteps = 200;
 
+// A round step (1, 2 or 5 times a power of ten) that parts span into
+// about five.
+double roundStep(double span)
+{
+    const double rough = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0})
+        if (factor * power >= rough)
+            return factor * power;
+    return 10 * power;
+}
+
 }  // namespace
 
 QString quantityTitle(MotionQuantity quantity, bool metres)
@@ -88,11 +100,17 @@ void MotionPlot::fitAxes()
                                                    [](QPointF a, QPointF b) { return a.x() < b.x(); });
     const auto [low, high] = std::minmax_element(all.begin(), all.end(),
                                                  [](QPointF a, QPointF b) { return a.y() < b.y(); });
-    // A margin, so that the outer points are not cut by the frame.
+    // A margin, so that the outer points are not cut by the frame, and
+    // ticks at round numbers (the axis's own rounding of its range would
+    // start a plot from t = 0 at t = -0.2).
     const auto widened = [](QValueAxis *axis, double from, double to) {
         const double margin = std::max((to - from) * 0.05, 1e-3);
         axis->setRange(from - margin, to + margin);
-        axis->applyNiceNumbers();
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        const double step = roundStep(to - from + 2 * margin);
+        axis->setTickInterval(step);
+        axis->setLabelFormat(QStringLiteral("%.%1f").arg(std::max(0, int(-std::floor(std::log10(step))))));
     };
     widened(timeAxis_, left->x(), right->x());
     widened(valueAxis_, low->y(), high->y());

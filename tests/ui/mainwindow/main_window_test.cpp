@@ -236,7 +236,8 @@ private slots:
                                           &windows->action("AusschnittEndesetzen1"), &windows->action("Abbruch1"),
                                           &windows->action("RecordingRate"), &windows->action("OverlayTimeMarks"),
                                           &windows->action("SetScale"), &windows->action("SetOrigin"),
-                                          &windows->action("HandMarking"), &windows->action("RemoveMark")}));
+                                          &windows->action("HandMarking"), &windows->action("RemoveMark"),
+                                          &windows->action("MeasureRuns"), &windows->action("MeasureValues")}));
         QCOMPARE(popup[0]->text(), QStringLiteral("Ausschnitt-Anfang setzen"));
         QCOMPARE(popup[1]->text(), QStringLiteral("Ausschnitt-Ende setzen"));
         QCOMPARE(popup[2]->text(), QStringLiteral("Abbruch"));
@@ -248,6 +249,9 @@ private slots:
         QCOMPARE(popup[7]->text(), QStringLiteral("Positionen von Hand setzen"));
         QVERIFY(popup[7]->isCheckable() && !popup[7]->isChecked());
         QCOMPARE(popup[8]->text(), QStringLiteral("Position entfernen"));
+        QCOMPARE(popup[9]->text(), QStringLiteral("Messen"));
+        QVERIFY(popup[9]->isCheckable() && !popup[9]->isChecked());
+        QCOMPARE(popup[10]->text(), QStringLiteral("Messwerte …"));
         QVERIFY(popup[0]->isEnabled());
         QVERIFY(popup[1]->isEnabled());
     }
