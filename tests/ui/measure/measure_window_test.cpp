@@ -2,8 +2,8 @@
 // known: its table is MotionTable's in the user's locale, a row or a plot
 // point shows its frame in the main window, copy and CSV read back to the
 // same numbers, the plot holds the points and the fitted parabola; the
-// main window measures for it, and with "Messen" on every overlay run
-// measures too without changing the picture.
+// main window measures for it, and with "Messen" on every strip and
+// overlay run measures too without changing its picture.
 
 #include "../mainwindow/ProgramWindows.h"
 
@@ -357,15 +357,25 @@ private slots:
                  QStringLiteral("|v| (m/s)"));
     }
 
-    // "Messen" on: the overlay run measures on the way, the picture it
-    // saves is the one it saves with "Messen" off, and the window opens.
-    void measuringRunsKeepTheOverlayAndOpenTheWindow()
+    void measuringRunsKeepTheirPicturesAndOpenTheWindow_data()
     {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("overlay") << int(OverlayPicture);
+        QTest::newRow("horizontal strip") << 0;
+    }
+
+    // "Messen" on: the overlay run measures on the way, a strip run after
+    // its strip; the picture saved is the one saved with "Messen" off, and
+    // the window opens.
+    void measuringRunsKeepTheirPicturesAndOpenTheWindow()
+    {
+        QFETCH(int, orientation);
         QVERIFY(windows->loadAndStop(filmPath));
         windows->document.setExcerpt(IntRect{0, 0, FilmWidth, FilmHeight});
         LayoutSettings settings = windows->document.layoutSettings();
-        settings.orientation = OverlayPicture;
+        settings.orientation = orientation;
         windows->document.setLayoutSettings(settings);
+        boxes->answers[QStringLiteral("Streifen passt nicht zu Orientierung. Abbrechen?")] = QStringLiteral("&Nein");
         QTemporaryDir out;
         QStringList saved;
         for (const bool measuring : {false, true}) {
