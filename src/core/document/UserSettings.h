@@ -19,8 +19,8 @@ QStringList withRecentFilm(QStringList films, const QString &fileName);
 
 // What the program keeps between runs: the committed layout, the folder
 // of the film loaded last, the folder a picture was saved to last, the
-// films opened last (newest first) and where the windows were and how
-// large the main window was.
+// films opened last (newest first), where the windows were and how large
+// the main window was, and whether runs measure.
 struct UserSettings {
     LayoutSettings layout = newUserLayoutSettings();
     QString lastFilmFolder;
