@@ -16,7 +16,7 @@ constexpr std::uint8_t Strong = 2;  // farther than the threshold
 // background; without branches, so that it becomes vector code. Taking the
 // three bytes of each pixel apart in vectors needs byte shuffles (SSSE3),
 // so a second version for processors that have them is chosen at start.
-__attribute__((target_clones("default", "arch=x86-64-v2"))) void classifyRow(const uchar *__restrict frame, const uchar *__restrict background, std::uint8_t *__restrict level,
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3"))) void classifyRow(const uchar *__restrict frame, const uchar *__restrict background, std::uint8_t *__restrict level,
                  int width, int threshold, int weakThreshold)
 {
     for (int x = 0; x < width; ++x) {
@@ -30,6 +30,19 @@ struct Window {
     int left, top, right, bottom;
 };
 
+// out = a op b op c over n bytes, op | (dilate) or &; unaliased, so that
+// it becomes vector code.
+void combine3(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b, const std::uint8_t *__restrict c,
+              std::uint8_t *__restrict out, int n, bool dilate)
+{
+    if (dilate)
+        for (int x = 0; x < n; ++x)
+            out[x] = a[x] | b[x] | c[x];
+    else
+        for (int x = 0; x < n; ++x)
+            out[x] = a[x] & b[x] & c[x];
+}
+
 // 3 x 3 minimum (erode) or maximum (dilate) of the 0/1 grid in, inside
 // window, done along rows and then along columns; pixels outside the grid
 // count as 0.
@@ -39,33 +52,35 @@ void filter3x3(const std::vector<std::uint8_t> &in, std::vector<std::uint8_t> &o
     const auto row = [width](auto &grid, int y) { return grid.data() + std::size_t(y) * std::size_t(width); };
     const int firstRow = std::max(0, w.top - 1);
     const int lastRow = std::min(height, w.bottom + 1);
+    const int inner = std::max(w.left, 1);
+    const int innerEnd = std::min(w.right, width - 1);
     for (int y = firstRow; y < lastRow; ++y) {
         const std::uint8_t *src = row(in, y);
         std::uint8_t *dst = row(scratch, y);
         const auto at = [&](int x) -> std::uint8_t { return x < 0 || x >= width ? 0 : src[x]; };
-        const int inner = std::max(w.left, 1);
-        const int innerEnd = std::min(w.right, width - 1);
+        const auto edge = [&](int x) {
+            dst[x] = dilate ? (at(x - 1) | at(x) | at(x + 1)) : (at(x - 1) & at(x) & at(x + 1));
+        };
         for (int x = w.left; x < std::min(inner, w.right); ++x)
-            dst[x] = dilate ? (at(x - 1) | at(x) | at(x + 1)) : (at(x - 1) & at(x) & at(x + 1));
-        if (dilate)
-            for (int x = inner; x < innerEnd; ++x)
-                dst[x] = src[x - 1] | src[x] | src[x + 1];
-        else
-            for (int x = inner; x < innerEnd; ++x)
-                dst[x] = src[x - 1] & src[x] & src[x + 1];
+            edge(x);
+        if (innerEnd > inner)
+            combine3(src + inner - 1, src + inner, src + inner + 1, dst + inner, innerEnd - inner, dilate);
         for (int x = std::max(innerEnd, inner); x < w.right; ++x)
-            dst[x] = dilate ? (at(x - 1) | at(x) | at(x + 1)) : (at(x - 1) & at(x) & at(x + 1));
+            edge(x);
     }
     for (int y = w.top; y < w.bottom; ++y) {
-        const std::uint8_t *above = y > 0 ? row(scratch, y - 1) : nullptr;
-        const std::uint8_t *middle = row(scratch, y);
-        const std::uint8_t *below = y + 1 < height ? row(scratch, y + 1) : nullptr;
-        std::uint8_t *dst = row(out, y);
-        for (int x = w.left; x < w.right; ++x) {
-            const std::uint8_t a = above ? above[x] : 0;
-            const std::uint8_t b = below ? below[x] : 0;
-            dst[x] = dilate ? (a | middle[x] | b) : (a & middle[x] & b);
+        const std::uint8_t *middle = row(scratch, y) + w.left;
+        std::uint8_t *dst = row(out, y) + w.left;
+        const int n = w.right - w.left;
+        // Beyond the grid's first and last rows lies 0: nothing survives an
+        // erosion there, and a dilation takes the middle row in its place.
+        if ((y == 0 || y + 1 == height) && !dilate) {
+            std::fill_n(dst, n, 0);
+            continue;
         }
+        const std::uint8_t *above = y > 0 ? row(scratch, y - 1) + w.left : middle;
+        const std::uint8_t *below = y + 1 < height ? row(scratch, y + 1) + w.left : middle;
+        combine3(above, middle, below, dst, n, dilate);
     }
 }
 
@@ -166,10 +181,12 @@ const ObjectMask &ObjectFinder::find(const QImage &frame)
     Window kept{width, height, 0, 0};
     for (int y = near.top; y < near.bottom; ++y) {
         const std::uint8_t *row = eroded_.data() + mask.index(0, y);
-        for (int x = near.left; x < near.right; ++x)
-            if (row[x])
-                kept = {std::min(kept.left, x), std::min(kept.top, y), std::max(kept.right, x + 1),
-                        std::max(kept.bottom, y + 1)};
+        const auto first = std::find(row + near.left, row + near.right, 1);
+        if (first == row + near.right)
+            continue;
+        const auto last = std::find(std::make_reverse_iterator(row + near.right), std::make_reverse_iterator(first), 1);
+        kept = {std::min(kept.left, int(first - row)), std::min(kept.top, y), std::max(kept.right, int(last.base() - row)),
+                y + 1};
     }
     if (kept.left >= kept.right) {
         mask.measure(0, 0, 0, 0);
@@ -198,17 +215,25 @@ void ObjectMask::measure(int fromX, int fromY, int toX, int toY)
     count_ = sumX_ = sumY_ = 0;
     int left = width_, top = height_, right = 0, bottom = 0;
     for (int y = fromY; y < toY; ++y) {
+        const std::uint8_t *bits = row(y);
+        const auto first = std::find_if(bits + fromX, bits + toX, [](std::uint8_t b) { return b != 0; });
+        if (first == bits + toX)
+            continue;
+        // Bits are 0 or 1: sums without branches.
+        std::int64_t count = 0, sumX = 0;
         for (int x = fromX; x < toX; ++x) {
-            if (!bits_[index(x, y)])
-                continue;
-            ++count_;
-            sumX_ += x;
-            sumY_ += y;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
+            count += bits[x];
+            sumX += std::int64_t(bits[x]) * x;
         }
+        const auto last = std::find_if(std::make_reverse_iterator(bits + toX), std::make_reverse_iterator(first),
+                                       [](std::uint8_t b) { return b != 0; });
+        count_ += count;
+        sumX_ += sumX;
+        sumY_ += count * y;
+        left = std::min(left, int(first - bits));
+        right = std::max(right, int(last.base() - bits));
+        top = std::min(top, y);
+        bottom = y + 1;
     }
     if (count_ > 0)
         bounds_ = IntRect{left, top, right, bottom};

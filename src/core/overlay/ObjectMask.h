@@ -50,6 +50,8 @@ public:
     int height() const { return height_; }
     bool empty() const { return count_ == 0; }
     bool contains(int x, int y) const { return bits_[index(x, y)] != 0; }
+    // Row y's bytes, width() of them.
+    const std::uint8_t *row(int y) const { return bits_.data() + index(0, y); }
     // The smallest rectangle holding every object pixel; empty without one.
     IntRect bounds() const { return bounds_; }
     // The object's centre of mass, rounded to the nearest pixel.

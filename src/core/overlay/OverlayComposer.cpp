@@ -81,51 +81,93 @@ struct Part {
     IntPoint centre;
 };
 
+// Found by runs: each row's runs of object pixels joined with the runs
+// above that touch them (union-find), the parts' sums gathered per run.
+// Where parts are equally large, the one reached first row by row wins.
 Part largestPart(const ObjectMask &mask)
 {
     const IntRect b = mask.bounds();
-    const int w = b.right - b.left;
-    const int h = b.bottom - b.top;
-    std::vector<std::uint8_t> seen(std::size_t(w) * std::size_t(h), 0);
-    std::vector<IntPoint> stack;
-    Part best{b, mask.centre()};
-    std::int64_t bestCount = 0;
-    for (int y0 = b.top; y0 < b.bottom; ++y0)
-        for (int x0 = b.left; x0 < b.right; ++x0) {
-            const std::size_t start = std::size_t(y0 - b.top) * std::size_t(w) + std::size_t(x0 - b.left);
-            if (seen[start] || !mask.contains(x0, y0))
-                continue;
-            seen[start] = 1;
-            stack.push_back({x0, y0});
-            IntRect part{x0, y0, x0 + 1, y0 + 1};
-            std::int64_t count = 0, sumX = 0, sumY = 0;
-            while (!stack.empty()) {
-                const IntPoint p = stack.back();
-                stack.pop_back();
-                ++count;
-                sumX += p.x;
-                sumY += p.y;
-                part = IntRect{std::min(part.left, p.x), std::min(part.top, p.y), std::max(part.right, p.x + 1),
-                               std::max(part.bottom, p.y + 1)};
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int x = p.x + dx;
-                        const int y = p.y + dy;
-                        if (x < b.left || y < b.top || x >= b.right || y >= b.bottom)
-                            continue;
-                        const std::size_t i = std::size_t(y - b.top) * std::size_t(w) + std::size_t(x - b.left);
-                        if (seen[i] || !mask.contains(x, y))
-                            continue;
-                        seen[i] = 1;
-                        stack.push_back({x, y});
-                    }
-            }
-            if (count > bestCount) {
-                bestCount = count;
-                best = Part{part, IntPoint{int((sumX + count / 2) / count), int((sumY + count / 2) / count)}};
+    struct Run {
+        int y, left, right;  // right exclusive
+    };
+    std::vector<Run> runs;
+    std::vector<std::size_t> parent;
+    // The root of a part is its run reached first: union keeps the lower index.
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::size_t above = 0, aboveEnd = 0;
+    for (int y = b.top; y < b.bottom; ++y) {
+        const std::uint8_t *row = mask.row(y);
+        const std::size_t begin = runs.size();
+        for (int x = b.left; x < b.right;) {
+            const std::uint8_t *start = std::find_if(row + x, row + b.right, [](std::uint8_t v) { return v != 0; });
+            if (start == row + b.right)
+                break;
+            const std::uint8_t *end = std::find(start, row + b.right, 0);
+            runs.push_back({y, int(start - row), int(end - row)});
+            parent.push_back(parent.size());
+            x = int(end - row);
+        }
+        // Runs of the row above touch one of this row when they overlap or meet at a corner.
+        std::size_t first = above;
+        for (std::size_t r = begin; r < runs.size(); ++r) {
+            while (first < aboveEnd && runs[first].right < runs[r].left)
+                ++first;
+            for (std::size_t p = first; p < aboveEnd && runs[p].left <= runs[r].right; ++p) {
+                const std::size_t a = root(p), c = root(r);
+                if (a != c)
+                    parent[std::max(a, c)] = std::min(a, c);
             }
         }
+        above = begin;
+        aboveEnd = runs.size();
+    }
+    struct Sums {
+        std::int64_t count = 0, sumX = 0, sumY = 0;
+        IntRect bounds{0, 0, 0, 0};
+    };
+    std::vector<Sums> sums(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run &run = runs[i];
+        Sums &s = sums[root(i)];
+        const std::int64_t length = run.right - run.left;
+        const IntRect r{run.left, run.y, run.right, run.y + 1};
+        s.bounds = s.count == 0 ? r
+                                : IntRect{std::min(s.bounds.left, r.left), std::min(s.bounds.top, r.top),
+                                          std::max(s.bounds.right, r.right), std::max(s.bounds.bottom, r.bottom)};
+        s.count += length;
+        s.sumX += (std::int64_t(run.left) + run.right - 1) * length / 2;
+        s.sumY += std::int64_t(run.y) * length;
+    }
+    Part best{b, mask.centre()};
+    std::int64_t bestCount = 0;
+    for (const Sums &s : sums)
+        if (s.count > bestCount) {
+            bestCount = s.count;
+            best = Part{s.bounds, IntPoint{int((s.sumX + s.count / 2) / s.count), int((s.sumY + s.count / 2) / s.count)}};
+        }
     return best;
+}
+
+// One row of place(): each object pixel over the picture, later over
+// earlier, unless below three quarters of the strength already there.
+// Without branches and with unaliased rows, so that it becomes vector code;
+// as in the object finder, versions for processors with byte shuffles.
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3"))) void placeRow(
+    const uchar *__restrict in, const uchar *__restrict ground, const std::uint8_t *__restrict mask,
+    QRgb *__restrict out, std::uint16_t *__restrict strength, std::uint8_t *__restrict covered, int from, int to)
+{
+    for (int x = from; x < to; ++x) {
+        const int s = colourDistance(in + 3 * x, ground + 3 * x);
+        const bool take = (mask[x] != 0) & (4 * s >= 3 * int(strength[x]));
+        const QRgb colour = 0xff000000u | (unsigned(in[3 * x]) << 16) | (unsigned(in[3 * x + 1]) << 8) | in[3 * x + 2];
+        out[x] = take ? colour : out[x];
+        strength[x] = take ? static_cast<std::uint16_t>(s) : strength[x];
+        covered[x] = take ? std::uint8_t(1) : covered[x];
+    }
 }
 
 // The point of r nearest to (x, y).
@@ -154,21 +196,10 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
         return;
     const IntRect b = mask.bounds();
     for (int y = b.top; y < b.bottom; ++y) {
-        const uchar *in = frame.constScanLine(y);
-        const uchar *ground = background_.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(picture_.scanLine(y));
         const std::size_t row = std::size_t(y) * std::size_t(picture_.width());
-        for (int x = b.left; x < b.right; ++x) {
-            if (!mask.contains(x, y))
-                continue;
-            // Later over earlier, unless below three quarters of its strength.
-            const int strength = colourDistance(in + 3 * x, ground + 3 * x);
-            if (4 * strength < 3 * strength_[row + std::size_t(x)])
-                continue;
-            out[x] = qRgb(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
-            strength_[row + std::size_t(x)] = static_cast<std::uint16_t>(strength);
-            covered_[row + std::size_t(x)] = 1;
-        }
+        placeRow(frame.constScanLine(y), background_.constScanLine(y), mask.row(y),
+                 reinterpret_cast<QRgb *>(picture_.scanLine(y)), strength_.data() + row, covered_.data() + row, b.left,
+                 b.right);
     }
     const Part named = largestPart(mask);
     placed_.push_back({named.centre, named.bounds, timeText});
