@@ -258,7 +258,7 @@ TEST(OutputFile, ASeriesStopsAtTheFirstFileItCannotWriteAndCountsTheFilesBefore)
     ASSERT_TRUE(QDir(dir.path()).mkdir("film-003.bmp"));
     strobilo::testing::CountingPlayer player;
     SeriesRequest request;
-    request.scene = CaptureScene{0, 5};
+    request.scene = CaptureScene{0, 50};
     request.pictureRect = IntRect{0, 0, 8, 8};
     request.base = QStringLiteral("film");
     request.folder = dir.path();
@@ -270,7 +270,9 @@ TEST(OutputFile, ASeriesStopsAtTheFirstFileItCannotWriteAndCountsTheFilesBefore)
         EXPECT_EQ(error.fileName(), dir.filePath("film-003.bmp"));
         EXPECT_EQ(error.reason(), FileWriteError::Reason::NotARegularFile);
     }
-    EXPECT_EQ(player.position(), 2) << "went on past the failed file";
+    // Files are written while the next frames are captured: the capture
+    // stops within the writer's two waiting frames and the one being taken.
+    EXPECT_LE(player.position(), 5) << "went on past the failed file";
     EXPECT_EQ(entries(dir.path()), QStringList({"film-001.bmp", "film-002.bmp", "film-003.bmp"}));
 }
 

@@ -8,6 +8,13 @@
 #include <QDir>
 #include <QRect>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 namespace strobilo {
 
 StripImage captureWholeFrame(PictureSource &pictures, const IntRect &pictureRect, std::int32_t pixelFormat)
@@ -22,6 +29,102 @@ StripImage captureWholeFrame(PictureSource &pictures, const IntRect &pictureRect
     // Whatever lies outside the shown picture comes out black.
     return StripImage::fromRgb(requireAllocated(rgb.copy(wanted), wanted.size()), pixelFormat);
 }
+
+namespace {
+
+// Writes the series' files in order on a thread of its own, so that the
+// next frame is decoded while one is compressed (PNG costs more than
+// decoding). At most MostWaiting frames wait; a file that cannot be
+// written ends the writing there, and the next hand-over or finish()
+// raises its SeriesFileError.
+class SeriesFileWriter {
+public:
+    explicit SeriesFileWriter(QString film)
+        : film_(std::move(film))
+        , thread_([this] { writeAll(); })
+    {
+    }
+    ~SeriesFileWriter()
+    {
+        close();
+    }
+    SeriesFileWriter(const SeriesFileWriter &) = delete;
+    SeriesFileWriter &operator=(const SeriesFileWriter &) = delete;
+
+    void write(StripImage image, QString path)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return waiting_.size() < MostWaiting || error_; });
+        if (error_)
+            std::rethrow_exception(error_);
+        waiting_.emplace_back(std::move(path), std::move(image));
+        changed_.notify_all();
+    }
+
+    // Waits for every file handed over; answers how many were written.
+    int finish()
+    {
+        close();
+        if (error_)
+            std::rethrow_exception(error_);
+        return written_;
+    }
+
+private:
+    static constexpr std::size_t MostWaiting = 2;
+
+    void close()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void writeAll()
+    {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !waiting_.empty() || closing_; });
+            if (waiting_.empty())
+                return;
+            auto [path, image] = std::move(waiting_.front());
+            waiting_.pop_front();
+            changed_.notify_all();
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                saveImageFile(image, path, film_);
+            } catch (const FileWriteError &e) {
+                error = std::make_exception_ptr(SeriesFileError(e, written_));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            if (error) {
+                error_ = error;
+                waiting_.clear();
+                changed_.notify_all();
+                return;
+            }
+            ++written_;
+        }
+    }
+
+    const QString film_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<QString, StripImage>> waiting_;
+    bool closing_ = false;
+    int written_ = 0;
+    std::exception_ptr error_;
+    std::thread thread_;  // last: starts once the rest is ready
+};
+
+}  // namespace
 
 SeriesExport::SeriesExport(FrameStepper &player, PictureSource &pictures)
     : player_(player)
@@ -41,16 +144,9 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
     const ExpectedFrames expected(player_, FrameSeries{request.scene.first, request.timeLapse, request.scene.last});
     player_.seekTo(request.scene.first);
     int shown = player_.position();
-    int written = 0;
-    for (;;) {
-        const QString path = pathOf(written + 1);
-        const StripImage frame = captureWholeFrame(pictures_, request.pictureRect, request.pixelFormat);
-        try {
-            saveImageFile(frame, path, request.film);
-        } catch (const FileWriteError &error) {
-            throw SeriesFileError(error, written);
-        }
-        ++written;
+    SeriesFileWriter writer(request.film);
+    for (int captured = 1;; ++captured) {
+        writer.write(captureWholeFrame(pictures_, request.pictureRect, request.pixelFormat), pathOf(captured));
         if (afterFile && !afterFile())
             break;
         if (std::int64_t(shown) + request.timeLapse > request.scene.last)
@@ -61,7 +157,7 @@ int SeriesExport::run(const SeriesRequest &request, const AfterFile &afterFile)
             break;
         shown = reached;
     }
-    return written;
+    return writer.finish();
 }
 
 }  // namespace strobilo

@@ -37,7 +37,9 @@ struct SeriesRequest {
 // steps past the last frame.
 class SeriesExport {
 public:
-    // Called once after every file; answers false to end the export there.
+    // Called once after every frame captured; answers false to end the
+    // export there. Files are written on a second thread while the next
+    // frames are captured; run answers once all it captured are written.
     using AfterFile = std::function<bool()>;
 
     SeriesExport(FrameStepper &player, PictureSource &pictures);
