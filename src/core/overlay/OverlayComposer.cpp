@@ -154,19 +154,30 @@ Part largestPart(const ObjectMask &mask)
 
 // One row of place(): each object pixel over the picture, later over
 // earlier, unless below three quarters of the strength already there.
-// Without branches and with unaliased rows, so that it becomes vector code;
-// as in the object finder, versions for processors with byte shuffles.
+// In three passes of one width each, without branches and with unaliased
+// rows, so that each becomes vector code; as in the object finder,
+// versions for processors with byte shuffles. distance and taken: scratch
+// of the row's width.
 __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3"))) void placeRow(
     const uchar *__restrict in, const uchar *__restrict ground, const std::uint8_t *__restrict mask,
-    QRgb *__restrict out, std::uint16_t *__restrict strength, std::uint8_t *__restrict covered, int from, int to)
+    QRgb *__restrict out, std::uint16_t *__restrict strength, std::uint8_t *__restrict covered,
+    std::uint16_t *__restrict distance, std::uint8_t *__restrict taken, int from, int to)
 {
+    for (int x = from; x < to; ++x)
+        distance[x] = static_cast<std::uint16_t>(colourDistance(in + 3 * x, ground + 3 * x));
     for (int x = from; x < to; ++x) {
-        const int s = colourDistance(in + 3 * x, ground + 3 * x);
-        const bool take = (mask[x] != 0) & (4 * s >= 3 * int(strength[x]));
+        // Distances are at most 765, so three quarters of 4 x 765 fit 16 bits.
+        const std::uint16_t d = distance[x];
+        const std::uint16_t take = std::uint16_t((mask[x] != 0) & (std::uint16_t(4 * d) >= std::uint16_t(3 * strength[x])));
+        const std::uint16_t keep = std::uint16_t(take - 1);  // all ones where the old strength stays
+        strength[x] = std::uint16_t((d & ~keep) | (strength[x] & keep));
+        covered[x] = std::uint8_t(covered[x] | take);
+        taken[x] = std::uint8_t(take);
+    }
+    for (int x = from; x < to; ++x) {
         const QRgb colour = 0xff000000u | (unsigned(in[3 * x]) << 16) | (unsigned(in[3 * x + 1]) << 8) | in[3 * x + 2];
-        out[x] = take ? colour : out[x];
-        strength[x] = take ? static_cast<std::uint16_t>(s) : strength[x];
-        covered[x] = take ? std::uint8_t(1) : covered[x];
+        const QRgb keep = QRgb(taken[x]) - 1u;
+        out[x] = (colour & ~keep) | (out[x] & keep);
     }
 }
 
@@ -195,11 +206,13 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
     if (mask.empty())
         return;
     const IntRect b = mask.bounds();
+    std::vector<std::uint16_t> distance(std::size_t(picture_.width()));
+    std::vector<std::uint8_t> taken(std::size_t(picture_.width()));
     for (int y = b.top; y < b.bottom; ++y) {
         const std::size_t row = std::size_t(y) * std::size_t(picture_.width());
         placeRow(frame.constScanLine(y), background_.constScanLine(y), mask.row(y),
-                 reinterpret_cast<QRgb *>(picture_.scanLine(y)), strength_.data() + row, covered_.data() + row, b.left,
-                 b.right);
+                 reinterpret_cast<QRgb *>(picture_.scanLine(y)), strength_.data() + row, covered_.data() + row,
+                 distance.data(), taken.data(), b.left, b.right);
     }
     const Part named = largestPart(mask);
     placed_.push_back({named.centre, named.bounds, timeText});
