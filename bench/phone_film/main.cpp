@@ -123,7 +123,8 @@ int main(int argc, char *argv[])
             QFile::remove(folder + "/" + name);
     };
     const Ratio png = interleaved(
-        rounds, batch, {"series", film, "--time-lapse", "10", "--format", "png", "--pixel-format", "1"}, "ffmpeg",
+        rounds, batch,
+        {"series", film, "--dir", folder, "--time-lapse", "10", "--format", "png", "--pixel-format", "1"}, "ffmpeg",
         {"-loglevel", "error", "-y", "-i", film, "-vf", "select=not(mod(n\\,10))", "-fps_mode", "vfr",
          series + "/out%03d.png"},
         emptySeries);
