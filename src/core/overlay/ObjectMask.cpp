@@ -137,7 +137,11 @@ const ObjectMask &ObjectFinder::find(const QImage &frame)
     const int width = frame.width();
     const int height = frame.height();
     ObjectMask &mask = mask_;
-    std::fill(mask.bits_.begin(), mask.bits_.end(), 0);
+    // All object pixels of the last frame lie within its bounds.
+    const IntRect last = mask.bounds();
+    for (int y = last.top; y < last.bottom; ++y)
+        std::fill(mask.bits_.begin() + std::ptrdiff_t(mask.index(last.left, y)),
+                  mask.bits_.begin() + std::ptrdiff_t(mask.index(last.right, y)), 0);
     Window strong{width, height, 0, 0};
     const int weakThreshold = threshold_ / 2;
     for (int y = 0; y < height; ++y) {
