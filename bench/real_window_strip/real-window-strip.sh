@@ -1,0 +1,111 @@
+#!/bin/bash
+# The strip of a 1920 x 1080 H.264 film with B-frames (300 frames) made in
+# the real program's window on a virtual X screen (Xvfb), driven with
+# xdotool like a user, against strobilo-batch strip of the same film: the
+# default band over every frame, the defaults of a fresh user. The window's
+# time runs from the key that starts the strip ("&Streifen", Alt+S) to the
+# result window with its save question (the program's second window),
+# polled every 20 ms; the program is started and the film opened before the clock
+# starts.
+#
+# Runs are interleaved (batch, window, batch, window ...), so that other work
+# on the machine weighs on both alike; the ratio is the median of the pairs'
+# ratios, given with their least and most, and the load before and after.
+#
+# Usage: real-window-strip.sh PROGRAM BATCH [FOLDER] [ROUNDS]
+# PROGRAM: build/bin/strobilo, BATCH: build/bin/strobilo-batch; FOLDER keeps
+# the film (default: a temporary folder); 5 rounds by default.
+# Needs Xvfb and xdotool (Debian: xvfb, xdotool).
+set -euo pipefail
+
+program=${1:?usage: real-window-strip.sh PROGRAM BATCH [FOLDER] [ROUNDS]}
+batch=${2:?usage: real-window-strip.sh PROGRAM BATCH [FOLDER] [ROUNDS]}
+folder=${3:-}
+rounds=${4:-5}
+work=$(mktemp -d)
+[[ -n $folder ]] || folder=$work
+mkdir -p "$folder"
+xvfb='' app=''
+cleanup()
+{
+    [[ -n $app ]] && kill "$app" 2>/dev/null
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+film=$folder/window_1920x1080.mp4
+if [[ ! -s $film ]]; then
+    echo "making the film $film (1920 x 1080, 300 frames, H.264 with B-frames)"
+    ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 300 -c:v libx264 \
+        -preset veryfast -bf 3 -pix_fmt yuv420p "$film"
+fi
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+export QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+
+now() { date +%s.%N; }
+
+# One strip in the window; prints its seconds.
+windowRun()
+{
+    cp "$film" "$work/film.mp4"
+    "$program" "$work/film.mp4" >"$work/program.log" 2>&1 &
+    app=$!
+    local main
+    main=$(timeout 60 xdotool search --sync --onlyvisible --name 'film\.mp4' | head -1) ||
+        { echo "the main window did not show the film:" >&2; cat "$work/program.log" >&2; return 1; }
+    xdotool windowfocus --sync "$main"
+    # "St&op": the film stands on its first picture, as a user starts a strip.
+    xdotool key alt+o
+    sleep 1
+    local start end shown=''
+    start=$(now)
+    xdotool key alt+s
+    for _ in $(seq 6000); do
+        shown=$(xdotool search --onlyvisible --class . 2>/dev/null | grep -vx "$main" | head -1) && [[ -n $shown ]] && break
+        sleep 0.02
+    done
+    end=$(now)
+    [[ -n $shown ]] || { echo "no result window came" >&2; return 1; }
+    # Nothing is saved: the program is ended at its question.
+    kill "$app" 2>/dev/null
+    wait "$app" 2>/dev/null || true
+    app=''
+    echo "$end - $start" | bc -l
+}
+
+batchRun()
+{
+    local start end
+    start=$(now)
+    "$batch" strip "$film" -o "$work/strip.bmp" >/dev/null
+    end=$(now)
+    echo "$end - $start" | bc -l
+}
+
+echo "load before: $(uptime)"
+ratios=() windows=() batches=()
+for ((i = 0; i < rounds; i++)); do
+    b=$(batchRun)
+    w=$(windowRun)
+    batches+=("$b") windows+=("$w")
+    ratios+=("$(echo "$w / $b" | bc -l)")
+    printf 'round %d: window %.2f s, batch %.2f s, ratio %.2f\n' $((i + 1)) "$w" "$b" "${ratios[-1]}"
+done
+echo "load after:  $(uptime)"
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+least() { printf '%s\n' "$@" | sort -g | head -1; }
+most() { printf '%s\n' "$@" | sort -g | tail -1; }
+printf 'strip of 300 frames, real window / strobilo-batch strip: %.2f s / %.2f s = %.2f (%.2f to %.2f), %d rounds\n' \
+    "$(median "${windows[@]}")" "$(median "${batches[@]}")" "$(median "${ratios[@]}")" "$(least "${ratios[@]}")" \
+    "$(most "${ratios[@]}")" "$rounds"
