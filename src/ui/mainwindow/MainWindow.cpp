@@ -417,6 +417,10 @@ QString MainWindow::helpText()
         QStringLiteral("bekannte Länge ziehen und die Länge in Metern eingeben; \"Ursprung setzen\","),
         QStringLiteral("dann ins Bild klicken. Bei \"Positionen von Hand setzen\" setzt jeder Klick die"),
         QStringLiteral("Position im gezeigten Bild und zeigt das nächste Bild der Szene."),
+        QStringLiteral("\"Messwerte …\" zeigt Zeit, Ort, Geschwindigkeit und Beschleunigung des"),
+        QStringLiteral("Objekts als Tabelle und Diagramm mit angepasster Kurve; ein Klick auf eine"),
+        QStringLiteral("Zeile zeigt ihr Bild. Mit \"Messen\" misst jeder Lauf mit. Was bei der"),
+        QStringLiteral("Überlagerung als Objekt zählt, stellt \"Empfindlichkeit\" unter Layout ein."),
         QStringLiteral("Druck gibt das Fenster auf dem Standarddrucker aus;"),
         QStringLiteral("Esc bricht das Erzeugen der Streifen ab."),
     };

@@ -412,7 +412,8 @@ private slots:
         // It tells of what the program does today, in today's spelling.
         for (const char *topic : {"Zuletzt geöffnet", "vergrößern", "Pfeiltasten", "Überlagerung", "PNG",
                                   "Strg + Mausrad", "Aufnahmerate", "Zeitraffer", "Esc", "Maßstab setzen",
-                                  "Ursprung setzen", "Positionen von Hand setzen"})
+                                  "Ursprung setzen", "Positionen von Hand setzen", "Messwerte …", "Messen",
+                                  "Empfindlichkeit"})
             QVERIFY2(box.text.contains(QString::fromUtf8(topic), Qt::CaseInsensitive), topic);
         QVERIFY(box.text.contains(QStringLiteral(" dass ")));
         QVERIFY(!box.text.contains(QStringLiteral("daß")));
