@@ -22,17 +22,9 @@ program=${1:?usage: real-window-strip.sh PROGRAM BATCH [FOLDER] [ROUNDS]}
 batch=${2:?usage: real-window-strip.sh PROGRAM BATCH [FOLDER] [ROUNDS]}
 folder=${3:-}
 rounds=${4:-5}
-work=$(mktemp -d)
+source "$(dirname "$0")/../../tools/realwindow/virtual-screen.sh"
 [[ -n $folder ]] || folder=$work
 mkdir -p "$folder"
-xvfb='' app=''
-cleanup()
-{
-    [[ -n $app ]] && kill "$app" 2>/dev/null
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 film=$folder/window_1920x1080.mp4
 if [[ ! -s $film ]]; then
@@ -41,16 +33,7 @@ if [[ ! -s $film ]]; then
         -preset veryfast -bf 3 -pix_fmt yuv420p "$film"
 fi
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
-export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+startVirtualScreen 1600x1200
 
 now() { date +%s.%N; }
 

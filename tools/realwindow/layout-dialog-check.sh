@@ -17,36 +17,10 @@ scale=${2:-1}
 shots=${3:-$(mktemp -d)}
 mkdir -p "$shots"
 convert=/usr/bin/convert
-work=$(mktemp -d)
-xvfb='' app=''
-cleanup()
-{
-    [[ -n $app ]] && kill "$app" 2>/dev/null
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail()
-{
-    echo "FAIL (scale $scale): $*" >&2
-    failures=$((failures + 1))
-}
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 2400x1600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
-export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
-# The program keeps its settings between runs; start from the defaults and
-# leave the user's own settings alone.
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+failContext="scale $scale"
+source "$(dirname "$0")/virtual-screen.sh"
+startVirtualScreen 2400x1600
+export QT_SCALE_FACTOR=$scale
 
 "$program" >"$work/program.log" 2>&1 &
 app=$!

@@ -21,33 +21,9 @@ film=${2:?usage: picture-measuring-check.sh PROGRAM FILM [SCREENSHOT_FOLDER]}
 shots=${3:-$(mktemp -d)}
 mkdir -p "$shots"
 convert=/usr/bin/convert
-work=$(mktemp -d)
-xvfb='' app=''
-cleanup()
-{
-    [[ -n $app ]] && kill "$app" 2>/dev/null
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/virtual-screen.sh"
 
-failures=0
-fail()
-{
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display")
-export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+startVirtualScreen 1280x1024
 
 cp "$film" "$work/fall.avi"
 cp "$film" "$work/noch_einmal.avi"
