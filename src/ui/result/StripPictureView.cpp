@@ -1,5 +1,7 @@
 #include "ui/result/StripPictureView.h"
 
+#include "core/image/ReducedPicture.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -51,10 +53,7 @@ void StripPictureView::setZoom(double zoom)
         return;
     zoom_ = zoom;
     const QRect area = pictureArea();
-    reduced_ = zoom_ < 1.0 && !picture_.isNull()
-        ? picture_.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-              .convertToFormat(QImage::Format_RGB32)
-        : QImage();
+    reduced_ = zoom_ < 1.0 ? reducedPicture(picture_, area.size()) : QImage();
     setFixedSize(framedSize(picture_.size(), zoom_));
     update();
 }
