@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 #include <vector>
 
 using namespace strobilo;
@@ -175,6 +177,36 @@ TEST(BackgroundSample, MedianPerChannelTakesTheLowerMiddleOfAnEvenCount)
         sample.add(frame);
     }
     EXPECT_EQ(sample.median().pixel(1, 0), qRgb(20, 100, 7));
+}
+
+// Every sample size, in rows narrower than the median's vector chunks and
+// in rows that end in part of one, against each byte's values sorted.
+TEST(BackgroundSample, MedianOfEverySampleSizeIsEachBytesLowerMiddle)
+{
+    std::mt19937 random(7);
+    for (const int width : {5, 13, 40}) {
+        for (int count = 1; count <= BackgroundSample::MaxFrames; ++count) {
+            BackgroundSample sample;
+            for (int f = 0; f < count; ++f) {
+                QImage frame(width, 3, QImage::Format_RGB888);
+                for (int y = 0; y < frame.height(); ++y)
+                    for (int b = 0; b < 3 * width; ++b)
+                        // Few distinct values, so that ties occur.
+                        frame.scanLine(y)[b] = uchar(random() % 4 == 0 ? 255 * (random() % 2) : random() % 7);
+                sample.add(frame);
+            }
+            const QImage median = sample.median();
+            for (int y = 0; y < median.height(); ++y)
+                for (int b = 0; b < 3 * width; ++b) {
+                    std::vector<uchar> values;
+                    for (const QImage &frame : sample.frames())
+                        values.push_back(frame.constScanLine(y)[b]);
+                    std::sort(values.begin(), values.end());
+                    ASSERT_EQ(median.constScanLine(y)[b], values[std::size_t(count - 1) / 2])
+                        << "width " << width << ", " << count << " frames, row " << y << ", byte " << b;
+                }
+        }
+    }
 }
 
 }  // namespace

@@ -3,40 +3,92 @@
 #include "core/image/ImageLimits.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <future>
 #include <stdexcept>
+#include <utility>
 
 namespace strobilo {
 
 namespace {
 
-// The two steps of finding one bit of the middle values of a row; written
-// without branches and with unaliased rows so that they become vector code.
+// A chunk of bytes of a row, worked on as one vector.
+constexpr int ChunkBytes = 32;
+using Chunk = std::uint8_t __attribute__((vector_size(ChunkBytes)));
 
-// Counts, per byte, the values of row that agree with found above bit and
-// have a 0 at bit.
-void countZeros(const uchar *__restrict row, const uchar *__restrict found, std::uint8_t *__restrict zeros, int bytes,
-                int bit)
+struct Exchange {
+    int lower, upper;
+};
+
+// Batcher's odd-even merge sort of size values (a power of two), as the
+// exchanges it makes in order; counts them when exchanges is null.
+constexpr int sortingNetwork(int size, Exchange *exchanges)
 {
-    const int above = bit + 1;
-    for (int b = 0; b < bytes; ++b) {
-        const unsigned v = row[b];
-        zeros[b] = static_cast<std::uint8_t>(zeros[b] + ((((v ^ found[b]) >> above) == 0) & (~v >> bit) & 1u));
-    }
+    int made = 0;
+    for (int p = 1; p < size; p *= 2)
+        for (int k = p; k >= 1; k /= 2)
+            for (int j = k % p; j + k < size; j += 2 * k)
+                for (int i = 0; i < std::min(k, size - j - k); ++i)
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) {
+                        if (exchanges)
+                            exchanges[made] = {i + j, i + j + k};
+                        ++made;
+                    }
+    return made;
 }
 
-// The bit is 0 where the rank wanted lies among the zeros, otherwise 1 and
-// the rank moves past them.
-void settleBit(const std::uint8_t *__restrict zeros, std::uint8_t *__restrict rank, uchar *__restrict found, int bytes,
-               int bit)
+template <int Size>
+constexpr auto network()
 {
-    for (int b = 0; b < bytes; ++b) {
-        const unsigned z = zeros[b];
-        const unsigned r = rank[b];
-        const unsigned one = r >= z;
-        rank[b] = static_cast<std::uint8_t>(r - (z & (0u - one)));
-        found[b] = static_cast<uchar>(found[b] | (one << bit));
-    }
+    std::array<Exchange, std::size_t(sortingNetwork(Size, nullptr))> exchanges{};
+    sortingNetwork(Size, exchanges.data());
+    return exchanges;
+}
+
+// The lower middle bytes of Count rows, a chunk at a time: the values are
+// sorted by a network padded to a power of two with 255, above every value.
+// Each exchange is a minimum and a maximum of byte vectors; with the
+// network's places known at compile time the values stay in registers and
+// the exchanges the middle place does not depend on drop out.
+template <int Count>
+[[gnu::always_inline]] inline void middleOfRows(const uchar *const *rows, uchar *out, int bytes)
+{
+    constexpr int Size = int(std::bit_ceil(unsigned(Count)));
+    static constexpr auto exchanges = network<Size>();
+    const auto chunkAt = [&](int at) {
+        Chunk values[Size];
+        for (int f = 0; f < Count; ++f)
+            std::memcpy(&values[f], rows[f] + at, ChunkBytes);
+        for (int f = Count; f < Size; ++f)
+            values[f] = Chunk{} - 1;
+        const auto exchange = [&](const Exchange &e) {
+            const Chunk a = values[e.lower], b = values[e.upper];
+            values[e.lower] = a < b ? a : b;
+            values[e.upper] = a < b ? b : a;
+        };
+        [&]<std::size_t... E>(std::index_sequence<E...>) {
+            (exchange(exchanges[E]), ...);
+        }(std::make_index_sequence<exchanges.size()>{});
+        std::memcpy(out + at, &values[(Count - 1) / 2], ChunkBytes);
+    };
+    for (int at = 0; at + ChunkBytes <= bytes; at += ChunkBytes)
+        chunkAt(at);
+    // The last chunk overlaps the one before; its bytes come out the same.
+    if (bytes % ChunkBytes != 0)
+        chunkAt(bytes - ChunkBytes);
+}
+
+// Rows of at least ChunkBytes bytes. Minima and maxima of bytes exist for
+// 16 bytes on every processor and for 32 on newer ones; a version for each
+// is chosen at start.
+__attribute__((target_clones("default", "arch=x86-64-v3"))) void middleOfRows(const uchar *const *rows, int count,
+                                                                              uchar *out, int bytes)
+{
+    [&]<int... Counts>(std::integer_sequence<int, Counts...>) {
+        ((count == Counts + 1 ? (middleOfRows<Counts + 1>(rows, out, bytes), true) : false) || ...);
+    }(std::make_integer_sequence<int, BackgroundSample::MaxFrames>{});
 }
 
 }  // namespace
@@ -68,30 +120,26 @@ QImage BackgroundSample::median() const
     const QSize size = frames_.front().size();
     QImage result = requireAllocated(QImage(size, QImage::Format_RGB888), size);
     const int bytes = 3 * size.width();
-    const auto middle = static_cast<std::uint8_t>((frames_.size() - 1) / 2);
-    // The middle value of each byte, found a bit at a time from the top for
-    // a whole row at once: of the values that agree with the bits found so
-    // far, count those with a 0 in the next bit; if the rank wanted lies
-    // among them the bit is 0, otherwise 1 and the rank moves past them.
+    // Rows narrower than a chunk are worked on in padded copies.
+    const bool narrow = bytes < ChunkBytes;
     // Rows written through one pointer taken before the threads start:
     // scanLine() would look at the image's sharing from both.
     uchar *const resultBits = result.bits();
     const qsizetype resultStride = result.bytesPerLine();
     const auto medianRows = [&](int top, int bottom) {
         std::vector<const uchar *> rows(frames_.size());
-        std::vector<std::uint8_t> rank(static_cast<std::size_t>(bytes)), zeros(static_cast<std::size_t>(bytes));
+        std::vector<std::array<uchar, ChunkBytes>> padded(narrow ? frames_.size() + 1 : 0);
         for (int y = top; y < bottom; ++y) {
-            for (std::size_t f = 0; f < frames_.size(); ++f)
+            for (std::size_t f = 0; f < frames_.size(); ++f) {
                 rows[f] = frames_[f].constScanLine(y);
-            uchar *found = resultBits + y * resultStride;
-            std::fill_n(found, bytes, 0);
-            std::fill(rank.begin(), rank.end(), middle);
-            for (int bit = 7; bit >= 0; --bit) {
-                std::fill(zeros.begin(), zeros.end(), 0);
-                for (const uchar *row : rows)
-                    countZeros(row, found, zeros.data(), bytes, bit);
-                settleBit(zeros.data(), rank.data(), found, bytes, bit);
+                if (narrow)
+                    rows[f] = static_cast<const uchar *>(std::memcpy(padded[f].data(), rows[f], std::size_t(bytes)));
             }
+            uchar *found = resultBits + y * resultStride;
+            uchar *into = narrow ? padded.back().data() : found;
+            middleOfRows(rows.data(), int(frames_.size()), into, narrow ? ChunkBytes : bytes);
+            if (narrow)
+                std::memcpy(found, into, std::size_t(bytes));
         }
     };
     // Rows are independent; two cores share them.
