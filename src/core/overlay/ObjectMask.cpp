@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
+#include <cstring>
 #include <stdexcept>
 
 namespace strobilo {
@@ -23,6 +23,22 @@ __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3"))) vo
         const int d = colourDistance(frame + 3 * x, background + 3 * x);
         level[x] = static_cast<std::uint8_t>((d > threshold) + (d > weakThreshold));
     }
+}
+
+// The first place of value in row[from, to) and the place after its last
+// one; empty at to when it does not occur. memchr and memrchr look at many
+// bytes at a time.
+struct Span {
+    int first, end;
+    bool empty() const { return first == end; }
+};
+Span spanOf(const std::uint8_t *row, int from, int to, std::uint8_t value)
+{
+    const auto *first = static_cast<const std::uint8_t *>(std::memchr(row + from, value, std::size_t(to - from)));
+    if (!first)
+        return {to, to};
+    const auto *last = static_cast<const std::uint8_t *>(::memrchr(first, value, std::size_t(row + to - first)));
+    return {int(first - row), int(last - row) + 1};
 }
 
 // A rectangle of a byte grid that the filters work on.
@@ -147,12 +163,10 @@ const ObjectMask &ObjectFinder::find(const QImage &frame)
     for (int y = 0; y < height; ++y) {
         std::uint8_t *out = level_.data() + mask.index(0, y);
         classifyRow(frame.constScanLine(y), background_.constScanLine(y), out, width, threshold_, weakThreshold);
-        const auto first = std::find(out, out + width, Strong);
-        if (first == out + width)
+        const Span found = spanOf(out, 0, width, Strong);
+        if (found.empty())
             continue;
-        const auto last = std::find(std::make_reverse_iterator(out + width), std::make_reverse_iterator(first), Strong);
-        const int left = int(first - out), right = int(last.base() - out);
-        strong = {std::min(strong.left, left), std::min(strong.top, y), std::max(strong.right, right),
+        strong = {std::min(strong.left, found.first), std::min(strong.top, y), std::max(strong.right, found.end),
                   std::max(strong.bottom, y + 1)};
     }
     if (strong.left >= strong.right) {
@@ -185,12 +199,10 @@ const ObjectMask &ObjectFinder::find(const QImage &frame)
     Window kept{width, height, 0, 0};
     for (int y = near.top; y < near.bottom; ++y) {
         const std::uint8_t *row = eroded_.data() + mask.index(0, y);
-        const auto first = std::find(row + near.left, row + near.right, 1);
-        if (first == row + near.right)
+        const Span found = spanOf(row, near.left, near.right, 1);
+        if (found.empty())
             continue;
-        const auto last = std::find(std::make_reverse_iterator(row + near.right), std::make_reverse_iterator(first), 1);
-        kept = {std::min(kept.left, int(first - row)), std::min(kept.top, y), std::max(kept.right, int(last.base() - row)),
-                y + 1};
+        kept = {std::min(kept.left, found.first), std::min(kept.top, y), std::max(kept.right, found.end), y + 1};
     }
     if (kept.left >= kept.right) {
         mask.measure(0, 0, 0, 0);
@@ -220,22 +232,21 @@ void ObjectMask::measure(int fromX, int fromY, int toX, int toY)
     int left = width_, top = height_, right = 0, bottom = 0;
     for (int y = fromY; y < toY; ++y) {
         const std::uint8_t *bits = row(y);
-        const auto first = std::find_if(bits + fromX, bits + toX, [](std::uint8_t b) { return b != 0; });
-        if (first == bits + toX)
+        // Bits are 0 or 1.
+        const Span found = spanOf(bits, fromX, toX, 1);
+        if (found.empty())
             continue;
-        // Bits are 0 or 1: sums without branches.
+        // Sums without branches.
         std::int64_t count = 0, sumX = 0;
-        for (int x = fromX; x < toX; ++x) {
+        for (int x = found.first; x < found.end; ++x) {
             count += bits[x];
             sumX += std::int64_t(bits[x]) * x;
         }
-        const auto last = std::find_if(std::make_reverse_iterator(bits + toX), std::make_reverse_iterator(first),
-                                       [](std::uint8_t b) { return b != 0; });
         count_ += count;
         sumX_ += sumX;
         sumY_ += count * y;
-        left = std::min(left, int(first - bits));
-        right = std::max(right, int(last.base() - bits));
+        left = std::min(left, found.first);
+        right = std::max(right, found.end);
         top = std::min(top, y);
         bottom = y + 1;
     }
