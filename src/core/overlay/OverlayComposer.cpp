@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -32,6 +33,9 @@ constexpr int BusyMargin = 1;
 // How far an object may shift and still count as standing still.
 constexpr int StillTolerance = 1;
 const QColor LeaderColor(0, 0, 0);
+// Objects of fewer pixels are placed on one core: starting a thread would
+// cost about as much as the second core saves.
+constexpr std::int64_t MostPixelsPlacedAlone = std::int64_t(1) << 18;
 
 bool overlaps(const IntRect &a, const IntRect &b)
 {
@@ -206,15 +210,33 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
     if (mask.empty())
         return;
     const IntRect b = mask.bounds();
-    std::vector<std::uint16_t> distance(std::size_t(picture_.width()));
-    std::vector<std::uint8_t> taken(std::size_t(picture_.width()));
-    for (int y = b.top; y < b.bottom; ++y) {
-        const std::size_t row = std::size_t(y) * std::size_t(picture_.width());
-        placeRow(frame.constScanLine(y), background_.constScanLine(y), mask.row(y),
-                 reinterpret_cast<QRgb *>(picture_.scanLine(y)), strength_.data() + row, covered_.data() + row,
-                 distance.data(), taken.data(), b.left, b.right);
-    }
+    const int width = picture_.width();
+    // Rows written through one pointer taken before a second thread starts:
+    // scanLine() would look at the image's sharing from both.
+    uchar *const pictureBits = picture_.bits();
+    const qsizetype pictureStride = picture_.bytesPerLine();
+    const auto placeRows = [&](int top, int bottom) {
+        std::vector<std::uint16_t> distance(static_cast<std::size_t>(width));
+        std::vector<std::uint8_t> taken(static_cast<std::size_t>(width));
+        for (int y = top; y < bottom; ++y) {
+            const std::size_t row = std::size_t(y) * std::size_t(width);
+            placeRow(frame.constScanLine(y), background_.constScanLine(y), mask.row(y),
+                     reinterpret_cast<QRgb *>(pictureBits + y * pictureStride), strength_.data() + row,
+                     covered_.data() + row, distance.data(), taken.data(), b.left, b.right);
+        }
+    };
+    // Rows are placed each on its own: a large object's lower half on a
+    // second core while this one places the upper half and finds the
+    // largest part.
+    const bool large = std::int64_t(b.right - b.left) * (b.bottom - b.top) >= MostPixelsPlacedAlone;
+    const int middle = large ? b.top + (b.bottom - b.top) / 2 : b.bottom;
+    std::future<void> lower;
+    if (large)
+        lower = std::async(std::launch::async, placeRows, middle, b.bottom);
+    placeRows(b.top, middle);
     const Part named = largestPart(mask);
+    if (large)
+        lower.get();
     placed_.push_back({named.centre, named.bounds, timeText});
 }
 
