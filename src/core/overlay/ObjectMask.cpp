@@ -121,6 +121,13 @@ void NoiseLevel::add(const QImage &frame, const QImage &background)
     total_ += std::int64_t(frame.width()) * frame.height();
 }
 
+void NoiseLevel::add(const NoiseLevel &other)
+{
+    for (std::size_t d = 0; d < histogram_.size(); ++d)
+        histogram_[d] += other.histogram_[d];
+    total_ += other.total_;
+}
+
 int NoiseLevel::threshold() const
 {
     std::int64_t seen = 0;

@@ -34,6 +34,8 @@ class NoiseLevel {
 public:
     // frame and background: Format_RGB888, of one size.
     void add(const QImage &frame, const QImage &background);
+    // The distances another gathered, as if added here.
+    void add(const NoiseLevel &other);
     int threshold() const;
 
 private:

@@ -34,6 +34,22 @@ constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 // more than the second core gains.
 constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
 
+// The distances of the frames from the background added to noise, half
+// of the frames on a second core.
+void addNoise(NoiseLevel &noise, const std::vector<QImage> &frames, const QImage &background)
+{
+    const std::size_t half = frames.size() / 2;
+    const auto gather = [&](std::size_t from, std::size_t to) {
+        NoiseLevel part;
+        for (std::size_t i = from; i < to; ++i)
+            part.add(frames[i], background);
+        return part;
+    };
+    std::future<NoiseLevel> second = std::async(std::launch::async, gather, half, frames.size());
+    noise.add(gather(0, half));
+    noise.add(second.get());
+}
+
 // The still background: per pixel the median of the sampled frames
 // (indices into the store), worked out a band of rows at a time, so that
 // frames in the file are read a band at a time. Gathers the sample's noise
@@ -55,8 +71,7 @@ QImage stillBackground(const FrameStore &store, const std::vector<std::int64_t> 
             sample.add(store.band(sampled[i], top, rows, bands[i]));
         const QImage median = sample.median();
         if (noise)
-            for (const QImage &frame : sample.frames())
-                noise->add(frame, median);
+            addNoise(*noise, sample.frames(), median);
         if (rows == size.height())
             return median;
         if (background.isNull())
@@ -161,8 +176,7 @@ StillGround OverlayCapture::stillGround(const OverlaySettings &settings, const C
     }
     StillGround ground{sample.median(), 0};
     NoiseLevel noise;
-    for (const QImage &frame : sample.frames())
-        noise.add(frame, ground.background);
+    addNoise(noise, sample.frames(), ground.background);
     ground.automaticThreshold = noise.threshold();
     return ground;
 }
