@@ -4,6 +4,7 @@
 
 #include "core/overlay/BackgroundSample.h"
 #include "core/overlay/OverlayCapture.h"
+#include "core/overlay/OverlayComposer.h"
 
 #include <QPainter>
 
@@ -145,6 +146,51 @@ TEST(Overlay, APlayerThatDoesNotAdvanceGivesItsOneFrameWithoutObject)
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
             ASSERT_EQ(image->pixel(x, y), first.pixel(x, y)) << x << "," << y;
+}
+
+// Objects large enough to be placed on two cores, each overlapping the
+// ones before across the middle rows: a later object covers an earlier
+// one unless it lies much nearer the background.
+TEST(OverlayComposer, LargeObjectsCoverEarlierOnesUnlessFainter)
+{
+    const QSize size(700, 500);
+    const QRgb ground = qRgb(100, 100, 100);
+    struct Shape {
+        IntRect rect;
+        QRgb colour;
+    };
+    const Shape shapes[] = {
+        {{20, 10, 620, 470}, qRgb(200, 100, 100)},  // 100 from the ground
+        {{0, 120, 700, 500}, qRgb(100, 100, 230)},  // 130: covers the first
+        {{50, 0, 650, 450}, qRgb(130, 100, 100)},   // 30: too faint to cover either
+    };
+    const auto inside = [](const IntRect &r, int x, int y) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    QImage background(size, QImage::Format_RGB888);
+    background.fill(ground);
+    OverlayComposer composer(background);
+    ObjectFinder finder(background, 20);
+    for (const Shape &shape : shapes) {
+        QImage frame = background.copy();
+        QPainter(&frame).fillRect(QRect(shape.rect.left, shape.rect.top, shape.rect.right - shape.rect.left,
+                                        shape.rect.bottom - shape.rect.top),
+                                  QColor::fromRgb(shape.colour));
+        const ObjectMask &mask = finder.find(frame);
+        ASSERT_EQ(mask.bounds(), shape.rect);
+        composer.place(frame, mask, QString());
+    }
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            QRgb expected = ground;
+            if (inside(shapes[1].rect, x, y))
+                expected = shapes[1].colour;
+            else if (inside(shapes[0].rect, x, y))
+                expected = shapes[0].colour;
+            else if (inside(shapes[2].rect, x, y))
+                expected = shapes[2].colour;
+            ASSERT_EQ(composer.picture().pixel(x, y), expected) << x << "," << y;
+        }
 }
 
 TEST(BackgroundSample, TakesAllFramesUpToItsSizeThenSpreadsEvenly)
