@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
@@ -106,11 +107,14 @@ Part largestPart(const ObjectMask &mask)
     for (int y = b.top; y < b.bottom; ++y) {
         const std::uint8_t *row = mask.row(y);
         const std::size_t begin = runs.size();
+        // Mask bytes are 0 or 1: memchr finds where runs start and end,
+        // many bytes at a time.
         for (int x = b.left; x < b.right;) {
-            const std::uint8_t *start = std::find_if(row + x, row + b.right, [](std::uint8_t v) { return v != 0; });
-            if (start == row + b.right)
+            const auto *start = static_cast<const std::uint8_t *>(std::memchr(row + x, 1, std::size_t(b.right - x)));
+            if (!start)
                 break;
-            const std::uint8_t *end = std::find(start, row + b.right, 0);
+            const auto *zero = static_cast<const std::uint8_t *>(std::memchr(start, 0, std::size_t(row + b.right - start)));
+            const std::uint8_t *end = zero ? zero : row + b.right;
             runs.push_back({y, int(start - row), int(end - row)});
             parent.push_back(parent.size());
             x = int(end - row);
