@@ -41,6 +41,15 @@ Span spanOf(const std::uint8_t *row, int from, int to, std::uint8_t value)
     return {int(first - row), int(last - row) + 1};
 }
 
+// Each pixel's colour distance from the background's, in vector code as
+// classifyRow.
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3"))) void distanceRow(
+    const uchar *__restrict frame, const uchar *__restrict background, std::uint16_t *__restrict distances, int width)
+{
+    for (int x = 0; x < width; ++x)
+        distances[x] = static_cast<std::uint16_t>(colourDistance(frame + 3 * x, background + 3 * x));
+}
+
 // A rectangle of a byte grid that the filters work on.
 struct Window {
     int left, top, right, bottom;
@@ -112,13 +121,21 @@ int automaticThreshold(const std::vector<QImage> &sample, const QImage &backgrou
 
 void NoiseLevel::add(const QImage &frame, const QImage &background)
 {
+    const int width = frame.width();
+    std::vector<std::uint16_t> distances(static_cast<std::size_t>(width));
+    // Most pixels fall on the same few distances; counting them in four
+    // histograms in turn spares each count waiting for the one before.
+    constexpr std::size_t Histograms = 4;
+    std::vector<std::int64_t> counts(Histograms * histogram_.size(), 0);
     for (int y = 0; y < frame.height(); ++y) {
-        const uchar *a = frame.constScanLine(y);
-        const uchar *b = background.constScanLine(y);
-        for (int x = 0; x < frame.width(); ++x)
-            ++histogram_[static_cast<std::size_t>(colourDistance(a + 3 * x, b + 3 * x))];
+        distanceRow(frame.constScanLine(y), background.constScanLine(y), distances.data(), width);
+        for (int x = 0; x < width; ++x)
+            ++counts[std::size_t(x) % Histograms * histogram_.size() + distances[std::size_t(x)]];
     }
-    total_ += std::int64_t(frame.width()) * frame.height();
+    for (std::size_t h = 0; h < Histograms; ++h)
+        for (std::size_t d = 0; d < histogram_.size(); ++d)
+            histogram_[d] += counts[h * histogram_.size() + d];
+    total_ += std::int64_t(width) * frame.height();
 }
 
 void NoiseLevel::add(const NoiseLevel &other)
