@@ -13,7 +13,9 @@
 // machine weighs on both alike; a ratio is the median of the pairs' ratios,
 // given with their least and most.
 //
-// usage: bench_phone_film [FOLDER] [ROUNDS]   (FOLDER keeps the films; default: a temporary folder; 5 rounds)
+// usage: bench_phone_film [FOLDER] [ROUNDS] [PARTS]
+//   FOLDER keeps the films (default: a temporary folder); 5 rounds by
+//   default; PARTS picks some of overlay,strip,series,memory (default all).
 
 #include "MeasuredRun.h"
 
@@ -101,19 +103,31 @@ int main(int argc, char *argv[])
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const QStringList parts = QString::fromLocal8Bit(argc > 3 ? argv[3] : "overlay,strip,series,memory").split(',');
+    const auto runs = [&](const char *part) { return parts.contains(QLatin1String(part)); };
     const QString batch = QStringLiteral(STROBILO_BATCH);
     const QString film = folder + "/phone_1920x1080.mp4";
     const QString film4k = folder + "/phone_3840x2160.mp4";
-    if (!makeFilm(film, "1920x1080", 30) || !makeFilm(film4k, "3840x2160", 10))
+    if (!makeFilm(film, "1920x1080", 30) || (runs("memory") && !makeFilm(film4k, "3840x2160", 10)))
         return 1;
     const QString out = folder + "/out.bmp";
 
     std::printf("1920 x 1080 H.264 with B-frames, 750 frames; median of %d interleaved pairs (least to most)\n",
                 rounds);
-    const Ratio overlay = interleaved(rounds, batch, {"overlay", film, "-o", out, "--time-lapse", "5"}, batch,
-                                      {"strip", film, "-o", out, "--time-lapse", "5"});
-    const Ratio strip = interleaved(rounds, batch, {"strip", film, "-o", out, "--excerpt", "0,525,1920,555"}, "ffmpeg",
-                                    {"-loglevel", "error", "-i", film, "-f", "null", "-"});
+    if (runs("overlay")) {
+        const Ratio overlay = interleaved(rounds, batch, {"overlay", film, "-o", out, "--time-lapse", "5"}, batch,
+                                          {"strip", film, "-o", out, "--time-lapse", "5"});
+        if (!overlay.ok)
+            return 1;
+        print("overlay every 5th / strip of the same:", overlay, 1.3);
+    }
+    if (runs("strip")) {
+        const Ratio strip = interleaved(rounds, batch, {"strip", film, "-o", out, "--excerpt", "0,525,1920,555"},
+                                        "ffmpeg", {"-loglevel", "error", "-i", film, "-f", "null", "-"});
+        if (!strip.ok)
+            return 1;
+        print("strip every frame (30-px band) / ffmpeg decode:", strip, 1.0);
+    }
     // The series is written beside the film; ffmpeg's files go to a folder of their own.
     const QString series = folder + "/series";
     const auto emptySeries = [&] {
@@ -122,17 +136,20 @@ int main(int argc, char *argv[])
         for (const QString &name : QDir(folder).entryList({"phone_1920x1080-*.png"}, QDir::Files))
             QFile::remove(folder + "/" + name);
     };
-    const Ratio png = interleaved(
-        rounds, batch,
-        {"series", film, "--dir", folder, "--time-lapse", "10", "--format", "png", "--pixel-format", "1"}, "ffmpeg",
-        {"-loglevel", "error", "-y", "-i", film, "-vf", "select=not(mod(n\\,10))", "-fps_mode", "vfr",
-         series + "/out%03d.png"},
-        emptySeries);
-    if (!overlay.ok || !strip.ok || !png.ok)
-        return 1;
-    print("overlay every 5th / strip of the same:", overlay, 1.3);
-    print("strip every frame (30-px band) / ffmpeg decode:", strip, 1.0);
-    print("series every 10th PNG / ffmpeg PNG:", png, 1.0);
+    if (runs("series")) {
+        const Ratio png = interleaved(
+            rounds, batch,
+            {"series", film, "--dir", folder, "--time-lapse", "10", "--format", "png", "--pixel-format", "1"},
+            "ffmpeg",
+            {"-loglevel", "error", "-y", "-i", film, "-vf", "select=not(mod(n\\,10))", "-fps_mode", "vfr",
+             series + "/out%03d.png"},
+            emptySeries);
+        if (!png.ok)
+            return 1;
+        print("series every 10th PNG / ffmpeg PNG:", png, 1.0);
+    }
+    if (!runs("memory"))
+        return 0;
 
     const Measured at100 = measuredRun(batch, {"overlay", film, "-o", out, "--scene", "0:297", "--time-lapse", "3"});
     const Measured at300 = measuredRun(batch, {"overlay", film, "-o", out, "--scene", "0:299"});
