@@ -67,36 +67,42 @@ TEST(ImageFile, TheNamesExtensionChoosesTheFormat)
 TEST(ImageFile, PngHoldsTheBmpsPixelsAsPaletteOrRgb)
 {
     QTemporaryDir dir;
-    for (const int pixelFormat : {0, 1}) {
-        const StripImage image = StripImage::fromRgb(colourfulPicture(67, 23), pixelFormat);
-        const QString bmp = dir.filePath(QStringLiteral("strip.bmp"));
-        const QString png = dir.filePath(QStringLiteral("strip.PNG"));
-        saveImageFile(image, bmp);
-        saveImageFile(image, png);
+    // A single pixel, a small picture, and noise whose compressed data
+    // spans several chunks.
+    const QImage pictures[] = {colourfulPicture(1, 1), colourfulPicture(67, 23), noise(700, 400)};
+    for (const QImage &picture : pictures) {
+        for (const int pixelFormat : {0, 1}) {
+            const StripImage image = StripImage::fromRgb(picture, pixelFormat);
+            const QString bmp = dir.filePath(QStringLiteral("strip.bmp"));
+            const QString png = dir.filePath(QStringLiteral("strip.PNG"));
+            saveImageFile(image, bmp);
+            saveImageFile(image, png);
 
-        const StripImage fromBmp = loadBmpFile(bmp);
-        const QByteArray pngBytes = fileBytes(png);
-        ASSERT_TRUE(pngBytes.startsWith("\x89PNG\r\n\x1a\n"));
-        // The IHDR's colour type: 3 a palette, 2 RGB; 8 bits a sample.
-        EXPECT_EQ(int(pngBytes[24]), 8);
-        EXPECT_EQ(int(pngBytes[25]), pixelFormat == 0 ? 3 : 2);
+            const StripImage fromBmp = loadBmpFile(bmp);
+            const QByteArray pngBytes = fileBytes(png);
+            ASSERT_TRUE(pngBytes.startsWith("\x89PNG\r\n\x1a\n"));
+            // The IHDR's colour type: 3 a palette, 2 RGB; 8 bits a sample.
+            EXPECT_EQ(int(pngBytes[24]), 8);
+            EXPECT_EQ(int(pngBytes[25]), pixelFormat == 0 ? 3 : 2);
 
-        QImageReader reader(png);
-        const QImage fromPng = reader.read();
-        ASSERT_FALSE(fromPng.isNull()) << qPrintable(reader.errorString());
-        ASSERT_EQ(fromPng.size(), fromBmp.pixels().size());
-        if (pixelFormat == 0) {
-            ASSERT_EQ(fromPng.format(), QImage::Format_Indexed8);
-            EXPECT_EQ(fromPng.colorTable(), fromBmp.pixels().colorTable());
-        }
-        for (int y = 0; y < fromPng.height(); ++y)
-            for (int x = 0; x < fromPng.width(); ++x) {
-                ASSERT_EQ(fromPng.pixel(x, y), fromBmp.pixels().pixel(x, y))
-                    << "format " << pixelFormat << " at " << x << "," << y;
-                if (pixelFormat == 0) {
-                    ASSERT_EQ(fromPng.pixelIndex(x, y), fromBmp.pixels().pixelIndex(x, y));
-                }
+            QImageReader reader(png);
+            const QImage fromPng = reader.read();
+            ASSERT_FALSE(fromPng.isNull()) << qPrintable(reader.errorString());
+            ASSERT_EQ(fromPng.size(), fromBmp.pixels().size());
+            if (pixelFormat == 0) {
+                ASSERT_EQ(fromPng.format(), QImage::Format_Indexed8);
+                EXPECT_EQ(fromPng.colorTable(), fromBmp.pixels().colorTable());
             }
+            for (int y = 0; y < fromPng.height(); ++y)
+                for (int x = 0; x < fromPng.width(); ++x) {
+                    ASSERT_EQ(fromPng.pixel(x, y), fromBmp.pixels().pixel(x, y))
+                        << picture.width() << " x " << picture.height() << ", format " << pixelFormat << " at " << x
+                        << "," << y;
+                    if (pixelFormat == 0) {
+                        ASSERT_EQ(fromPng.pixelIndex(x, y), fromBmp.pixels().pixelIndex(x, y));
+                    }
+                }
+        }
     }
 }
 
