@@ -147,6 +147,11 @@ HalftoneMatcher::HalftoneMatcher()
     : palette_(HalftonePalette::instance())
     , cellSlot_(HalftonePalette::CellCount, NoSlot)
 {
+    // Room for every cell from the start (16 MiB of address space, taken
+    // up only as cells are learnt): a growing table would be copied into
+    // fresh memory again and again, and first touches of memory cost more
+    // than the lookups.
+    answers_.reserve(std::size_t(HalftonePalette::CellCount) * ColoursPerCell);
 }
 
 std::uint32_t HalftoneMatcher::learnCell(int cell)
