@@ -26,7 +26,11 @@ StripImage captureWholeFrame(PictureSource &pictures, const IntRect &pictureRect
     const QImage rgb = shown.picture.format() == QImage::Format_RGB32
                            ? shown.picture
                            : shown.picture.convertToFormat(QImage::Format_RGB32);
-    // Whatever lies outside the shown picture comes out black.
+    // Whatever lies outside the shown picture comes out black. The usual
+    // whole picture is converted as it is: the conversion makes the new
+    // image anyway.
+    if (wanted == rgb.rect())
+        return StripImage::fromRgb(rgb, pixelFormat);
     return StripImage::fromRgb(requireAllocated(rgb.copy(wanted), wanted.size()), pixelFormat);
 }
 
