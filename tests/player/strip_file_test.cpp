@@ -1,7 +1,8 @@
-// A strip captured straight into a BMP file holds only a few strips' rows,
-// yet the file is byte for byte the one written from the whole image, for
-// every layout; drawing that reaches back over rows already written is
-// refused, and the file is then made from the whole image after all.
+// A strip captured straight into a BMP file, or into the image a run hands
+// back, holds only a few strips' rows of its working canvas, yet is byte for
+// byte the image made from the whole canvas, for every layout; drawing that
+// reaches back over rows already written is refused, and the strip is then
+// made from the whole canvas after all.
 
 #include "GuiApplication.h"
 
@@ -77,12 +78,26 @@ protected:
             StripPlanInput{settings, scene.first, scene.last, layout.excerpt, IntPoint{}, 4000, FilmFrames});
     }
 
-    // The file written from the whole image, as the window saves it.
+    // The file written from the whole image. Without the labels' extent a
+    // run finishes no row early: the composer holds every row of the canvas
+    // and converts them all at the end.
     QByteArray wholeImageFile(const StripPlan &plan, const LabelDrawing &labels)
     {
         ColourFilm film;
-        StripCapture capture(film, film, labels);
+        LabelDrawing withoutExtent = labels;
+        withoutExtent.extent = {};
+        StripCapture capture(film, film, withoutExtent);
         return encodeBmp(*capture.run(plan, settings, scene));
+    }
+
+    // The image a run hands back, as the window shows and saves it.
+    QByteArray shownImageFile(const StripPlan &plan, const LabelDrawing &labels)
+    {
+        ColourFilm film;
+        StripCapture capture(film, film, labels);
+        const std::optional<StripImage> image = capture.run(plan, settings, scene);
+        EXPECT_EQ(capture.stripsCaptured(), plan.slotCount());
+        return image ? encodeBmp(*image) : QByteArray();
     }
 
     QByteArray capturedFile(const StripPlan &plan, const LabelDrawing &labels)
@@ -108,6 +123,7 @@ TEST_P(StripFile, IsTheFileOfTheWholeImage)
     const QByteArray whole = wholeImageFile(plan, TimeLabels);
     ASSERT_FALSE(whole.isEmpty());
     EXPECT_TRUE(capturedFile(plan, TimeLabels) == whole);
+    EXPECT_TRUE(shownImageFile(plan, TimeLabels) == whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,6 +153,7 @@ TEST_F(StripFile, LabelsReachingBackOverWrittenRowsGiveTheWholeImagesFile)
 
     const QByteArray whole = wholeImageFile(plan, reachingBack);
     EXPECT_TRUE(capturedFile(plan, reachingBack) == whole);
+    EXPECT_TRUE(shownImageFile(plan, reachingBack) == whole);
 }
 
 TEST(StripComposerRows, DrawingOnRowsHandedOutIsRefusedAndEveryRowComesOnceInOrder)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace strobilo {
@@ -62,6 +63,21 @@ StripCapture::StripCapture(FrameStepper &player, PictureSource &pictures, LabelD
 std::optional<StripImage> StripCapture::run(const StripPlan &plan, const LayoutSettings &settings,
                                             const CaptureScene &scene, const AfterStrip &afterStrip)
 {
+    // The finished rows go straight into the image, so that no working
+    // canvas of the whole strip is held beside it: fresh memory costs more
+    // than the rest of a long strip's work. Only a layout whose labels
+    // reach back over finished rows needs the whole canvas, and is made
+    // again with it.
+    QImage pixels = newFormattedImage(QSize(plan.canvasWidth, plan.canvasHeight), settings.pixelFormat);
+    const std::size_t rowBytes = std::size_t(plan.canvasWidth) * (settings.pixelFormat == 0 ? 1 : 3);
+    try {
+        if (!runInto(plan, settings, scene,
+                     [&](int y, const uchar *row) { std::memcpy(pixels.scanLine(y), row, rowBytes); }, afterStrip))
+            return std::nullopt;
+        return StripImage::fromFormatted(std::move(pixels));
+    } catch (const RowsAlreadyWritten &) {
+    }
+    pixels = QImage();
     StripComposer composer(plan, settings);
     if (!fill(composer, plan, settings, scene, afterStrip))
         return std::nullopt;

@@ -151,6 +151,16 @@ void StripComposer::touchRows(int top, int bottom)
             settled_[static_cast<std::size_t>(y)] = false;
 }
 
+QImage newFormattedImage(QSize size, std::int32_t pixelFormat)
+{
+    QImage image = newLargeImage(size, pixelFormat == 0 ? QImage::Format_Indexed8 : QImage::Format_RGB888);
+    if (pixelFormat == 0)
+        image.setColorTable(HalftonePalette::instance().colorTable());
+    image.setDotsPerMeterX(LabelDotsPerMeter);
+    image.setDotsPerMeterY(LabelDotsPerMeter);
+    return image;
+}
+
 const QImage &StripComposer::canvas() const
 {
     if (rows_)
@@ -169,14 +179,8 @@ bool StripComposer::readyToSettle()
             return false;
         matcher_.emplace();
     }
-    if (formatted_.isNull() && !rows_) {
-        const QSize size = canvas_.size();
-        formatted_ = newLargeImage(size, pixelFormat_ == 0 ? QImage::Format_Indexed8 : QImage::Format_RGB888);
-        if (pixelFormat_ == 0)
-            formatted_.setColorTable(HalftonePalette::instance().colorTable());
-        formatted_.setDotsPerMeterX(LabelDotsPerMeter);
-        formatted_.setDotsPerMeterY(LabelDotsPerMeter);
-    }
+    if (formatted_.isNull() && !rows_)
+        formatted_ = newFormattedImage(canvas_.size(), pixelFormat_);
     return true;
 }
 

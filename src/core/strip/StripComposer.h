@@ -42,6 +42,11 @@ QRgb colorFromBgr(std::int32_t bgr);
 // Sets a painter up for a time label: black text on a box of boxColor.
 void prepareLabelPainter(QPainter &painter, QRgb boxColor);
 
+// An empty picture of size in the layout's pixel format (0: 8 bits per
+// pixel with the halftone palette, 1: 24 bits per pixel), at the labels'
+// resolution: what a finished strip image is made of.
+QImage newFormattedImage(QSize size, std::int32_t pixelFormat);
+
 // Rows of a finished strip image as they are finished, top to bottom: row
 // y, in the image's pixel format (palette indexes, or R, G, B bytes).
 using RowSink = std::function<void(int y, const uchar *row)>;
