@@ -54,6 +54,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -374,10 +375,11 @@ void MainWindow::connectDocument()
 
 void MainWindow::showCurrentFrame()
 {
-    // A run moves on faster than anyone can watch; a whole picture for
-    // every frame would cost more than the run's own work, so it shows the
-    // film some 25 times a second and its last frame at the end.
-    constexpr qint64 runFrameMs = 40;
+    // A run moves on faster than anyone can watch; each picture shown costs
+    // a whole conversion and a smooth scaling of a frame on the thread that
+    // makes the strip, so it shows the film some four times a second, enough
+    // to see it go on, and its last frame at the end.
+    constexpr qint64 runFrameMs = 250;
     if (document_.isRunning() && frameShown_.isValid() && frameShown_.elapsed() < runFrameMs) {
         framePending_ = true;
         return;
@@ -716,7 +718,13 @@ bool MainWindow::confirmQuit()
 std::function<void()> MainWindow::runEvents()
 {
     const bool shownAtStart = isVisible();
-    return [this, shownAtStart] {
+    // Some 25 times a second answers the user at once; handling events
+    // after every frame of a fast run costs it a tenth of its time.
+    auto since = std::make_shared<QElapsedTimer>();
+    return [this, shownAtStart, since] {
+        if (since->isValid() && since->elapsed() < 40)
+            return;
+        since->start();
         QCoreApplication::processEvents();
         if (shownAtStart && !isVisible())
             document_.cancelRun();
