@@ -196,7 +196,12 @@ void Document::endRun()
 
 bool Document::frameDone(const BetweenFrames &betweenFrames)
 {
-    ++runDone_;
+    return framesDone(runDone_ + 1, betweenFrames);
+}
+
+bool Document::framesDone(int done, const BetweenFrames &betweenFrames)
+{
+    runDone_ = done;
     emit runProgressed();
     if (betweenFrames)
         betweenFrames();
@@ -212,8 +217,10 @@ std::optional<StripImage> Document::makeStrip(const StripJob &job, const Between
     StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
     capture.setFrameTimes(recordedFrameTimes(player_, film(), userRecordingRate_));
     capture.setScaleBar(scaleBarPixelsPerMetre(job.settings));
+    // A layout whose labels reach back is captured a second time; the count
+    // starts again with it.
     return capture.run(job.plan, job.settings, CaptureScene{job.firstFrame, job.lastFrame}, [&] {
-        return frameDone(betweenFrames);
+        return framesDone(capture.stripsCaptured(), betweenFrames);
     });
 }
 

@@ -164,6 +164,8 @@ private:
     // Counts a frame of the run done, lets the caller's events through and
     // answers whether the run goes on.
     bool frameDone(const BetweenFrames &betweenFrames);
+    // The same, with done frames of the run done in all.
+    bool framesDone(int done, const BetweenFrames &betweenFrames);
     OverlaySettings overlaySettings() const;
     // Per metre of a scale bar the settings ask for; 0 for none.
     double scaleBarPixelsPerMetre(const LayoutSettings &settings) const;
