@@ -10,29 +10,15 @@ namespace strobilo {
 
 namespace {
 
-// Adds one source row's red, green and blue to the sums of its blocks.
-void addRgbRow(const std::uint8_t *rgb, int width, int factor, std::uint32_t *sums)
+// Adds one source row's red, green and blue to the sums of its blocks;
+// colourAt(x) gives pixel x's three bytes.
+template <typename ColourAt>
+void addRow(int width, int factor, std::uint32_t *sums, ColourAt colourAt)
 {
     for (int left = 0; left < width; left += factor, sums += 3) {
         std::uint32_t red = 0, green = 0, blue = 0;
-        for (const std::uint8_t *p = rgb + 3 * left, *end = rgb + 3 * std::min(left + factor, width); p != end; p += 3) {
-            red += p[0];
-            green += p[1];
-            blue += p[2];
-        }
-        sums[0] += red;
-        sums[1] += green;
-        sums[2] += blue;
-    }
-}
-
-void addIndexedRow(const std::uint8_t *indices, int width, int factor, const std::vector<std::array<std::uint8_t, 3>> &colours,
-                   std::uint32_t *sums)
-{
-    for (int left = 0; left < width; left += factor, sums += 3) {
-        std::uint32_t red = 0, green = 0, blue = 0;
-        for (const std::uint8_t *p = indices + left, *end = indices + std::min(left + factor, width); p != end; ++p) {
-            const auto &colour = colours[*p];
+        for (int x = left, end = std::min(left + factor, width); x < end; ++x) {
+            const std::uint8_t *colour = colourAt(x);
             red += colour[0];
             green += colour[1];
             blue += colour[2];
@@ -78,9 +64,9 @@ QImage blockAverage(const QImage &picture, int factor)
         for (int y = top; y < top + rows; ++y) {
             const auto *line = source.constScanLine(y);
             if (indexed)
-                addIndexedRow(line, width, factor, colours, sums.data());
+                addRow(width, factor, sums.data(), [&](int x) { return colours[line[x]].data(); });
             else
-                addRgbRow(line, width, factor, sums.data());
+                addRow(width, factor, sums.data(), [&](int x) { return line + 3 * x; });
         }
         auto *out = reinterpret_cast<QRgb *>(reduced.scanLine(by));
         for (int bx = 0; bx < blocksAcross; ++bx) {
