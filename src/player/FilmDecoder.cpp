@@ -3,6 +3,10 @@
 #include "core/film/FilmError.h"
 #include "player/FfmpegReason.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -16,6 +20,9 @@ namespace {
 // A stream that keeps failing in the decoder is treated as ended rather
 // than retried for ever.
 constexpr int maxDecodeErrorsInARow = 64;
+
+// libavcodec's own limit for a thread count it picks itself.
+constexpr int MostDecodingThreads = 16;
 
 // Seeks that land behind the wanted keyframe are retried this much earlier
 // (in milliseconds), then from the film's start.
@@ -44,7 +51,10 @@ FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmInd
     // byte position exactly; their own search by time reads far from the
     // target and fails where the clock jumps.
     seeksByByte_ = std::strcmp(format->iformat->name, "mpeg") == 0 || std::strcmp(format->iformat->name, "mpegts") == 0;
-    codec_->thread_count = 0;
+    // One decoding thread per core: libavcodec's own choice adds one more,
+    // and on few cores that extra thread only waits for the others while the
+    // caller's thread, which takes the pictures, has less of a core.
+    codec_->thread_count = std::clamp(av_cpu_count(), 1, MostDecodingThreads);
     // Films placed by decode times count pictures by the packet that brings
     // them out, which frame threads would make depend on scheduling.
     codec_->thread_type = index.timesFromPts() ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
