@@ -71,7 +71,9 @@ QImage FrameStore::placeFor(std::int64_t index, QImage &spare)
                       bytesPerLine_, QImage::Format_RGB888);
     if (spare.size() != frameSize_ || spare.format() != QImage::Format_RGB888)
         spare = requireAllocated(QImage(frameSize_, QImage::Format_RGB888), frameSize_);
-    return spare;
+    // A view, not a copy sharing spare's pixels: writing to a shared image
+    // would give it new memory for every frame.
+    return QImage(spare.bits(), frameSize_.width(), frameSize_.height(), bytesPerLine_, QImage::Format_RGB888);
 }
 
 void FrameStore::keep(std::int64_t index, const QImage &frame)
