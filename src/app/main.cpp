@@ -1,6 +1,7 @@
 #include "core/document/Document.h"
 #include "core/measure/MotionMeasurement.h"
 #include "core/image/ImageErrors.h"
+#include "core/image/OutputFile.h"
 #include "core/strip/LabelText.h"
 #include "core/document/UserSettings.h"
 #include "player/MediaPlayer.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     strobilo::Application application(argc, argv);
+    strobilo::failWritesPastTheFileSizeLimit();
 
     strobilo::MediaPlayer player;
     strobilo::Document document(player);

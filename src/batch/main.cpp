@@ -1,4 +1,5 @@
 #include "batch/Subcommands.h"
+#include "core/image/OutputFile.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(keepOnlyQtFailures);
+    strobilo::failWritesPastTheFileSizeLimit();
     QGuiApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("strobilo-batch"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STROBILO_VERSION));

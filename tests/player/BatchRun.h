@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace strobilo::testing {
 
 // strobilo-batch run as a script runs it.
@@ -16,9 +20,20 @@ struct BatchRun {
     QString err;
 };
 
-inline BatchRun runBatch(const QStringList &arguments)
+// fileSizeLimit: bytes a file written may grow to, set for the tool alone
+// as a shell's ulimit -f sets it, with the system's default for the signal
+// such a write raises; 0 for none.
+inline BatchRun runBatch(const QStringList &arguments, rlim_t fileSizeLimit = 0)
 {
     QProcess process;
+    if (fileSizeLimit > 0)
+        process.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
     process.start(QStringLiteral(STROBILO_BATCH), arguments);
     EXPECT_TRUE(process.waitForFinished(120000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

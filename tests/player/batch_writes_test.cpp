@@ -1,7 +1,6 @@
 // strobilo-batch's outputs when the disk refuses a write, and series that
 // meet files of their own names.
 
-#include "../core/FileSizeLimit.h"
 #include "BatchRun.h"
 #include "FilmFixtures.h"
 
@@ -51,7 +50,8 @@ void PrintTo(const WriteCase &c, std::ostream *out)
 class BatchFullDisk : public ::testing::TestWithParam<WriteCase> {};
 
 // The file size limit fails a write part of the way as a full disk does,
-// with no root needed; the tool inherits it. Each output is written once
+// with no root needed; the tool inherits it from its caller, as from a
+// shell's ulimit -f, and must not be ended by it. Each output is written once
 // over an old file and once under a new name.
 TEST_P(BatchFullDisk, ExitsWith1AndTheSystemsReasonKeepingTheOldFileAndLeavingNoNewOne)
 {
@@ -67,11 +67,7 @@ TEST_P(BatchFullDisk, ExitsWith1AndTheSystemsReasonKeepingTheOldFileAndLeavingNo
         arguments.replaceInStrings(QStringLiteral("FILM"), fixturePath("raw.avi"));
         arguments.replaceInStrings(QStringLiteral("OUT"), target);
         arguments.replaceInStrings(QStringLiteral("DIR"), QFileInfo(target).absolutePath());
-        BatchRun run;
-        {
-            const FileSizeLimit limit(512);
-            run = runBatch(arguments);
-        }
+        const BatchRun run = runBatch(arguments, 512);
         EXPECT_EQ(run.exitCode, 1) << qPrintable(run.err);
         EXPECT_TRUE(run.err.contains("cannot create " + target + ": File too large")) << qPrintable(run.err);
         EXPECT_TRUE(entries(fresh.path()).isEmpty()) << qPrintable(entries(fresh.path()).join(' '));
@@ -100,11 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BatchSeries, OnAFullDiskSaysThatNoFileWasWritten)
 {
     QTemporaryDir folder;
-    BatchRun run;
-    {
-        const FileSizeLimit limit(512);
-        run = runBatch({"series", fixturePath("raw.avi"), "--scene", "0:4", "--dir", folder.path()});
-    }
+    const BatchRun run = runBatch({"series", fixturePath("raw.avi"), "--scene", "0:4", "--dir", folder.path()}, 512);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("File too large; the series stops after 0 files written")) << qPrintable(run.err);
     EXPECT_TRUE(entries(folder.path()).isEmpty());

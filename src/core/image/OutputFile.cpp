@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <optional>
 #include <utility>
 #include <fcntl.h>
@@ -182,6 +183,11 @@ void saveFileSafely(const QString &fileName, const QString &input, const std::fu
         throw FileWriteError(fileName);
     }
     file.commit();
+}
+
+void failWritesPastTheFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace strobilo

@@ -31,4 +31,9 @@ void ensureOutputCanBeCreated(const QString &fileName, const QString &input = {}
 // unbuffered: each refused write answers -1 at once.
 void saveFileSafely(const QString &fileName, const QString &input, const std::function<bool(QIODevice &)> &write);
 
+// A write past the file size limit a shell may set (ulimit -f) then fails
+// like one on a full disk, with the system's reason, instead of ending the
+// program at once. Called once at the start of a program.
+void failWritesPastTheFileSizeLimit();
+
 }  // namespace strobilo
