@@ -5,7 +5,7 @@
 // the batch's peak memory against the size of the strip image, which it
 // writes as the rows are finished instead of holding it. Then a strip of
 // every 5th frame of a 1920 x 1080 H.264 film with B-frames against ffmpeg
-// decoding the whole film, both with FFmpeg's automatic thread count.
+// decoding the whole film with its automatic thread count.
 //
 // usage: bench_strip_run [FOLDER]   (FOLDER keeps the film; default: a temporary folder)
 
