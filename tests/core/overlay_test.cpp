@@ -193,6 +193,36 @@ TEST(OverlayComposer, LargeObjectsCoverEarlierOnesUnlessFainter)
         }
 }
 
+// Pieces of one object far apart in the same rows, one across two of the
+// stretches a row is looked at in, one ending at the picture's edge: each
+// is placed, and the gaps between them are left as they were.
+TEST(OverlayComposer, PlacesEveryPieceOfAnObjectAcrossTheGapsOfItsRows)
+{
+    const QSize size(701, 60);
+    const QRgb ground = qRgb(100, 100, 100);
+    const QRgb colour = qRgb(30, 200, 60);
+    const IntRect pieces[] = {{2, 10, 6, 40}, {140, 12, 143, 20}, {333, 30, 400, 33}, {697, 5, 701, 50}};
+    QImage background(size, QImage::Format_RGB888);
+    background.fill(ground);
+    QImage frame = background.copy();
+    QPainter painter(&frame);
+    for (const IntRect &r : pieces)
+        painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), QColor::fromRgb(colour));
+    painter.end();
+    ObjectFinder finder(background, 20);
+    OverlayComposer composer(background);
+    const ObjectMask &mask = finder.find(frame);
+    ASSERT_EQ(mask.bounds(), (IntRect{2, 5, 701, 50}));
+    composer.place(frame, mask, QString());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const bool inPiece = std::any_of(std::begin(pieces), std::end(pieces), [&](const IntRect &r) {
+                return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            });
+            ASSERT_EQ(composer.picture().pixel(x, y), inPiece ? colour : ground) << x << "," << y;
+        }
+}
+
 TEST(BackgroundSample, TakesAllFramesUpToItsSizeThenSpreadsEvenly)
 {
     EXPECT_EQ(BackgroundSample::sampledIndices(1), std::vector<int>{0});

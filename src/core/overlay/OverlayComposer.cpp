@@ -38,6 +38,11 @@ const QColor LeaderColor(0, 0, 0);
 // cost about as much as the second core saves.
 constexpr std::int64_t MostPixelsPlacedAlone = std::int64_t(1) << 18;
 
+// Pixels of a row looked at together for whether they hold any of the
+// object: short enough to pass over the gaps of thin objects, long enough
+// for vector code.
+constexpr int PlacedStretch = 64;
+
 bool overlaps(const IntRect &a, const IntRect &b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -224,9 +229,25 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
         std::vector<std::uint8_t> taken(static_cast<std::size_t>(width));
         for (int y = top; y < bottom; ++y) {
             const std::size_t row = std::size_t(y) * std::size_t(width);
-            placeRow(frame.constScanLine(y), background_.constScanLine(y), mask.row(y),
-                     reinterpret_cast<QRgb *>(pictureBits + y * pictureStride), strength_.data() + row,
-                     covered_.data() + row, distance.data(), taken.data(), b.left, b.right);
+            const std::uint8_t *bits = mask.row(y);
+            // Only the stretches of the row that hold object pixels: placing
+            // leaves the rest as it is, and thin objects leave most of it.
+            const auto holdsObject = [&](int x) {
+                return std::memchr(bits + x, 1, std::size_t(std::min(x + PlacedStretch, b.right) - x)) != nullptr;
+            };
+            for (int from = b.left; from < b.right;) {
+                while (from < b.right && !holdsObject(from))
+                    from += PlacedStretch;
+                int to = from;
+                while (to < b.right && holdsObject(to))
+                    to += PlacedStretch;
+                to = std::min(to, b.right);
+                if (from < to)
+                    placeRow(frame.constScanLine(y), background_.constScanLine(y), bits,
+                             reinterpret_cast<QRgb *>(pictureBits + y * pictureStride), strength_.data() + row,
+                             covered_.data() + row, distance.data(), taken.data(), from, to);
+                from = to;
+            }
         }
     };
     // Rows are placed each on its own: a large object's lower half on a
