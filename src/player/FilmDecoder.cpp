@@ -22,7 +22,7 @@ namespace {
 constexpr int maxDecodeErrorsInARow = 64;
 
 // libavcodec's own limit for a thread count it picks itself.
-constexpr int MostDecodingThreads = 16;
+constexpr int mostDecodingThreads = 16;
 
 // Seeks that land behind the wanted keyframe are retried this much earlier
 // (in milliseconds), then from the film's start.
@@ -54,7 +54,7 @@ FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmInd
     // One decoding thread per core: libavcodec's own choice adds one more,
     // and on few cores that extra thread only waits for the others while the
     // caller's thread, which takes the pictures, has less of a core.
-    codec_->thread_count = std::clamp(av_cpu_count(), 1, MostDecodingThreads);
+    codec_->thread_count = std::clamp(av_cpu_count(), 1, mostDecodingThreads);
     // Films placed by decode times count pictures by the packet that brings
     // them out, which frame threads would make depend on scheduling.
     codec_->thread_type = index.timesFromPts() ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;

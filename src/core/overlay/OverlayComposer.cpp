@@ -43,6 +43,29 @@ constexpr std::int64_t MostPixelsPlacedAlone = std::int64_t(1) << 18;
 // for vector code.
 constexpr int PlacedStretch = 64;
 
+// Calls place(from, to) for the stretches of mask row bits within
+// [left, right) that hold object pixels (bytes of 1): placing leaves the
+// rest of a row as it is, and thin objects leave most of it.
+template <typename Place>
+void forEachObjectStretch(const std::uint8_t *bits, int left, int right, Place place)
+{
+    const auto holdsObject = [&](int x) {
+        return std::memchr(bits + x, 1, std::size_t(std::min(x + PlacedStretch, right) - x)) != nullptr;
+    };
+    for (int from = left; from < right;) {
+        if (!holdsObject(from)) {
+            from += PlacedStretch;
+            continue;
+        }
+        int to = from + PlacedStretch;
+        while (to < right && holdsObject(to))
+            to += PlacedStretch;
+        to = std::min(to, right);
+        place(from, to);
+        from = to;
+    }
+}
+
 bool overlaps(const IntRect &a, const IntRect &b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -230,24 +253,11 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
         for (int y = top; y < bottom; ++y) {
             const std::size_t row = std::size_t(y) * std::size_t(width);
             const std::uint8_t *bits = mask.row(y);
-            // Only the stretches of the row that hold object pixels: placing
-            // leaves the rest as it is, and thin objects leave most of it.
-            const auto holdsObject = [&](int x) {
-                return std::memchr(bits + x, 1, std::size_t(std::min(x + PlacedStretch, b.right) - x)) != nullptr;
-            };
-            for (int from = b.left; from < b.right;) {
-                while (from < b.right && !holdsObject(from))
-                    from += PlacedStretch;
-                int to = from;
-                while (to < b.right && holdsObject(to))
-                    to += PlacedStretch;
-                to = std::min(to, b.right);
-                if (from < to)
-                    placeRow(frame.constScanLine(y), background_.constScanLine(y), bits,
-                             reinterpret_cast<QRgb *>(pictureBits + y * pictureStride), strength_.data() + row,
-                             covered_.data() + row, distance.data(), taken.data(), from, to);
-                from = to;
-            }
+            forEachObjectStretch(bits, b.left, b.right, [&](int from, int to) {
+                placeRow(frame.constScanLine(y), background_.constScanLine(y), bits,
+                         reinterpret_cast<QRgb *>(pictureBits + y * pictureStride), strength_.data() + row,
+                         covered_.data() + row, distance.data(), taken.data(), from, to);
+            });
         }
     };
     // Rows are placed each on its own: a large object's lower half on a

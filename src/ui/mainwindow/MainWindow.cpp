@@ -54,7 +54,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -720,11 +719,11 @@ std::function<void()> MainWindow::runEvents()
     const bool shownAtStart = isVisible();
     // Some 25 times a second answers the user at once; handling events
     // after every frame of a fast run costs it a tenth of its time.
-    auto since = std::make_shared<QElapsedTimer>();
-    return [this, shownAtStart, since] {
-        if (since->isValid() && since->elapsed() < 40)
+    constexpr qint64 runEventsMs = 40;
+    return [this, shownAtStart, since = QElapsedTimer()]() mutable {
+        if (since.isValid() && since.elapsed() < runEventsMs)
             return;
-        since->start();
+        since.start();
         QCoreApplication::processEvents();
         if (shownAtStart && !isVisible())
             document_.cancelRun();
