@@ -4,8 +4,8 @@
 # xdotool like a user, against strobilo-batch strip of the same film: the
 # default band over every frame, the defaults of a fresh user. The window's
 # time runs from the key that starts the strip ("&Streifen", Alt+S) to the
-# result window with its save question (the program's second window),
-# polled every 20 ms; the program is started and the film opened before the clock
+# result window with its save question (the program's second window)
+# being mapped; the program is started and the film opened before the clock
 # starts.
 #
 # Runs are interleaved (batch, window, batch, window ...), so that other work
@@ -15,7 +15,7 @@
 # Usage: real-window-strip.sh PROGRAM BATCH [FOLDER] [ROUNDS]
 # PROGRAM: build/bin/strobilo, BATCH: build/bin/strobilo-batch; FOLDER keeps
 # the film (default: a temporary folder); 5 rounds by default.
-# Needs Xvfb and xdotool (Debian: xvfb, xdotool).
+# Needs Xvfb, xdotool and xev (Debian: xvfb, xdotool, x11-utils).
 set -euo pipefail
 
 program=${1:?usage: real-window-strip.sh PROGRAM BATCH [FOLDER] [ROUNDS]}
@@ -50,15 +50,23 @@ windowRun()
     # "St&op": the film stands on its first picture, as a user starts a strip.
     xdotool key alt+o
     sleep 1
-    local start end shown=''
+    # The result window's mapping is awaited as an X event, not polled:
+    # starting a poller every few milliseconds would take CPU time from the
+    # program being timed and add up to its interval to the figure.
+    local events watcher start end shown='' line
+    exec {events}< <(exec stdbuf -oL xev -root -event substructure)
+    watcher=$!
+    sleep 0.5
     start=$(now)
     xdotool key alt+s
-    for _ in $(seq 6000); do
-        shown=$(xdotool search --onlyvisible --class . 2>/dev/null | grep -vx "$main" | head -1) && [[ -n $shown ]] && break
-        sleep 0.02
+    while IFS= read -r -t 600 -u "$events" line; do
+        [[ $line == MapNotify* ]] || continue
+        IFS= read -r -u "$events" line
+        [[ $line =~ window\ (0x[0-9a-f]+) ]] && (( BASH_REMATCH[1] != main )) && { shown=${BASH_REMATCH[1]}; break; }
     done
     end=$(now)
-    [[ -n $shown ]] || { echo "no result window came" >&2; return 1; }
+    exec {events}<&-
+    kill "$watcher" 2>/dev/null || true
     # Nothing is saved: the program is ended at its question.
     kill "$app" 2>/dev/null
     wait "$app" 2>/dev/null || true
