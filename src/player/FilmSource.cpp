@@ -1,5 +1,7 @@
 #include "player/FilmSource.h"
 
+#include "player/DecodedRows.h"
+
 #include "core/film/FilmError.h"
 #include "player/FfmpegReason.h"
 
@@ -122,6 +124,18 @@ QImage FilmSource::frame(int frame)
         shownPicture_ = decoder_.pictureIndex();
     }
     return shownImage_;
+}
+
+const AVFrame *FilmSource::decodedPicture(int frame)
+{
+    // As framePart: a picture it has converted already stands.
+    return decoder_.picture(index_.pictureForFrame(frame));
+}
+
+std::unique_ptr<PictureKeeper> FilmSource::pictureKeeper(int top, int bottom, std::function<const AVFrame *()> current)
+{
+    const AVFrame *sample = current();
+    return DecodedRowsKeeper::make(converter_, sample, top, bottom, std::move(current));
 }
 
 FrameConverter::Part FilmSource::framePart(int frame, int top, int bottom)

@@ -5,11 +5,13 @@
 #include "player/FilmDecoder.h"
 #include "player/FilmIndex.h"
 #include "player/FrameConverter.h"
+#include "core/film/PictureKeeper.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,6 +58,13 @@ public:
     // band much cheaper than frame(). The picture frame() has at hand
     // already is answered as it is.
     FrameConverter::Part framePart(int frame, int top, int bottom);
+    // The decoded picture framePart converts for a frame; null when there
+    // is none.
+    const AVFrame *decodedPicture(int frame);
+    // A keeper of upright rows [top, bottom) of this film's pictures,
+    // keeping the decoded picture current gives; nothing where they cannot
+    // be kept as decoded.
+    std::unique_ptr<PictureKeeper> pictureKeeper(int top, int bottom, std::function<const AVFrame *()> current);
 
 private:
     static FormatContextPtr openFormat(const QString &fileName);

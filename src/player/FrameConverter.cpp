@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace strobilo {
@@ -43,7 +44,7 @@ constexpr int partMargin = 8;
 // How far each plane's rows are subsampled; false when a band of rows of
 // this format cannot be converted on its own exactly as within the whole
 // picture.
-bool planeRowShifts(AVPixelFormat format, int (&shifts)[4])
+bool rowShiftsOf(AVPixelFormat format, int (&shifts)[4])
 {
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
     if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL))
@@ -122,7 +123,7 @@ QImage FrameConverter::partTarget(int height)
     return alignedImage(width_, height);
 }
 
-FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, int bottom)
+std::optional<FrameConverter::RowBand> FrameConverter::bandFor(const AVFrame *frame, int top, int bottom) const
 {
     const auto format = static_cast<AVPixelFormat>(frame->format);
     int shifts[4];
@@ -130,8 +131,8 @@ FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, 
     // pictures that need scaling and pictures off their chroma grid are
     // converted whole.
     if (rotation_ % 180 != 0 || frame->width != width_ || frame->height != height_ || offChromaGrid(frame)
-        || !planeRowShifts(format, shifts))
-        return Part{convert(frame), 0};
+        || !rowShiftsOf(format, shifts))
+        return std::nullopt;
 
     // Bands start on the chroma grid and on an even row, since the
     // converter's fast paths take rows in pairs; and they have the
@@ -142,15 +143,38 @@ FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, 
     int first = std::clamp(storedTop - partMargin, 0, height_) / grid * grid;
     int end = std::min(height_, (std::clamp(storedBottom + partMargin, 0, height_) + grid - 1) / grid * grid);
     if (end <= first)
-        return Part{convert(frame), 0};
+        return std::nullopt;
     if ((end - first) % 2 != height_ % 2) {
         if (end < height_)
             ++end;
         else
             --first;
     }
-    const int rows = end - first;
+    return RowBand{first, end};
+}
 
+FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, int bottom)
+{
+    const std::optional<RowBand> band = bandFor(frame, top, bottom);
+    if (!band)
+        return Part{convert(frame), 0};
+    const auto format = static_cast<AVPixelFormat>(frame->format);
+    int shifts[4];
+    rowShiftsOf(format, shifts);
+    const uint8_t *sources[4] = {};
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!frame->data[plane])
+            continue;
+        const int row = shifts[plane] < 0 ? 0 : band->first >> shifts[plane];
+        sources[plane] = frame->data[plane] + static_cast<ptrdiff_t>(row) * frame->linesize[plane];
+    }
+    return convertBand(sources, frame->linesize, format, *band);
+}
+
+FrameConverter::Part FrameConverter::convertBand(const uint8_t *const sources[4], const int linesizes[4],
+                                                 AVPixelFormat format, RowBand band)
+{
+    const int rows = band.end - band.first;
     partScale_.reset(sws_getCachedContext(partScale_.release(), width_, rows, format, width_, rows, AV_PIX_FMT_RGB32,
                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!partScale_)
@@ -158,20 +182,18 @@ FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, 
     QImage image = partTarget(rows);
     if (image.isNull())
         return {};
-    const uint8_t *sources[4] = {};
-    for (int plane = 0; plane < 4; ++plane) {
-        if (!frame->data[plane])
-            continue;
-        const int row = shifts[plane] < 0 ? 0 : first >> shifts[plane];
-        sources[plane] = frame->data[plane] + static_cast<ptrdiff_t>(row) * frame->linesize[plane];
-    }
     uint8_t *targets[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(partScale_.get(), sources, frame->linesize, 0, rows, targets, strides);
+    sws_scale(partScale_.get(), sources, linesizes, 0, rows, targets, strides);
     partImage_ = image;
     if (rotation_ == 0)
-        return Part{image, first};
-    return Part{image.transformed(QTransform().rotate(rotation_)), height_ - end};
+        return Part{image, band.first};
+    return Part{image.transformed(QTransform().rotate(rotation_)), height_ - band.end};
+}
+
+bool FrameConverter::planeRowShifts(const AVFrame *frame, int (&shifts)[4])
+{
+    return rowShiftsOf(static_cast<AVPixelFormat>(frame->format), shifts);
 }
 
 int uprightRotation(const AVStream *stream)

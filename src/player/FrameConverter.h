@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <optional>
+
 namespace strobilo {
 
 // Turns decoded pictures into upright RGB32 images at the stream's natural
@@ -18,6 +20,8 @@ public:
     FrameConverter(int width, int height, int rotation);
 
     QSize uprightSize() const;
+    // A converter of its own for the same pictures, for another thread.
+    FrameConverter twin() const { return FrameConverter(width_, height_, rotation_); }
     QImage convert(const AVFrame *frame);
 
     // A band of whole upright rows holding at least rows [top, bottom),
@@ -29,6 +33,22 @@ public:
         int top = 0;
     };
     Part convertPart(const AVFrame *frame, int top, int bottom);
+
+    // The stored rows [first, end) convertPart converts for upright rows
+    // [top, bottom) of frame; nothing when it converts the whole picture.
+    // The band of a narrower range of rows lies within it.
+    struct RowBand {
+        int first = 0;
+        int end = 0;
+    };
+    std::optional<RowBand> bandFor(const AVFrame *frame, int top, int bottom) const;
+    // Converts a band of rows of a picture of frame's kind as convertPart
+    // does: sources point to each plane's row that lies at band.first (a
+    // palette at its start).
+    Part convertBand(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format, RowBand band);
+    // How far each plane's rows of frame are subsampled (-1: a palette);
+    // false when its bands cannot be converted on their own.
+    static bool planeRowShifts(const AVFrame *frame, int (&shifts)[4]);
 
 private:
     QImage targetImage();

@@ -170,6 +170,16 @@ QImage MediaPlayer::currentFramePart(const QRect &region, QPoint &origin) const
     return part.image;
 }
 
+std::unique_ptr<PictureKeeper> MediaPlayer::pictureKeeper(const QRect &region) const
+{
+    if (!d->film)
+        return nullptr;
+    Impl *state = d.get();
+    return d->film->pictureKeeper(region.top(), region.bottom() + 1, [state, film = d->film.get()]() -> const AVFrame * {
+        return state->film.get() == film ? film->decodedPicture(state->position) : nullptr;
+    });
+}
+
 void MediaPlayer::stopPlayback()
 {
     d->playing = false;

@@ -35,6 +35,7 @@ public:
 
     QImage currentFrame() const override;
     QImage currentFramePart(const QRect &region, QPoint &origin) const override;
+    std::unique_ptr<PictureKeeper> pictureKeeper(const QRect &region) const override;
 
 private:
     void requireOpen() const;

@@ -4,6 +4,7 @@
 
 #include "FilmFixtures.h"
 
+#include "player/DecodedRows.h"
 #include "player/FrameConverter.h"
 #include "player/MediaPlayer.h"
 
@@ -125,6 +126,63 @@ TEST(FramePart, SyntheticPicturesOfEachFormatAndTurnGiveTheWholePicturesPixels)
                     expectSamePixels(whole, part.image, QPoint(0, part.top), band);
                 }
             }
+}
+
+// Decoded rows kept of a region show the whole picture's pixels in every
+// band within it, read from nothing but the spans the band asks for; the
+// pictures convertPart converts whole, and palettes, get no keeper.
+TEST(DecodedRows, KeptRowsShowTheWholePicturesPixelsFromTheirSpansAlone)
+{
+    const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV422P,
+                                     AV_PIX_FMT_NV12,    AV_PIX_FMT_YUV410P,  AV_PIX_FMT_BGR24,
+                                     AV_PIX_FMT_PAL8,    AV_PIX_FMT_GRAY8,    AV_PIX_FMT_YUVA420P};
+    for (const AVPixelFormat format : formats)
+        for (const QSize &size : {QSize(64, 48), QSize(38, 30), QSize(33, 25)})
+            for (const int rotation : {0, 90, 180, 270}) {
+                SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(size.width()) + "x"
+                             + std::to_string(size.height()) + " turned " + std::to_string(rotation));
+                const auto picture = noisePicture(format, size.width(), size.height());
+                FrameConverter converter(size.width(), size.height(), rotation);
+                const QImage whole = converter.convert(picture.get()).copy();
+                const int height = converter.uprightSize().height();
+                const QRect region(0, height / 4, whole.width(), height / 2);
+                const auto keeper = DecodedRowsKeeper::make(converter, picture.get(), region.top(),
+                                                            region.bottom() + 1, [&] { return picture.get(); });
+                const bool convertedWhole = !converter.bandFor(picture.get(), region.top(), region.bottom() + 1);
+                ASSERT_EQ(keeper == nullptr, convertedWhole || format == AV_PIX_FMT_PAL8);
+                if (!keeper)
+                    continue;
+                std::vector<uchar> kept(std::size_t(keeper->bytes()));
+                ASSERT_TRUE(keeper->keep(kept.data()));
+                for (const QRect &band : {region, QRect(0, region.top(), whole.width(), 1),
+                                          QRect(0, region.top() + 3, whole.width(), 5),
+                                          QRect(0, region.bottom() - 1, whole.width(), 2)}) {
+                    // Bytes outside the band's spans are spoilt.
+                    std::vector<uchar> spans(kept.size(), 0xA5);
+                    for (const ByteSpan &span : keeper->spansFor(band.top(), band.bottom() + 1)) {
+                        ASSERT_LE(span.offset + span.length, keeper->bytes());
+                        std::copy_n(kept.begin() + span.offset, span.length, spans.begin() + span.offset);
+                    }
+                    QPoint origin;
+                    const QImage shown = keeper->show(spans.data(), band.top(), band.bottom() + 1, origin);
+                    expectSamePixels(whole, shown, origin, band);
+                }
+            }
+}
+
+TEST(DecodedRows, APictureOfAnotherSizeIsNotKept)
+{
+    const auto picture = noisePicture(AV_PIX_FMT_YUV420P, 64, 48);
+    const auto larger = noisePicture(AV_PIX_FMT_YUV420P, 64, 50);
+    const AVFrame *current = picture.get();
+    const auto keeper = DecodedRowsKeeper::make(FrameConverter(64, 48, 0), current, 0, 48, [&] { return current; });
+    ASSERT_TRUE(keeper);
+    std::vector<uchar> kept(std::size_t(keeper->bytes()));
+    EXPECT_TRUE(keeper->keep(kept.data()));
+    current = larger.get();
+    EXPECT_FALSE(keeper->keep(kept.data()));
+    current = nullptr;
+    EXPECT_FALSE(keeper->keep(kept.data()));
 }
 
 }  // namespace

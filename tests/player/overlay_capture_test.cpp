@@ -11,6 +11,7 @@
 #include "core/overlay/WorkingSpaceShort.h"
 #include "fixtures/MovingDisc.h"
 #include "core/strip/PlayerCapture.h"
+#include "core/film/PictureKeeper.h"
 #include "player/MediaPlayer.h"
 
 #include <QPainter>
@@ -219,11 +220,128 @@ TEST(OverlayCapture, TheSamePictureByteForByteWhateverTheMemoryBudget)
         EXPECT_EQ(capture.positions()[i].centre, heldPositions[i].centre) << i;
 }
 
+// The player's pictures without a keeper: a run holds RGB excerpts.
+class RgbExcerptsOnly : public PictureSource {
+public:
+    explicit RgbExcerptsOnly(PictureSource &pictures) : pictures_(pictures) {}
+    ShownRegion shownRegion(const IntRect &region) override { return pictures_.shownRegion(region); }
+
+private:
+    PictureSource &pictures_;
+};
+
+// The player's pictures, whose keepers stop keeping after so many pictures
+// between them, as for a film whose pictures change their size midway.
+class KeepingStops : public PictureSource {
+public:
+    KeepingStops(PictureSource &pictures, int keptPictures) : pictures_(pictures), left_(keptPictures) {}
+    ShownRegion shownRegion(const IntRect &region) override { return pictures_.shownRegion(region); }
+    std::unique_ptr<PictureKeeper> pictureKeeper(const IntRect &region) override
+    {
+        std::unique_ptr<PictureKeeper> keeper = pictures_.pictureKeeper(region);
+        if (!keeper)
+            return nullptr;
+        return std::make_unique<Keeper>(std::move(keeper), left_);
+    }
+
+private:
+    struct Keeper : PictureKeeper {
+        Keeper(std::unique_ptr<PictureKeeper> keeper, int &left) : keeper(std::move(keeper)), left(left) {}
+        std::int64_t bytes() const override { return keeper->bytes(); }
+        bool keep(uchar *into) override { return left-- > 0 && keeper->keep(into); }
+        std::vector<ByteSpan> spansFor(int top, int bottom) const override { return keeper->spansFor(top, bottom); }
+        QImage show(const uchar *kept, int top, int bottom, QPoint &origin) override
+        {
+            return keeper->show(kept, top, bottom, origin);
+        }
+        std::unique_ptr<PictureKeeper> keeper;
+        int &left;
+    };
+    PictureSource &pictures_;
+    int left_;
+};
+
+struct KeptCase {
+    const char *name;
+    const char *film;
+    IntRect excerpt;  // corners as given: reversed ones mirror
+    std::int64_t budget;
+};
+
+void PrintTo(const KeptCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PicturesKeptAsDecoded : public ::testing::TestWithParam<KeptCase> {};
+
+// Frames held as the film stores them give the picture and the objects
+// that frames held as RGB excerpts give, in memory and in the file; a film
+// whose pictures stop being keepable midway is captured again as RGB.
+TEST_P(PicturesKeptAsDecoded, GiveThePictureOfRgbExcerptsByteForByte)
+{
+    const KeptCase &c = GetParam();
+    MediaPlayer player;
+    const int length = player.open(fixturePath(c.film)).frames;
+    PlayerStepper stepper(player);
+    CurrentFramePicture pictures(player);
+    RgbExcerptsOnly rgbOnly(pictures);
+    KeepingStops stopping(pictures, 5);
+    BoxLabels labels;
+    OverlaySettings settings = overlaySettings(2, true);
+    settings.sourceRect = c.excerpt;
+    settings.positionCrosses = true;
+    const CaptureScene scene = captureScene(1, std::min(length, 40), length);
+
+    const auto picture = [&](PictureSource &source, std::vector<OverlayPosition> &positions, int &inFile) {
+        OverlayCapture capture(stepper, source, labels.drawing());
+        capture.setFrameBudget(c.budget);
+        const std::optional<StripImage> image = capture.run(settings, scene);
+        positions = capture.positions();
+        inFile = capture.framesInFile();
+        return image ? encodeBmp(*image) : QByteArray();
+    };
+    std::vector<OverlayPosition> rgbPositions, keptPositions, stoppedPositions;
+    int rgbInFile = 0, keptInFile = 0, stoppedInFile = 0;
+    const QByteArray rgb = picture(rgbOnly, rgbPositions, rgbInFile);
+    const QByteArray kept = picture(pictures, keptPositions, keptInFile);
+    const QByteArray stopped = picture(stopping, stoppedPositions, stoppedInFile);
+
+    ASSERT_FALSE(rgb.isEmpty());
+    EXPECT_EQ(kept, rgb);
+    EXPECT_EQ(stopped, rgb);
+    ASSERT_EQ(keptPositions.size(), rgbPositions.size());
+    ASSERT_EQ(stoppedPositions.size(), rgbPositions.size());
+    for (std::size_t i = 0; i < rgbPositions.size(); ++i) {
+        EXPECT_EQ(keptPositions[i].centre, rgbPositions[i].centre) << i;
+        EXPECT_EQ(keptPositions[i].found, rgbPositions[i].found) << i;
+        EXPECT_EQ(stoppedPositions[i].frame, rgbPositions[i].frame) << i;
+    }
+    // Kept 4:2:0 pictures take half the bytes: more of them fit the budget.
+    if (c.budget > 1)
+        EXPECT_LT(keptInFile, rgbInFile);
+    EXPECT_EQ(stoppedInFile, rgbInFile);
+}
+
+// Budgets: every frame in the file, or room for a few RGB excerpts.
+INSTANTIATE_TEST_SUITE_P(
+    FilmsAndExcerpts, PicturesKeptAsDecoded,
+    ::testing::Values(KeptCase{"discWholeInTheFile", "moving_disc.avi", Scene, 1},
+                      KeptCase{"discWholeInMemory", "moving_disc.avi", Scene, 4 * 320 * 330 * 3},
+                      KeptCase{"discMirroredOddCorners", "moving_disc.avi", IntRect{301, 347, 17, 33}, 1},
+                      KeptCase{"discMirroredReachingOut", "moving_disc.avi", IntRect{-7, 371, 250, 101}, 300000},
+                      KeptCase{"h264QuarterTurned", "h264_rotated.mp4", IntRect{13, 9, 301, 227}, 1},
+                      KeptCase{"mjpegFullRange", "mjpeg.avi", IntRect{5, 200, 315, 41}, 200000},
+                      KeptCase{"vp9", "vfr_dropped_vp9.mkv", IntRect{0, 0, 320, 240}, 1}),
+    [](const ::testing::TestParamInfo<KeptCase> &info) { return info.param.name; });
+
 TEST(OverlayCapture, NoRoomForTheFramesSaysHowMuchWasNeeded)
 {
     Film film;
     PlayerStepper stepper(film.player);
-    CurrentFramePicture pictures(film.player);
+    CurrentFramePicture player(film.player);
+    // RGB excerpts, whose size the test knows.
+    RgbExcerptsOnly pictures(player);
     BoxLabels labels;
     OverlayCapture capture(stepper, pictures, labels.drawing());
     const CaptureScene scene = captureScene(3, 46, film.lengthFrames);

@@ -11,9 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace strobilo {
+
+class PictureKeeper;
 
 // One film at a time, as the document drives it: every picture of the film
 // is one frame, in the order shown (films without usable timestamps lie on
@@ -59,6 +62,9 @@ public:
     // exactly as currentFrame() has it; origin receives the picture
     // coordinates of the answer's top-left pixel.
     virtual QImage currentFramePart(const QRect &region, QPoint &origin) const = 0;
+    // A keeper of the pictures currentFramePart shows of region, as the
+    // film stores them; nothing where the player cannot keep them so.
+    virtual std::unique_ptr<PictureKeeper> pictureKeeper(const QRect &region) const;
 
 signals:
     // The shown frame changed (seek, step, rewind, playback, open, close).

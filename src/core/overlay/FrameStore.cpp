@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace strobilo {
@@ -38,20 +39,21 @@ int unnamedTemporaryFile()
 
 }  // namespace
 
-FrameStore::FrameStore(QSize frameSize, std::int64_t count, std::int64_t memoryBudget)
-    : frameSize_(frameSize)
+FrameStore::FrameStore(std::int64_t recordBytes, std::int64_t count, std::int64_t memoryBudget)
+    : recordBytes_(recordBytes)
     , count_(count)
-    , bytesPerLine_((3 * qsizetype(frameSize.width()) + 3) / 4 * 4)
 {
-    frameBytes_ = std::int64_t(bytesPerLine_) * frameSize.height();
-    inMemory_ = std::clamp<std::int64_t>(memoryBudget / std::max<std::int64_t>(frameBytes_, 1), 0, count);
+    inMemory_ = std::clamp<std::int64_t>(memoryBudget / std::max<std::int64_t>(recordBytes_, 1), 0, count);
+    // One record a row of bytes: rows must stay within what an image's row may hold.
+    if (recordBytes_ > std::numeric_limits<int>::max() / 8)
+        inMemory_ = 0;
     if (inMemory_ > 0) {
         try {
             // Taking a large block page by page costs more than finding the
             // objects in it; one block lies in huge pages where offered.
-            held_ = newLargeImage(QSize(frameSize.width(), int(frameSize.height() * inMemory_)), QImage::Format_RGB888);
+            held_ = newLargeImage(QSize(int(recordBytes_), int(inMemory_)), QImage::Format_Grayscale8);
         } catch (const ImageTooLarge &) {
-            throw WorkingSpaceShort(WorkingSpaceShort::Place::Memory, inMemory_ * frameBytes_);
+            throw WorkingSpaceShort(WorkingSpaceShort::Place::Memory, inMemory_ * recordBytes_);
         }
     }
 }
@@ -62,32 +64,29 @@ FrameStore::~FrameStore()
         ::close(file_);
 }
 
-QImage FrameStore::placeFor(std::int64_t index, QImage &spare)
+uchar *FrameStore::placeFor(std::int64_t index, QByteArray &spare)
 {
     if (index < 0 || index >= count_)
         throw std::out_of_range("no such frame in the store");
     if (index < inMemory_)
-        return QImage(held_.scanLine(int(index * frameSize_.height())), frameSize_.width(), frameSize_.height(),
-                      bytesPerLine_, QImage::Format_RGB888);
-    if (spare.size() != frameSize_ || spare.format() != QImage::Format_RGB888)
-        spare = requireAllocated(QImage(frameSize_, QImage::Format_RGB888), frameSize_);
-    // A view, not a copy sharing spare's pixels: writing to a shared image
-    // would give it new memory for every frame.
-    return QImage(spare.bits(), frameSize_.width(), frameSize_.height(), bytesPerLine_, QImage::Format_RGB888);
+        return held_.scanLine(int(index));
+    if (spare.size() != recordBytes_) {
+        spare = QByteArray();
+        spare.resize(qsizetype(recordBytes_));
+    }
+    return reinterpret_cast<uchar *>(spare.data());
 }
 
-void FrameStore::keep(std::int64_t index, const QImage &frame)
+void FrameStore::keep(std::int64_t index, const uchar *record)
 {
     if (index < inMemory_)
         return;
-    if (frame.bytesPerLine() != bytesPerLine_ || frame.size() != frameSize_)
-        throw std::invalid_argument("frame not of the store's size");
-    const std::int64_t needed = (count_ - inMemory_) * frameBytes_;
+    const std::int64_t needed = (count_ - inMemory_) * recordBytes_;
     if (file_ < 0 && (file_ = unnamedTemporaryFile()) < 0)
         throw WorkingSpaceShort(WorkingSpaceShort::Place::TemporaryFile, needed, systemReason(errno));
-    const auto *bytes = reinterpret_cast<const char *>(frame.constBits());
-    off_t at = off_t(index - inMemory_) * frameBytes_;
-    for (std::int64_t left = frameBytes_; left > 0;) {
+    const auto *bytes = reinterpret_cast<const char *>(record);
+    off_t at = off_t(index - inMemory_) * recordBytes_;
+    for (std::int64_t left = recordBytes_; left > 0;) {
         const ssize_t written = ::pwrite(file_, bytes, std::size_t(left), at);
         if (written < 0 && errno == EINTR)
             continue;
@@ -100,19 +99,24 @@ void FrameStore::keep(std::int64_t index, const QImage &frame)
     }
 }
 
-QImage FrameStore::band(std::int64_t index, int top, int rows, QImage &into) const
+const uchar *FrameStore::heldRecord(std::int64_t index) const
 {
-    if (index < 0 || index >= count_ || top < 0 || rows < 1 || top + rows > frameSize_.height())
-        throw std::out_of_range("no such band in the store");
-    if (index < inMemory_)
-        return QImage(held_.constScanLine(int(index * frameSize_.height() + top)), frameSize_.width(), rows,
-                      bytesPerLine_, QImage::Format_RGB888);
-    const QSize size(frameSize_.width(), rows);
-    if (into.size() != size || into.format() != QImage::Format_RGB888)
-        into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
-    auto *bytes = reinterpret_cast<char *>(into.bits());
-    off_t at = off_t(index - inMemory_) * frameBytes_ + off_t(top) * bytesPerLine_;
-    for (std::int64_t left = std::int64_t(rows) * bytesPerLine_; left > 0;) {
+    if (index < 0 || index >= count_)
+        throw std::out_of_range("no such frame in the store");
+    return index < inMemory_ ? held_.constScanLine(int(index)) : nullptr;
+}
+
+void FrameStore::copy(std::int64_t index, ByteSpan span, uchar *to) const
+{
+    if (span.offset < 0 || span.length < 0 || span.offset + span.length > recordBytes_)
+        throw std::out_of_range("no such span in the store");
+    if (const uchar *held = heldRecord(index)) {
+        std::copy_n(held + span.offset, span.length, to);
+        return;
+    }
+    auto *bytes = reinterpret_cast<char *>(to);
+    off_t at = off_t(index - inMemory_) * recordBytes_ + off_t(span.offset);
+    for (std::int64_t left = span.length; left > 0;) {
         const ssize_t read = ::pread(file_, bytes, std::size_t(left), at);
         if (read < 0 && errno == EINTR)
             continue;
@@ -122,7 +126,6 @@ QImage FrameStore::band(std::int64_t index, int top, int rows, QImage &into) con
         at += read;
         left -= read;
     }
-    return into;
 }
 
 }  // namespace strobilo

@@ -2,6 +2,7 @@
 
 #include "core/overlay/BackgroundSample.h"
 #include "core/overlay/FrameStore.h"
+#include "core/overlay/HeldFrames.h"
 #include "core/overlay/WorkingSpaceShort.h"
 #include "core/image/ImageLimits.h"
 #include "core/overlay/ObjectCentre.h"
@@ -52,23 +53,22 @@ void addNoise(NoiseLevel &noise, const std::vector<QImage> &frames, const QImage
 
 // The still background: per pixel the median of the sampled frames
 // (indices into the store), worked out a band of rows at a time, so that
-// frames in the file are read a band at a time. Gathers the sample's noise
-// on the way when asked to.
-QImage stillBackground(const FrameStore &store, const std::vector<std::int64_t> &sampled, std::int64_t bandBytes,
-                       NoiseLevel *noise)
+// frames not at hand as they are held are read a band at a time. Gathers
+// the sample's noise on the way when asked to.
+QImage stillBackground(const FrameStore &store, HeldFrames &held, QSize size, const std::vector<std::int64_t> &sampled,
+                       std::int64_t bandBytes, NoiseLevel *noise)
 {
-    const QSize size = store.frameSize();
-    const std::int64_t sampleRowBytes = std::int64_t(sampled.size()) * store.frameBytes() / size.height();
-    const bool inMemory = sampled.back() < store.inMemory();
-    const int bandRows = inMemory ? size.height()
-                                  : int(std::clamp<std::int64_t>(bandBytes / sampleRowBytes, 1, size.height()));
+    const std::int64_t sampleRowBytes = std::int64_t(sampled.size()) * ((3 * size.width() + 3) / 4 * 4);
+    const bool atHand = held.viewsHeldRecords() && sampled.back() < store.inMemory();
+    const int bandRows = atHand ? size.height()
+                                : int(std::clamp<std::int64_t>(bandBytes / sampleRowBytes, 1, size.height()));
     QImage background;
     std::vector<QImage> bands(sampled.size());
     for (int top = 0; top < size.height(); top += bandRows) {
         const int rows = std::min(bandRows, size.height() - top);
         BackgroundSample sample;
         for (std::size_t i = 0; i < sampled.size(); ++i)
-            sample.add(store.band(sampled[i], top, rows, bands[i]));
+            sample.add(held.excerpt(store, sampled[i], top, rows, bands[i]));
         const QImage median = sample.median();
         if (noise)
             addNoise(*noise, sample.frames(), median);
@@ -97,45 +97,12 @@ std::int64_t workingBytes(std::int64_t width, std::int64_t height)
 
 void OverlayCapture::captureExcerpt(const IntRect &sourceRect, QImage &into)
 {
-    // As a strip copies its excerpts: the source's first corner onto the
-    // excerpt's first corner (reversed corners mirror it), black where the
-    // source shows nothing; straight into the frames' 3-byte format.
     const IntRect ordered{std::min(sourceRect.left, sourceRect.right), std::min(sourceRect.top, sourceRect.bottom),
                           std::max(sourceRect.left, sourceRect.right), std::max(sourceRect.top, sourceRect.bottom)};
-    const ShownRegion shown = pictures_.shownRegion(ordered);
-    const QImage picture = shown.picture.format() == QImage::Format_RGB32
-        ? shown.picture
-        : shown.picture.convertToFormat(QImage::Format_RGB32);
     const QSize size(ordered.right - ordered.left, ordered.bottom - ordered.top);
     if (into.size() != size || into.format() != QImage::Format_RGB888)
         into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
-    const bool mirroredX = sourceRect.right < sourceRect.left;
-    const bool mirroredY = sourceRect.bottom < sourceRect.top;
-    const int width = size.width();
-    const int pictureWidth = picture.width();
-    // Source column of excerpt column i: first + i, or first - i mirrored;
-    // columns [inFirst, inEnd) lie inside the picture.
-    const int first = (mirroredX ? sourceRect.left - 1 : sourceRect.left) - shown.origin.x;
-    const int inFirst = std::clamp(mirroredX ? first - pictureWidth + 1 : -first, 0, width);
-    const int inEnd = std::clamp(mirroredX ? first + 1 : pictureWidth - first, inFirst, width);
-    const int step = mirroredX ? -1 : 1;
-    for (int j = 0; j < size.height(); ++j) {
-        const int sy = (mirroredY ? sourceRect.top - 1 - j : sourceRect.top + j) - shown.origin.y;
-        uchar *out = into.scanLine(j);
-        if (sy < 0 || sy >= picture.height()) {
-            std::fill_n(out, 3 * width, 0);
-            continue;
-        }
-        std::fill_n(out, 3 * inFirst, 0);
-        std::fill_n(out + 3 * inEnd, 3 * (width - inEnd), 0);
-        const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(sy));
-        for (int i = inFirst; i < inEnd; ++i) {
-            const QRgb c = in[first + step * i];
-            out[3 * i] = static_cast<uchar>(qRed(c));
-            out[3 * i + 1] = static_cast<uchar>(qGreen(c));
-            out[3 * i + 2] = static_cast<uchar>(qBlue(c));
-        }
-    }
+    copyExcerpt(pictures_.shownRegion(ordered), sourceRect, 0, into);
 }
 
 std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, const CaptureScene &scene,
@@ -221,13 +188,34 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
                              const std::function<void(const QImage &background)> &toldBackground,
                              const FrameObject &tell)
 {
+    // Frames are held as the film stores them where the source can keep
+    // them so (4:2:0 takes half the bytes of RGB), as RGB excerpts
+    // otherwise; a film whose pictures change their kind midway is
+    // captured again as RGB.
+    std::unique_ptr<HeldFrames> held[2];
+    if ((held[0] = KeptFrames::make(pictures_, settings.sourceRect)))
+        held[1] = held[0]->twin();
+    if (held[0] && held[1])
+        if (const std::optional<bool> finished = captureHeld(held, settings, scene, progress, toldBackground, tell))
+            return *finished;
+    held[0] = std::make_unique<ExcerptFrames>(pictures_, settings.sourceRect);
+    held[1] = held[0]->twin();
+    return *captureHeld(held, settings, scene, progress, toldBackground, tell);
+}
+
+std::optional<bool> OverlayCapture::captureHeld(std::unique_ptr<HeldFrames> (&held)[2], const OverlaySettings &settings,
+                                                const CaptureScene &scene, const OverlayProgress &progress,
+                                                const std::function<void(const QImage &background)> &toldBackground,
+                                                const FrameObject &tell)
+{
+    positions_.clear();
     const IntRect &source = settings.sourceRect;
     const QSize size(std::abs(source.right - source.left), std::abs(source.bottom - source.top));
     const int count = (scene.last - scene.first) / settings.timeLapse + 1;
     // Every frame is captured once and kept, in memory while the budget
     // lasts, then in the store's file.
-    FrameStore store(size, count, frameBudget_);
-    QImage spare;
+    FrameStore store(held[0]->recordBytes(), count, frameBudget_);
+    QByteArray spare;
     const auto cancelled = [&] { return progress.cancelled && progress.cancelled(); };
     const auto report = [&](int done, int total) {
         if (progress.report)
@@ -240,9 +228,10 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
     player_.seekTo(scene.first);
     int shown = player_.position();
     for (int index = 0; index < count; ++index) {
-        QImage frame = store.placeFor(index, spare);
-        captureExcerpt(source, frame);
-        store.keep(index, frame);
+        uchar *record = store.placeFor(index, spare);
+        if (!held[0]->capture(record))
+            return std::nullopt;
+        store.keep(index, record);
         positions_.push_back({shown, clock.time(), clock.decimals(), false, {}});
         report(index + 1, 2 * count);
         if (cancelled())
@@ -257,6 +246,7 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
         clock.advanceTo(reached);
         shown = reached;
     }
+    spare = QByteArray();
     const int captured = static_cast<int>(positions_.size());
     framesInFile_ = std::max(0, captured - int(store.inMemory()));
 
@@ -266,29 +256,31 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
         if (index < captured)
             sampled.push_back(index);
     NoiseLevel noise;
-    const QImage background = stillBackground(store, sampled, std::min(frameBudget_, MostBandBytes),
+    const QImage background = stillBackground(store, *held[0], size, sampled, std::min(frameBudget_, MostBandBytes),
                                               settings.threshold > 0 ? nullptr : &noise);
     threshold_ = settings.threshold > 0 ? settings.threshold : noise.threshold();
     if (toldBackground)
         toldBackground(background);
 
-    // Two frames at a time, their objects found side by side on two cores
-    // (one at a time for very large excerpts); they are placed in order.
-    // Frames from the file are read into one image of each pair.
+    // Two frames at a time, each made an excerpt and its object found on
+    // a core of its own (one at a time for very large excerpts); they are
+    // placed in order.
     const std::size_t atOnce = std::int64_t(size.width()) * size.height() <= MostPixelsSideBySide ? 2 : 1;
     std::optional<ObjectFinder> finders[2];
     for (std::size_t i = 0; i < atOnce; ++i)
         finders[i].emplace(background, threshold_);
-    QImage read[2] = {std::move(spare), QImage()};
+    QImage read[2];
     for (std::size_t first = 0; first < positions_.size(); first += atOnce) {
         const std::size_t count = std::min(atOnce, positions_.size() - first);
         QImage frames[2];
-        for (std::size_t i = 0; i < count; ++i)
-            frames[i] = store.frame(std::int64_t(first + i), read[i]);
+        const auto findObject = [&](std::size_t i) {
+            frames[i] = held[i]->excerpt(store, std::int64_t(first + i), 0, size.height(), read[i]);
+            return &finders[i]->find(frames[i]);
+        };
         std::future<const ObjectMask *> second;
         if (count == 2)
-            second = std::async(std::launch::async, [&] { return &finders[1]->find(frames[1]); });
-        const ObjectMask *masks[2] = {&finders[0]->find(frames[0]), nullptr};
+            second = std::async(std::launch::async, findObject, 1);
+        const ObjectMask *masks[2] = {findObject(0), nullptr};
         if (count == 2)
             masks[1] = second.get();
         for (std::size_t i = 0; i < count; ++i) {

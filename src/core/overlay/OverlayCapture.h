@@ -8,10 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace strobilo {
+
+class HeldFrames;
 
 // What a stroboscopic picture is made from, besides the frames.
 struct OverlaySettings {
@@ -124,6 +127,12 @@ private:
     void captureExcerpt(const IntRect &sourceRect, QImage &into);
     bool capture(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
                  const std::function<void(const QImage &background)> &background, const FrameObject &tell);
+    // The capture with frames held as held says; nothing when held[0]
+    // could not hold a frame.
+    std::optional<bool> captureHeld(std::unique_ptr<HeldFrames> (&held)[2], const OverlaySettings &settings,
+                                    const CaptureScene &scene, const OverlayProgress &progress,
+                                    const std::function<void(const QImage &background)> &background,
+                                    const FrameObject &tell);
 
     FrameStepper &player_;
     PictureSource &pictures_;

@@ -4,6 +4,7 @@
 #include "core/strip/StripCapture.h"
 #include "core/film/FilmPlayer.h"
 #include "core/strip/LabelClock.h"
+#include "core/film/PictureKeeper.h"
 
 namespace strobilo {
 
@@ -33,6 +34,11 @@ public:
         QPoint origin;
         const QImage part = player_.currentFramePart(toQRect(orderedRegion), origin);
         return ShownRegion{part, IntPoint{origin.x(), origin.y()}};
+    }
+
+    std::unique_ptr<PictureKeeper> pictureKeeper(const IntRect &orderedRegion) override
+    {
+        return player_.pictureKeeper(toQRect(orderedRegion));
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/image/ImageLimits.h"
 #include "core/strip/ScaleBar.h"
+#include "core/film/PictureKeeper.h"
 
 #include <QPainter>
 
@@ -11,6 +12,11 @@
 #include <utility>
 
 namespace strobilo {
+
+std::unique_ptr<PictureKeeper> PictureSource::pictureKeeper(const IntRect &)
+{
+    return nullptr;
+}
 
 CaptureScene captureScene(std::int32_t sceneStart, std::int32_t sceneEnd, std::int32_t lengthFrames)
 {

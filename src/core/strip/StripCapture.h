@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace strobilo {
@@ -52,10 +53,14 @@ struct ShownRegion {
 
 // Where captured pixels come from. The answer covers at least the part of
 // the region that shows the film; what it leaves out counts as black.
+class PictureKeeper;
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
     virtual ShownRegion shownRegion(const IntRect &orderedRegion) = 0;
+    // A keeper of the region's pictures, each call a new one; nothing
+    // where the source cannot keep them.
+    virtual std::unique_ptr<PictureKeeper> pictureKeeper(const IntRect &orderedRegion);
 };
 
 // The frames a capture covers: first to last, both included.

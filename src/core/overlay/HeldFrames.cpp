@@ -1,0 +1,147 @@
+#include "core/overlay/HeldFrames.h"
+
+#include "core/image/ImageLimits.h"
+
+#include <algorithm>
+#include <new>
+
+namespace strobilo {
+
+namespace {
+
+IntRect ordered(const IntRect &r)
+{
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
+}
+
+QSize excerptSize(const IntRect &sourceRect)
+{
+    const IntRect o = ordered(sourceRect);
+    return QSize(o.right - o.left, o.bottom - o.top);
+}
+
+// Rows of a record start where the converter's vector code reads fastest.
+constexpr std::size_t scratchAlignment = 64;
+
+}  // namespace
+
+void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into)
+{
+    const QImage picture = shown.picture.format() == QImage::Format_RGB32
+        ? shown.picture
+        : shown.picture.convertToFormat(QImage::Format_RGB32);
+    const bool mirroredX = sourceRect.right < sourceRect.left;
+    const bool mirroredY = sourceRect.bottom < sourceRect.top;
+    const int width = into.width();
+    const int pictureWidth = picture.width();
+    // Source column of excerpt column i: first + i, or first - i mirrored;
+    // columns [inFirst, inEnd) lie inside the picture.
+    const int first = (mirroredX ? sourceRect.left - 1 : sourceRect.left) - shown.origin.x;
+    const int inFirst = std::clamp(mirroredX ? first - pictureWidth + 1 : -first, 0, width);
+    const int inEnd = std::clamp(mirroredX ? first + 1 : pictureWidth - first, inFirst, width);
+    const int step = mirroredX ? -1 : 1;
+    for (int row = 0; row < into.height(); ++row) {
+        const int j = firstRow + row;
+        const int sy = (mirroredY ? sourceRect.top - 1 - j : sourceRect.top + j) - shown.origin.y;
+        uchar *out = into.scanLine(row);
+        if (sy < 0 || sy >= picture.height()) {
+            std::fill_n(out, 3 * width, 0);
+            continue;
+        }
+        std::fill_n(out, 3 * inFirst, 0);
+        std::fill_n(out + 3 * inEnd, 3 * (width - inEnd), 0);
+        const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(sy));
+        for (int i = inFirst; i < inEnd; ++i) {
+            const QRgb c = in[first + step * i];
+            out[3 * i] = static_cast<uchar>(qRed(c));
+            out[3 * i + 1] = static_cast<uchar>(qGreen(c));
+            out[3 * i + 2] = static_cast<uchar>(qBlue(c));
+        }
+    }
+}
+
+ExcerptFrames::ExcerptFrames(PictureSource &pictures, const IntRect &sourceRect)
+    : pictures_(pictures)
+    , sourceRect_(sourceRect)
+    , size_(excerptSize(sourceRect))
+    , bytesPerLine_((3 * qsizetype(size_.width()) + 3) / 4 * 4)
+{
+}
+
+std::unique_ptr<HeldFrames> ExcerptFrames::twin() const
+{
+    return std::make_unique<ExcerptFrames>(pictures_, sourceRect_);
+}
+
+std::int64_t ExcerptFrames::recordBytes() const
+{
+    return std::int64_t(bytesPerLine_) * size_.height();
+}
+
+bool ExcerptFrames::capture(uchar *record)
+{
+    QImage frame(record, size_.width(), size_.height(), bytesPerLine_, QImage::Format_RGB888);
+    copyExcerpt(pictures_.shownRegion(ordered(sourceRect_)), sourceRect_, 0, frame);
+    return true;
+}
+
+QImage ExcerptFrames::excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into)
+{
+    if (const uchar *held = store.heldRecord(index))
+        return QImage(held + top * bytesPerLine_, size_.width(), rows, bytesPerLine_, QImage::Format_RGB888);
+    const QSize size(size_.width(), rows);
+    if (into.size() != size || into.format() != QImage::Format_RGB888)
+        into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
+    store.copy(index, {std::int64_t(top) * bytesPerLine_, std::int64_t(rows) * bytesPerLine_}, into.bits());
+    return into;
+}
+
+std::unique_ptr<KeptFrames> KeptFrames::make(PictureSource &pictures, const IntRect &sourceRect)
+{
+    std::unique_ptr<PictureKeeper> keeper = pictures.pictureKeeper(ordered(sourceRect));
+    if (!keeper || keeper->bytes() >= ExcerptFrames(pictures, sourceRect).recordBytes())
+        return nullptr;
+    return std::unique_ptr<KeptFrames>(new KeptFrames(pictures, sourceRect, std::move(keeper)));
+}
+
+KeptFrames::KeptFrames(PictureSource &pictures, const IntRect &sourceRect, std::unique_ptr<PictureKeeper> keeper)
+    : pictures_(pictures)
+    , sourceRect_(sourceRect)
+    , keeper_(std::move(keeper))
+{
+}
+
+void KeptFrames::AlignedFree::operator()(uchar *bytes) const
+{
+    ::operator delete[](bytes, std::align_val_t(scratchAlignment));
+}
+
+std::unique_ptr<HeldFrames> KeptFrames::twin() const
+{
+    return make(pictures_, sourceRect_);
+}
+
+QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into)
+{
+    // The source rows excerpt rows [top, top + rows) come from.
+    const bool mirroredY = sourceRect_.bottom < sourceRect_.top;
+    const int from = mirroredY ? sourceRect_.top - top - rows : sourceRect_.top + top;
+    const uchar *record = store.heldRecord(index);
+    if (!record) {
+        if (!scratch_)
+            scratch_.reset(static_cast<uchar *>(
+                ::operator new[](std::size_t(keeper_->bytes()), std::align_val_t(scratchAlignment))));
+        for (const ByteSpan &span : keeper_->spansFor(from, from + rows))
+            store.copy(index, span, scratch_.get() + span.offset);
+        record = scratch_.get();
+    }
+    QPoint origin;
+    const QImage shown = keeper_->show(record, from, from + rows, origin);
+    const QSize size(excerptSize(sourceRect_).width(), rows);
+    if (into.size() != size || into.format() != QImage::Format_RGB888)
+        into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
+    copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top, into);
+    return into;
+}
+
+}  // namespace strobilo
