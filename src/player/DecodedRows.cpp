@@ -125,7 +125,7 @@ QImage DecodedRowsKeeper::show(const uchar *kept, int top, int bottom, QPoint &o
     for (int plane = 0; plane < planes_; ++plane)
         sources[plane] = kept + offsetOf(plane, band.first);
     const FrameConverter::Part part =
-        converter_.convertBand(sources, rowBytes_, static_cast<AVPixelFormat>(shape_.format), band);
+        converter_.convertBandInto(sources, rowBytes_, static_cast<AVPixelFormat>(shape_.format), band, shown_);
     origin = QPoint(0, part.top);
     return part.image;
 }

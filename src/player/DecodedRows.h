@@ -39,6 +39,7 @@ private:
     std::int64_t offsetOf(int plane, int storedRow) const;
 
     FrameConverter converter_;
+    QImage shown_;  // the rows show() converts into
     CurrentPicture current_;
     AVFrame shape_;  // the pictures' format and size
     FrameConverter::RowBand band_;

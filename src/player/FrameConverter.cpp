@@ -174,21 +174,46 @@ FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, 
 FrameConverter::Part FrameConverter::convertBand(const uint8_t *const sources[4], const int linesizes[4],
                                                  AVPixelFormat format, RowBand band)
 {
+    QImage image = partTarget(band.end - band.first);
+    if (image.isNull() || !convertRows(sources, linesizes, format, image))
+        return {};
+    partImage_ = image;
+    return upright(image, band);
+}
+
+FrameConverter::Part FrameConverter::convertBandInto(const uint8_t *const sources[4], const int linesizes[4],
+                                                     AVPixelFormat format, RowBand band, QImage &target)
+{
     const int rows = band.end - band.first;
+    if (target.width() != width_ || target.height() < rows || target.format() != QImage::Format_RGB32)
+        target = alignedImage(width_, rows);
+    if (target.isNull())
+        return {};
+    QImage view(target.bits(), width_, rows, target.bytesPerLine(), QImage::Format_RGB32);
+    if (!convertRows(sources, linesizes, format, view))
+        return {};
+    return upright(view, band);
+}
+
+bool FrameConverter::convertRows(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format,
+                                 QImage &target)
+{
+    const int rows = target.height();
     partScale_.reset(sws_getCachedContext(partScale_.release(), width_, rows, format, width_, rows, AV_PIX_FMT_RGB32,
                                           SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!partScale_)
-        return {};
-    QImage image = partTarget(rows);
-    if (image.isNull())
-        return {};
-    uint8_t *targets[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        return false;
+    uint8_t *targets[4] = {target.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {static_cast<int>(target.bytesPerLine()), 0, 0, 0};
     sws_scale(partScale_.get(), sources, linesizes, 0, rows, targets, strides);
-    partImage_ = image;
+    return true;
+}
+
+FrameConverter::Part FrameConverter::upright(const QImage &rows, RowBand band) const
+{
     if (rotation_ == 0)
-        return Part{image, band.first};
-    return Part{image.transformed(QTransform().rotate(rotation_)), height_ - band.end};
+        return Part{rows, band.first};
+    return Part{rows.transformed(QTransform().rotate(rotation_)), height_ - band.end};
 }
 
 bool FrameConverter::planeRowShifts(const AVFrame *frame, int (&shifts)[4])

@@ -46,6 +46,11 @@ public:
     // does: sources point to each plane's row that lies at band.first (a
     // palette at its start).
     Part convertBand(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format, RowBand band);
+    // The same into the first rows of target (RGB32, made anew when it is
+    // not the picture's width or has too few rows); the answer shares
+    // target's memory, so it holds until target is used again.
+    Part convertBandInto(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format, RowBand band,
+                         QImage &target);
     // How far each plane's rows of frame are subsampled (-1: a palette);
     // false when its bands cannot be converted on their own.
     static bool planeRowShifts(const AVFrame *frame, int (&shifts)[4]);
@@ -53,6 +58,8 @@ public:
 private:
     QImage targetImage();
     QImage partTarget(int height);
+    bool convertRows(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format, QImage &target);
+    Part upright(const QImage &rows, RowBand band) const;
 
     ScaleContextPtr scale_;
     ScaleContextPtr partScale_;

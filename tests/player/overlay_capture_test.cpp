@@ -318,8 +318,9 @@ TEST_P(PicturesKeptAsDecoded, GiveThePictureOfRgbExcerptsByteForByte)
         EXPECT_EQ(stoppedPositions[i].frame, rgbPositions[i].frame) << i;
     }
     // Kept 4:2:0 pictures take half the bytes: more of them fit the budget.
-    if (c.budget > 1)
+    if (c.budget > 1) {
         EXPECT_LT(keptInFile, rgbInFile);
+    }
     EXPECT_EQ(stoppedInFile, rgbInFile);
 }
 

@@ -34,7 +34,8 @@ public:
     // Whole rows holding at least rows [top, bottom) of the kept picture,
     // as currentFramePart gave them, origin receiving the picture
     // coordinates of the answer's top-left pixel; kept needs to hold only
-    // the spans of spansFor(top, bottom), at their offsets.
+    // the spans of spansFor(top, bottom), at their offsets. The answer
+    // holds until the next show().
     virtual QImage show(const uchar *kept, int top, int bottom, QPoint &origin) = 0;
 };
 

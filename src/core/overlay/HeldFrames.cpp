@@ -23,6 +23,9 @@ QSize excerptSize(const IntRect &sourceRect)
 // Rows of a record start where the converter's vector code reads fastest.
 constexpr std::size_t scratchAlignment = 64;
 
+// Excerpt rows made from kept pictures at once.
+constexpr int MostChunkRows = 240;
+
 }  // namespace
 
 void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into)
@@ -125,22 +128,32 @@ QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top,
 {
     // The source rows excerpt rows [top, top + rows) come from.
     const bool mirroredY = sourceRect_.bottom < sourceRect_.top;
-    const int from = mirroredY ? sourceRect_.top - top - rows : sourceRect_.top + top;
+    const auto sourceRows = [&](int first, int count) {
+        return mirroredY ? sourceRect_.top - first - count : sourceRect_.top + first;
+    };
     const uchar *record = store.heldRecord(index);
     if (!record) {
         if (!scratch_)
             scratch_.reset(static_cast<uchar *>(
                 ::operator new[](std::size_t(keeper_->bytes()), std::align_val_t(scratchAlignment))));
+        const int from = sourceRows(top, rows);
         for (const ByteSpan &span : keeper_->spansFor(from, from + rows))
             store.copy(index, span, scratch_.get() + span.offset);
         record = scratch_.get();
     }
-    QPoint origin;
-    const QImage shown = keeper_->show(record, from, from + rows, origin);
     const QSize size(excerptSize(sourceRect_).width(), rows);
     if (into.size() != size || into.format() != QImage::Format_RGB888)
         into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
-    copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top, into);
+    // A chunk of rows at a time: their RGB pixels stay small and in the
+    // processor's cache on their way to the excerpt.
+    for (int done = 0; done < rows; done += MostChunkRows) {
+        const int count = std::min(MostChunkRows, rows - done);
+        const int from = sourceRows(top + done, count);
+        QPoint origin;
+        const QImage shown = keeper_->show(record, from, from + count, origin);
+        QImage chunk(into.scanLine(done), size.width(), count, into.bytesPerLine(), QImage::Format_RGB888);
+        copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top + done, chunk);
+    }
     return into;
 }
 
