@@ -3,6 +3,8 @@
 #include "core/image/ImageLimits.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace strobilo {
@@ -25,6 +27,23 @@ constexpr std::size_t scratchAlignment = 64;
 
 // Excerpt rows made from kept pictures at once.
 constexpr int MostChunkRows = 240;
+
+// Copies whole groups of four RGB32 pixels of a run of count as RGB888,
+// twelve bytes in two stores; answers how many pixels it copied. A pixel's
+// bytes reversed and shifted down are red, green, blue in memory order.
+int copyRgbRun(const QRgb *in, uchar *out, int count)
+{
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the stores lay the bytes out little-endian");
+    const int groups = count / 4;
+    for (int g = 0; g < groups; ++g, in += 4, out += 12) {
+        const auto rgb = [&](int k) { return std::uint64_t(__builtin_bswap32(in[k]) >> 8); };
+        const std::uint64_t low = rgb(0) | rgb(1) << 24 | rgb(2) << 48;
+        const auto high = static_cast<std::uint32_t>(rgb(2) >> 16 | rgb(3) << 8);
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 8, &high, 4);
+    }
+    return 4 * groups;
+}
 
 }  // namespace
 
@@ -54,7 +73,10 @@ void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstR
         std::fill_n(out, 3 * inFirst, 0);
         std::fill_n(out + 3 * inEnd, 3 * (width - inEnd), 0);
         const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(sy));
-        for (int i = inFirst; i < inEnd; ++i) {
+        int i = inFirst;
+        if (!mirroredX)
+            i += copyRgbRun(in + first + i, out + 3 * i, inEnd - i);
+        for (; i < inEnd; ++i) {
             const QRgb c = in[first + step * i];
             out[3 * i] = static_cast<uchar>(qRed(c));
             out[3 * i + 1] = static_cast<uchar>(qGreen(c));
