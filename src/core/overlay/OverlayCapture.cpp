@@ -52,32 +52,52 @@ void addNoise(NoiseLevel &noise, const std::vector<QImage> &frames, const QImage
 }
 
 // The still background: per pixel the median of the sampled frames
-// (indices into the store), worked out a band of rows at a time, so that
-// frames not at hand as they are held are read a band at a time. Gathers
-// the sample's noise on the way when asked to.
-QImage stillBackground(const FrameStore &store, HeldFrames &held, QSize size, const std::vector<std::int64_t> &sampled,
-                       std::int64_t bandBytes, NoiseLevel *noise)
+// (indices into the store). Frames not at hand as they are held are read a
+// band of rows at a time, the bands shared out between two cores, each
+// with a holding of its own. Gathers the sample's noise on the way when
+// asked to.
+QImage stillBackground(const FrameStore &store, std::unique_ptr<HeldFrames> (&held)[2], QSize size,
+                       const std::vector<std::int64_t> &sampled, std::int64_t bandBytes, NoiseLevel *noise)
 {
-    const std::int64_t sampleRowBytes = std::int64_t(sampled.size()) * ((3 * size.width() + 3) / 4 * 4);
-    const bool atHand = held.viewsHeldRecords() && sampled.back() < store.inMemory();
-    const int bandRows = atHand ? size.height()
-                                : int(std::clamp<std::int64_t>(bandBytes / sampleRowBytes, 1, size.height()));
-    QImage background;
-    std::vector<QImage> bands(sampled.size());
-    for (int top = 0; top < size.height(); top += bandRows) {
-        const int rows = std::min(bandRows, size.height() - top);
+    const auto sampleOf = [&](HeldFrames &holding, int top, int rows, std::vector<QImage> &bands) {
         BackgroundSample sample;
         for (std::size_t i = 0; i < sampled.size(); ++i)
-            sample.add(held.excerpt(store, sampled[i], top, rows, bands[i]));
-        const QImage median = sample.median();
+            sample.add(holding.excerpt(store, sampled[i], top, rows, bands[i]));
+        return sample;
+    };
+    if (held[0]->viewsHeldRecords() && sampled.back() < store.inMemory()) {
+        std::vector<QImage> frames(sampled.size());
+        const BackgroundSample sample = sampleOf(*held[0], 0, size.height(), frames);
+        QImage median = sample.median();
         if (noise)
             addNoise(*noise, sample.frames(), median);
-        if (rows == size.height())
-            return median;
-        if (background.isNull())
-            background = requireAllocated(QImage(size, QImage::Format_RGB888), size);
-        for (int y = 0; y < rows; ++y)
-            std::copy_n(median.constScanLine(y), 3 * size.width(), background.scanLine(top + y));
+        return median;
+    }
+    // Each core's bands take half the bytes.
+    const std::int64_t sampleRowBytes = std::int64_t(sampled.size()) * ((3 * size.width() + 3) / 4 * 4);
+    const int bandRows = int(std::clamp<std::int64_t>(bandBytes / 2 / sampleRowBytes, 1, size.height()));
+    QImage background = requireAllocated(QImage(size, QImage::Format_RGB888), size);
+    const auto medians = [&](int part) {
+        NoiseLevel partNoise;
+        std::vector<QImage> bands(sampled.size());
+        for (int top = part * bandRows; top < size.height(); top += 2 * bandRows) {
+            const int rows = std::min(bandRows, size.height() - top);
+            const BackgroundSample sample = sampleOf(*held[part], top, rows, bands);
+            const QImage median = sample.median();
+            if (noise)
+                for (const QImage &frame : sample.frames())
+                    partNoise.add(frame, median);
+            for (int y = 0; y < rows; ++y)
+                std::copy_n(median.constScanLine(y), 3 * size.width(), background.scanLine(top + y));
+        }
+        return partNoise;
+    };
+    std::future<NoiseLevel> second = std::async(std::launch::async, medians, 1);
+    const NoiseLevel first = medians(0);
+    const NoiseLevel other = second.get();
+    if (noise) {
+        noise->add(first);
+        noise->add(other);
     }
     return background;
 }
@@ -256,7 +276,7 @@ std::optional<bool> OverlayCapture::captureHeld(std::unique_ptr<HeldFrames> (&he
         if (index < captured)
             sampled.push_back(index);
     NoiseLevel noise;
-    const QImage background = stillBackground(store, *held[0], size, sampled, std::min(frameBudget_, MostBandBytes),
+    const QImage background = stillBackground(store, held, size, sampled, std::min(frameBudget_, MostBandBytes),
                                               settings.threshold > 0 ? nullptr : &noise);
     threshold_ = settings.threshold > 0 ? settings.threshold : noise.threshold();
     if (toldBackground)
