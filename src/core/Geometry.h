@@ -24,6 +24,13 @@ struct IntPoint {
     friend bool operator==(const IntPoint &, const IntPoint &) = default;
 };
 
+// The same rectangle with its corners in order: left <= right, top <= bottom.
+inline IntRect ordered(const IntRect &r)
+{
+    return IntRect{r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom,
+                   r.left < r.right ? r.right : r.left, r.top < r.bottom ? r.bottom : r.top};
+}
+
 // IntRect excludes right and bottom, QRect includes them; these keep the
 // off-by-one in one place.
 inline QRect toQRect(const IntRect &r)

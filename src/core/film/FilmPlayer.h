@@ -63,7 +63,8 @@ public:
     // coordinates of the answer's top-left pixel.
     virtual QImage currentFramePart(const QRect &region, QPoint &origin) const = 0;
     // A keeper of the pictures currentFramePart shows of region, as the
-    // film stores them; nothing where the player cannot keep them so.
+    // film stores them, for as long as the player lives; nothing where the
+    // player cannot keep them so.
     virtual std::unique_ptr<PictureKeeper> pictureKeeper(const QRect &region) const;
 
 signals:

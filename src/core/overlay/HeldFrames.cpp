@@ -11,11 +11,6 @@ namespace strobilo {
 
 namespace {
 
-IntRect ordered(const IntRect &r)
-{
-    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
-}
-
 QSize excerptSize(const IntRect &sourceRect)
 {
     const IntRect o = ordered(sourceRect);

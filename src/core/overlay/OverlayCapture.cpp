@@ -117,12 +117,11 @@ std::int64_t workingBytes(std::int64_t width, std::int64_t height)
 
 void OverlayCapture::captureExcerpt(const IntRect &sourceRect, QImage &into)
 {
-    const IntRect ordered{std::min(sourceRect.left, sourceRect.right), std::min(sourceRect.top, sourceRect.bottom),
-                          std::max(sourceRect.left, sourceRect.right), std::max(sourceRect.top, sourceRect.bottom)};
-    const QSize size(ordered.right - ordered.left, ordered.bottom - ordered.top);
+    const IntRect region = ordered(sourceRect);
+    const QSize size(region.right - region.left, region.bottom - region.top);
     if (into.size() != size || into.format() != QImage::Format_RGB888)
         into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
-    copyExcerpt(pictures_.shownRegion(ordered), sourceRect, 0, into);
+    copyExcerpt(pictures_.shownRegion(region), sourceRect, 0, into);
 }
 
 std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, const CaptureScene &scene,

@@ -34,9 +34,7 @@ void ensureStripCanBeCreated(const StripPlanInput &input)
 void copyShownExcerpt(PictureSource &pictures, StripComposer &composer, const IntRect &sourceRect,
                       const IntRect &destRect)
 {
-    const IntRect ordered{std::min(sourceRect.left, sourceRect.right), std::min(sourceRect.top, sourceRect.bottom),
-                          std::max(sourceRect.left, sourceRect.right), std::max(sourceRect.top, sourceRect.bottom)};
-    const ShownRegion shown = pictures.shownRegion(ordered);
+    const ShownRegion shown = pictures.shownRegion(ordered(sourceRect));
     const IntRect inPicture{sourceRect.left - shown.origin.x, sourceRect.top - shown.origin.y,
                             sourceRect.right - shown.origin.x, sourceRect.bottom - shown.origin.y};
     composer.copyExcerpt(shown.picture, inPicture, destRect);

@@ -42,15 +42,6 @@ int awayFromPress(int released, int pressed)
     return released;
 }
 
-IntRect ordered(IntRect rect)
-{
-    if (rect.left >= rect.right)
-        std::swap(rect.left, rect.right);
-    if (rect.top >= rect.bottom)
-        std::swap(rect.top, rect.bottom);
-    return rect;
-}
-
 bool withinReach(int a, int b)
 {
     return std::abs(a - b) <= EdgeReach;
