@@ -1,8 +1,8 @@
 #include "batch/ErrorMessages.h"
 
 #include "core/image/ImageLimits.h"
+#include "core/overlay/FrameStore.h"
 
-#include <QDir>
 #include <QLocale>
 
 namespace strobilo::batch {
@@ -63,7 +63,7 @@ QString describe(const WorkingSpaceShort &error)
         return QStringLiteral("not enough memory: the run needs about %1%2").arg(needed, reason);
     case WorkingSpaceShort::Place::TemporaryFile:
         return QStringLiteral("no room for the frames' temporary file in %1: it needs %2%3")
-            .arg(QDir::tempPath(), needed, reason);
+            .arg(temporaryFolder(), needed, reason);
     }
     return QString::fromUtf8(error.what());
 }

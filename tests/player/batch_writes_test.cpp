@@ -102,6 +102,27 @@ TEST(BatchSeries, OnAFullDiskSaysThatNoFileWasWritten)
     EXPECT_TRUE(entries(folder.path()).isEmpty());
 }
 
+// A TMPDIR that names no folder: the message says which one, not an empty
+// name, and nothing is written.
+TEST(BatchOverlay, ATemporaryFolderThatIsMissingIsNamed)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("gone");
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    // Twelve 1080p frames: more than the frames' memory holds.
+    const BatchRun run = runBatch({"overlay", fixturePath("phone_1080p.mp4"), "-o", folder.filePath("o.bmp")});
+    if (before.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("no room for the frames' temporary file in " + missing + ": "))
+        << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains("(No such file or directory)")) << qPrintable(run.err);
+    EXPECT_TRUE(entries(folder.path()).isEmpty());
+}
+
 QList<int> frameCodes(const QString &folder, const QStringList &names)
 {
     QList<int> codes;

@@ -25,7 +25,7 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 // however that ends.
 int unnamedTemporaryFile()
 {
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const QByteArray folder = QFile::encodeName(temporaryFolder());
     int file = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (file >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return file;
@@ -38,6 +38,13 @@ int unnamedTemporaryFile()
 }
 
 }  // namespace
+
+QString temporaryFolder()
+{
+    // Qt answers nothing for a folder that does not exist.
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder;
+}
 
 FrameStore::FrameStore(std::int64_t recordBytes, std::int64_t count, std::int64_t memoryBudget)
     : recordBytes_(recordBytes)

@@ -8,6 +8,10 @@
 
 namespace strobilo {
 
+// The folder temporary files go to: the system's, or, when the one TMPDIR
+// names does not exist, that name, so that a refusal can say where it was.
+QString temporaryFolder();
+
 // Captured frames, each a record of the same number of bytes, kept in
 // capture order for a later pass: the first ones in memory as far as a
 // budget allows, the others in an unnamed temporary file. The memory held

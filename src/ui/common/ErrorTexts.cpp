@@ -2,6 +2,7 @@
 
 #include "core/image/ImageErrors.h"
 #include "core/image/ImageLimits.h"
+#include "core/overlay/FrameStore.h"
 #include "core/overlay/WorkingSpaceShort.h"
 #include "core/paper/PaperLayout.h"
 
@@ -78,7 +79,7 @@ QString workingSpaceText(const WorkingSpaceShort &error)
     if (error.place() == WorkingSpaceShort::Place::Memory)
         return QStringLiteral("Nicht genug Speicher frei: Der Lauf braucht etwa %1.").arg(needed);
     return QStringLiteral("Kein Platz für die Zwischendatei der Bilder in %1: Sie braucht %2.")
-        .arg(QDir::toNativeSeparators(QDir::tempPath()), needed);
+        .arg(QDir::toNativeSeparators(temporaryFolder()), needed);
 }
 
 }  // namespace
