@@ -25,8 +25,7 @@ public:
     FrameStore(const FrameStore &) = delete;
     FrameStore &operator=(const FrameStore &) = delete;
 
-    std::int64_t recordBytes() const { return recordBytes_; }
-    std::int64_t count() const { return count_; }
+    // Records held in memory: the first ones.
     std::int64_t inMemory() const { return inMemory_; }
 
     // Where to capture record index: its own place when it is held in
