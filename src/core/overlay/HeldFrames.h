@@ -25,7 +25,7 @@ class HeldFrames {
 public:
     virtual ~HeldFrames() = default;
 
-    // Holding for another thread's second pass.
+    // A holding of its own for work on another thread.
     virtual std::unique_ptr<HeldFrames> twin() const = 0;
     virtual std::int64_t recordBytes() const = 0;
     // Whether excerpt() shows records held in memory without a copy.
