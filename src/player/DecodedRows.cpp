@@ -57,7 +57,6 @@ DecodedRowsKeeper::DecodedRowsKeeper(FrameConverter converter, const AVFrame *sa
     , band_(band)
 {
     const auto format = static_cast<AVPixelFormat>(shape_.format);
-    FrameConverter::planeRowShifts(&shape_, shifts_);
     int lineBytes[4] = {};
     av_image_fill_linesizes(lineBytes, format, shape_.width);
     planes_ = av_pix_fmt_count_planes(format);
@@ -65,7 +64,7 @@ DecodedRowsKeeper::DecodedRowsKeeper(FrameConverter converter, const AVFrame *sa
     for (int plane = 0; plane < planes_; ++plane) {
         copyBytes_[plane] = lineBytes[plane];
         rowBytes_[plane] = FFALIGN(lineBytes[plane], keptRowAlignment);
-        planeRows_[plane] = chromaRows(rows, shifts_[plane]);
+        planeRows_[plane] = chromaRows(rows, band_.shifts[plane]);
         planeOffset_[plane] = bytes_;
         bytes_ += std::int64_t(rowBytes_[plane]) * planeRows_[plane];
     }
@@ -82,7 +81,7 @@ bool DecodedRowsKeeper::keep(uchar *into)
     if (!isLike(frame))
         return false;
     for (int plane = 0; plane < planes_; ++plane) {
-        const int first = band_.first >> shifts_[plane];
+        const int first = band_.first >> band_.shifts[plane];
         av_image_copy_plane(into + planeOffset_[plane], rowBytes_[plane],
                             frame->data[plane] + std::ptrdiff_t(first) * frame->linesize[plane], frame->linesize[plane],
                             copyBytes_[plane], planeRows_[plane]);
@@ -95,12 +94,12 @@ FrameConverter::RowBand DecodedRowsKeeper::bandFor(int top, int bottom) const
     // Within the kept band, which a narrower range's band always is; held
     // to it all the same, so that no row outside is ever read.
     const FrameConverter::RowBand band = converter_.bandFor(&shape_, top, bottom).value_or(band_);
-    return {std::max(band.first, band_.first), std::min(band.end, band_.end)};
+    return {std::max(band.first, band_.first), std::min(band.end, band_.end), band.shifts};
 }
 
 std::int64_t DecodedRowsKeeper::offsetOf(int plane, int storedRow) const
 {
-    const int row = (storedRow >> shifts_[plane]) - (band_.first >> shifts_[plane]);
+    const int row = (storedRow >> band_.shifts[plane]) - (band_.first >> band_.shifts[plane]);
     return planeOffset_[plane] + std::int64_t(row) * rowBytes_[plane];
 }
 
@@ -110,7 +109,7 @@ std::vector<ByteSpan> DecodedRowsKeeper::spansFor(int top, int bottom) const
     std::vector<ByteSpan> spans;
     for (int plane = 0; plane < planes_; ++plane) {
         const std::int64_t from = offsetOf(plane, band.first);
-        const std::int64_t rows = chromaRows(band.end - band.first, shifts_[plane]);
+        const std::int64_t rows = chromaRows(band.end - band.first, band_.shifts[plane]);
         const std::int64_t to = std::min(from + rows * rowBytes_[plane],
                                          planeOffset_[plane] + std::int64_t(planeRows_[plane]) * rowBytes_[plane]);
         spans.push_back({from, to - from});

@@ -44,7 +44,6 @@ private:
     AVFrame shape_;  // the pictures' format and size
     FrameConverter::RowBand band_;
     int planes_ = 0;
-    int shifts_[4] = {};
     int rowBytes_[4] = {};    // bytes of a kept row, padded for the converter's vector code
     int copyBytes_[4] = {};   // bytes of a row the picture holds
     int planeRows_[4] = {};   // kept rows of each plane

@@ -128,7 +128,8 @@ QImage FilmSource::frame(int frame)
 
 const AVFrame *FilmSource::decodedPicture(int frame)
 {
-    // As framePart: a picture it has converted already stands.
+    // The decoder hands out the picture it holds without decoding again,
+    // so a keeper and framePart asking for one frame share its decoding.
     return decoder_.picture(index_.pictureForFrame(frame));
 }
 

@@ -44,12 +44,12 @@ constexpr int partMargin = 8;
 // How far each plane's rows are subsampled; false when a band of rows of
 // this format cannot be converted on its own exactly as within the whole
 // picture.
-bool rowShiftsOf(AVPixelFormat format, int (&shifts)[4])
+bool rowShiftsOf(AVPixelFormat format, std::array<int, 4> &shifts)
 {
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
     if (!desc || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL))
         return false;
-    std::fill(std::begin(shifts), std::end(shifts), 0);
+    shifts.fill(0);
     const bool subsampledChroma = !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components >= 3;
     for (int c = 0; c < desc->nb_components; ++c)
         if (subsampledChroma && (c == 1 || c == 2))
@@ -126,7 +126,7 @@ QImage FrameConverter::partTarget(int height)
 std::optional<FrameConverter::RowBand> FrameConverter::bandFor(const AVFrame *frame, int top, int bottom) const
 {
     const auto format = static_cast<AVPixelFormat>(frame->format);
-    int shifts[4];
+    std::array<int, 4> shifts;
     // Quarter turns make upright rows stored columns; such pictures,
     // pictures that need scaling and pictures off their chroma grid are
     // converted whole.
@@ -150,7 +150,7 @@ std::optional<FrameConverter::RowBand> FrameConverter::bandFor(const AVFrame *fr
         else
             --first;
     }
-    return RowBand{first, end};
+    return RowBand{first, end, shifts};
 }
 
 FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, int bottom)
@@ -158,17 +158,15 @@ FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, 
     const std::optional<RowBand> band = bandFor(frame, top, bottom);
     if (!band)
         return Part{convert(frame), 0};
-    const auto format = static_cast<AVPixelFormat>(frame->format);
-    int shifts[4];
-    rowShiftsOf(format, shifts);
     const uint8_t *sources[4] = {};
     for (int plane = 0; plane < 4; ++plane) {
         if (!frame->data[plane])
             continue;
-        const int row = shifts[plane] < 0 ? 0 : band->first >> shifts[plane];
+        const int shift = band->shifts[plane];
+        const int row = shift < 0 ? 0 : band->first >> shift;
         sources[plane] = frame->data[plane] + static_cast<ptrdiff_t>(row) * frame->linesize[plane];
     }
-    return convertBand(sources, frame->linesize, format, *band);
+    return convertBand(sources, frame->linesize, static_cast<AVPixelFormat>(frame->format), *band);
 }
 
 FrameConverter::Part FrameConverter::convertBand(const uint8_t *const sources[4], const int linesizes[4],
@@ -214,11 +212,6 @@ FrameConverter::Part FrameConverter::upright(const QImage &rows, RowBand band) c
     if (rotation_ == 0)
         return Part{rows, band.first};
     return Part{rows.transformed(QTransform().rotate(rotation_)), height_ - band.end};
-}
-
-bool FrameConverter::planeRowShifts(const AVFrame *frame, int (&shifts)[4])
-{
-    return rowShiftsOf(static_cast<AVPixelFormat>(frame->format), shifts);
 }
 
 int uprightRotation(const AVStream *stream)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <array>
 #include <optional>
 
 namespace strobilo {
@@ -40,6 +41,8 @@ public:
     struct RowBand {
         int first = 0;
         int end = 0;
+        // How far each plane's rows are subsampled (-1: a palette).
+        std::array<int, 4> shifts = {};
     };
     std::optional<RowBand> bandFor(const AVFrame *frame, int top, int bottom) const;
     // Converts a band of rows of a picture of frame's kind as convertPart
@@ -51,9 +54,6 @@ public:
     // target's memory, so it holds until target is used again.
     Part convertBandInto(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format, RowBand band,
                          QImage &target);
-    // How far each plane's rows of frame are subsampled (-1: a palette);
-    // false when its bands cannot be converted on their own.
-    static bool planeRowShifts(const AVFrame *frame, int (&shifts)[4]);
 
 private:
     QImage targetImage();
