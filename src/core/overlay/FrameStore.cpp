@@ -67,30 +67,41 @@ FrameStore::FrameStore(std::int64_t recordBytes, std::int64_t count, std::int64_
 
 FrameStore::~FrameStore()
 {
+    for (std::future<void> &write : writing_)
+        if (write.valid())
+            write.wait();
     if (file_ >= 0)
         ::close(file_);
 }
 
-uchar *FrameStore::placeFor(std::int64_t index, QByteArray &spare)
+uchar *FrameStore::placeFor(std::int64_t index)
 {
     if (index < 0 || index >= count_)
         throw std::out_of_range("no such frame in the store");
     if (index < inMemory_)
         return held_.scanLine(int(index));
-    if (spare.size() != recordBytes_) {
-        spare = QByteArray();
-        spare.resize(qsizetype(recordBytes_));
-    }
-    return reinterpret_cast<uchar *>(spare.data());
+    const std::size_t buffer = bufferOf(index);
+    if (writing_[buffer].valid())
+        writing_[buffer].get();
+    if (!buffers_[buffer])
+        buffers_[buffer] = std::make_unique_for_overwrite<uchar[]>(std::size_t(recordBytes_));
+    return buffers_[buffer].get();
 }
 
-void FrameStore::keep(std::int64_t index, const uchar *record)
+void FrameStore::keep(std::int64_t index)
 {
     if (index < inMemory_)
         return;
-    const std::int64_t needed = (count_ - inMemory_) * recordBytes_;
     if (file_ < 0 && (file_ = unnamedTemporaryFile()) < 0)
-        throw WorkingSpaceShort(WorkingSpaceShort::Place::TemporaryFile, needed, systemReason(errno));
+        throw WorkingSpaceShort(WorkingSpaceShort::Place::TemporaryFile, (count_ - inMemory_) * recordBytes_,
+                                systemReason(errno));
+    const std::size_t buffer = bufferOf(index);
+    written_ = false;
+    writing_[buffer] = std::async(std::launch::async, &FrameStore::write, this, index, buffers_[buffer].get());
+}
+
+void FrameStore::write(std::int64_t index, const uchar *record) const
+{
     const auto *bytes = reinterpret_cast<const char *>(record);
     off_t at = off_t(index - inMemory_) * recordBytes_;
     for (std::int64_t left = recordBytes_; left > 0;) {
@@ -98,12 +109,22 @@ void FrameStore::keep(std::int64_t index, const uchar *record)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw WorkingSpaceShort(WorkingSpaceShort::Place::TemporaryFile, needed,
+            throw WorkingSpaceShort(WorkingSpaceShort::Place::TemporaryFile, (count_ - inMemory_) * recordBytes_,
                                     systemReason(written < 0 ? errno : ENOSPC));
         bytes += written;
         at += written;
         left -= written;
     }
+}
+
+void FrameStore::finishWriting()
+{
+    for (std::future<void> &write : writing_)
+        if (write.valid())
+            write.get();
+    for (std::unique_ptr<uchar[]> &buffer : buffers_)
+        buffer.reset();
+    written_ = true;
 }
 
 const uchar *FrameStore::heldRecord(std::int64_t index) const
@@ -121,6 +142,8 @@ void FrameStore::copy(std::int64_t index, ByteSpan span, uchar *to) const
         std::copy_n(held + span.offset, span.length, to);
         return;
     }
+    if (!written_)
+        throw std::logic_error("frame store: records are read back before they are all written");
     auto *bytes = reinterpret_cast<char *>(to);
     off_t at = off_t(index - inMemory_) * recordBytes_ + off_t(span.offset);
     for (std::int64_t left = span.length; left > 0;) {

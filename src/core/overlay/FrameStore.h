@@ -4,7 +4,10 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdint>
+#include <future>
+#include <memory>
 
 namespace strobilo {
 
@@ -16,7 +19,8 @@ QString temporaryFolder();
 // capture order for a later pass: the first ones in memory as far as a
 // budget allows, the others in an unnamed temporary file. The memory held
 // stays within the budget however large and however many the frames are,
-// and nothing has to be decoded twice.
+// and nothing has to be decoded twice. Records for the file are written on
+// a thread of their own while the next ones are captured.
 class FrameStore {
 public:
     // WorkingSpaceShort when the memory for the first records cannot be had.
@@ -29,12 +33,16 @@ public:
     std::int64_t inMemory() const { return inMemory_; }
 
     // Where to capture record index: its own place when it is held in
-    // memory, otherwise spare (made when it is not of the record's size).
-    uchar *placeFor(std::int64_t index, QByteArray &spare);
-    // Keeps record index, captured where placeFor said; records come in
-    // order. WorkingSpaceShort, saying how many bytes the temporary file
-    // needs, when the system refuses them.
-    void keep(std::int64_t index, const uchar *record);
+    // memory, otherwise a buffer on its way to the file. Records come in
+    // order.
+    uchar *placeFor(std::int64_t index);
+    // Keeps record index, captured where placeFor said.
+    void keep(std::int64_t index);
+    // Waits until every record kept is in the file and lets the buffers go;
+    // before records are read back. placeFor, keep and this throw
+    // WorkingSpaceShort, saying how many bytes the temporary file needs,
+    // when the system refuses them.
+    void finishWriting();
 
     // Record index where it is held in memory; null for one in the file.
     const uchar *heldRecord(std::int64_t index) const;
@@ -42,11 +50,21 @@ public:
     void copy(std::int64_t index, ByteSpan span, uchar *to) const;
 
 private:
+    // Buffers on their way to the file: one being written while the next
+    // is captured.
+    static constexpr std::size_t Buffers = 2;
+
+    std::size_t bufferOf(std::int64_t index) const { return std::size_t(index - inMemory_) % Buffers; }
+    void write(std::int64_t index, const uchar *record) const;
+
     std::int64_t recordBytes_;
     std::int64_t count_;
     std::int64_t inMemory_;
     QImage held_;  // the records in memory, one a row
     int file_ = -1;
+    std::array<std::unique_ptr<uchar[]>, Buffers> buffers_;
+    std::array<std::future<void>, Buffers> writing_;
+    bool written_ = true;
 };
 
 }  // namespace strobilo

@@ -234,7 +234,6 @@ std::optional<bool> OverlayCapture::captureHeld(std::unique_ptr<HeldFrames> (&he
     // Every frame is captured once and kept, in memory while the budget
     // lasts, then in the store's file.
     FrameStore store(held[0]->recordBytes(), count, frameBudget_);
-    QByteArray spare;
     const auto cancelled = [&] { return progress.cancelled && progress.cancelled(); };
     const auto report = [&](int done, int total) {
         if (progress.report)
@@ -247,10 +246,9 @@ std::optional<bool> OverlayCapture::captureHeld(std::unique_ptr<HeldFrames> (&he
     player_.seekTo(scene.first);
     int shown = player_.position();
     for (int index = 0; index < count; ++index) {
-        uchar *record = store.placeFor(index, spare);
-        if (!held[0]->capture(record))
+        if (!held[0]->capture(store.placeFor(index)))
             return std::nullopt;
-        store.keep(index, record);
+        store.keep(index);
         positions_.push_back({shown, clock.time(), clock.decimals(), false, {}});
         report(index + 1, 2 * count);
         if (cancelled())
@@ -265,7 +263,7 @@ std::optional<bool> OverlayCapture::captureHeld(std::unique_ptr<HeldFrames> (&he
         clock.advanceTo(reached);
         shown = reached;
     }
-    spare = QByteArray();
+    store.finishWriting();
     const int captured = static_cast<int>(positions_.size());
     framesInFile_ = std::max(0, captured - int(store.inMemory()));
 
