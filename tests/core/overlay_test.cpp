@@ -3,6 +3,7 @@
 // background exact, and the background sample spread evenly.
 
 #include "core/overlay/BackgroundSample.h"
+#include "core/overlay/ObjectsInOrder.h"
 #include "core/overlay/OverlayCapture.h"
 #include "core/overlay/OverlayComposer.h"
 
@@ -11,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -281,6 +287,85 @@ TEST(BackgroundSample, MedianOfEverySampleSizeIsEachBytesLowerMiddle)
                     ASSERT_EQ(median.constScanLine(y)[b], values[std::size_t(count - 1) / 2])
                         << "width " << width << ", " << count << " frames, row " << y << ", byte " << b;
                 }
+        }
+    }
+}
+
+// Frames found on one or two cores are told in order on the calling
+// thread, each with its own object, however the cores share them; a run
+// told to end ends, and what a core throws reaches the caller.
+TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACoreFails)
+{
+    struct Case {
+        int cores;
+        int endAfter;  // -1: to the end
+        int failingCore;  // -1: none
+    };
+    constexpr int Count = 40;
+    const QSize size(64, 8);
+    const auto square = [](int index) { return IntRect{index, 2, index + 5, 7}; };
+    QImage background(size, QImage::Format_RGB888);
+    background.fill(Qt::black);
+    for (const Case c : {Case{2, -1, -1}, Case{1, -1, -1}, Case{2, 6, -1}, Case{2, -1, 1}, Case{2, -1, 0},
+                         Case{1, -1, 0}}) {
+        const std::string name = std::to_string(c.cores) + " cores, ending after " + std::to_string(c.endAfter)
+            + ", failing on " + std::to_string(c.failingCore);
+        std::vector<ObjectFinder> finders;
+        for (int i = 0; i < c.cores; ++i)
+            finders.emplace_back(background, MinAutomaticThreshold);
+        std::set<int> madeOn;
+        int firstFailed = Count;
+        std::mutex madeGuard;
+        const ExcerptOf excerpt = [&](int core, int index, QImage &into) {
+            if (core == c.failingCore && index >= 9) {
+                const std::lock_guard lock(madeGuard);
+                firstFailed = std::min(firstFailed, index);
+                throw std::runtime_error("cannot read frame " + std::to_string(index));
+            }
+            {
+                const std::lock_guard lock(madeGuard);
+                madeOn.insert(core);
+            }
+            // The other core is the slower, so that the calling one finds
+            // frames between telling them; where one core fails, the other
+            // is far slower, so that the failing one comes to a frame it fails on.
+            if (c.failingCore >= 0 ? core != c.failingCore : core == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.failingCore >= 0 ? 10 : 3));
+            into = background.copy();
+            const IntRect r = square(index);
+            for (int y = r.top; y < r.bottom; ++y)
+                std::fill_n(into.scanLine(y) + 3 * r.left, 3 * (r.right - r.left), uchar(200));
+            return into;
+        };
+        std::vector<int> told;
+        const auto caller = std::this_thread::get_id();
+        const ObjectTold tell = [&](int index, const QImage &, const ObjectMask &object) {
+            EXPECT_EQ(std::this_thread::get_id(), caller) << name;
+            // Slow telling lets the cores run ahead as far as they may.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(object.bounds(), square(index)) << name << ", frame " << index;
+            told.push_back(index);
+            return index != c.endAfter;
+        };
+        try {
+            const bool finished = findObjectsInOrder(Count, finders, excerpt, tell);
+            EXPECT_EQ(c.failingCore, -1) << name;
+            EXPECT_EQ(finished, c.endAfter < 0) << name;
+        } catch (const std::runtime_error &error) {
+            EXPECT_NE(c.failingCore, -1) << name;
+            EXPECT_NE(std::string(error.what()).find("cannot read frame"), std::string::npos) << name;
+        }
+        // A failed frame and those after it are never told.
+        if (c.failingCore >= 0) {
+            EXPECT_LT(firstFailed, Count) << name;
+            EXPECT_LE(told.size(), std::size_t(firstFailed)) << name;
+        }
+        else
+            EXPECT_EQ(told.size(), std::size_t(c.endAfter >= 0 ? c.endAfter + 1 : Count)) << name;
+        for (std::size_t i = 0; i < told.size(); ++i)
+            ASSERT_EQ(told[i], int(i)) << name;
+        if (c.failingCore < 0) {
+            EXPECT_EQ(madeOn.size(), std::size_t(c.cores)) << name;
         }
     }
 }

@@ -161,9 +161,6 @@ ObjectFinder::ObjectFinder(QImage background, int threshold)
     if (background_.format() != QImage::Format_RGB888)
         throw std::invalid_argument("the background must be RGB888");
     const std::size_t pixels = std::size_t(background_.width()) * std::size_t(background_.height());
-    mask_.width_ = background_.width();
-    mask_.height_ = background_.height();
-    mask_.bits_.assign(pixels, 0);
     level_.assign(pixels, 0);
     core_.assign(pixels, 0);
     eroded_.assign(pixels, 0);
@@ -172,11 +169,22 @@ ObjectFinder::ObjectFinder(QImage background, int threshold)
 
 const ObjectMask &ObjectFinder::find(const QImage &frame)
 {
+    find(frame, mask_);
+    return mask_;
+}
+
+void ObjectFinder::find(const QImage &frame, ObjectMask &mask)
+{
     if (frame.format() != QImage::Format_RGB888 || frame.size() != background_.size())
         throw std::invalid_argument("frame and background must be RGB888 of one size");
     const int width = frame.width();
     const int height = frame.height();
-    ObjectMask &mask = mask_;
+    if (mask.width_ != width || mask.height_ != height) {
+        mask.width_ = width;
+        mask.height_ = height;
+        mask.bits_.assign(std::size_t(width) * std::size_t(height), 0);
+        mask.measure(0, 0, 0, 0);
+    }
     // All object pixels of the last frame lie within its bounds.
     const IntRect last = mask.bounds();
     for (int y = last.top; y < last.bottom; ++y)
@@ -195,7 +203,7 @@ const ObjectMask &ObjectFinder::find(const QImage &frame)
     }
     if (strong.left >= strong.right) {
         mask.measure(0, 0, 0, 0);
-        return mask;
+        return;
     }
 
     // Everything below happens within three pixels of the strong pixels.
@@ -230,7 +238,7 @@ const ObjectMask &ObjectFinder::find(const QImage &frame)
     }
     if (kept.left >= kept.right) {
         mask.measure(0, 0, 0, 0);
-        return mask;
+        return;
     }
     const Window object{std::max(0, kept.left - 3), std::max(0, kept.top - 3), std::min(width, kept.right + 3),
                         std::min(height, kept.bottom + 3)};
@@ -246,7 +254,6 @@ const ObjectMask &ObjectFinder::find(const QImage &frame)
         }
     }
     mask.measure(object.left, object.top, object.right, object.bottom);
-    return mask;
 }
 
 void ObjectMask::measure(int fromX, int fromY, int toX, int toY)

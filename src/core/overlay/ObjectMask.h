@@ -76,7 +76,8 @@ private:
 };
 
 // Finds the moving object in frame after frame against one background,
-// reusing its working memory from frame to frame.
+// reusing its working memory from frame to frame. One finder serves one
+// thread at a time.
 class ObjectFinder {
 public:
     // background: Format_RGB888.
@@ -88,6 +89,9 @@ public:
     // object's soft edge stays with it. frame: Format_RGB888, the
     // background's size. The answer holds until the next call.
     const ObjectMask &find(const QImage &frame);
+    // The same into a mask of the caller's, which may hold an earlier
+    // frame's object.
+    void find(const QImage &frame, ObjectMask &into);
 
 private:
     QImage background_;

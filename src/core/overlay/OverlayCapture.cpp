@@ -7,6 +7,7 @@
 #include "core/image/ImageLimits.h"
 #include "core/overlay/ObjectCentre.h"
 #include "core/overlay/ObjectMask.h"
+#include "core/overlay/ObjectsInOrder.h"
 #include "core/overlay/OverlayComposer.h"
 
 #include <algorithm>
@@ -103,14 +104,17 @@ QImage stillBackground(const FrameStore &store, std::unique_ptr<HeldFrames> (&he
 }
 
 // About the bytes of memory a run over an excerpt of width x height needs
-// besides the frames held in memory: frames being captured and read back,
-// the background and its sample's bands, the object finders' masks and the
-// composer's picture and weights (about 13 bytes a pixel).
+// besides the frames held in memory: two frames on their way to the file,
+// the background and its sample's bands, the frames found and not yet
+// placed with their masks (three with two cores), the object finders'
+// working grids, and the composer's picture and weights (about 13 bytes a
+// pixel).
 std::int64_t workingBytes(std::int64_t width, std::int64_t height)
 {
     const std::int64_t pixels = width * height;
-    const int finders = pixels <= MostPixelsSideBySide ? 2 : 1;
-    return 4 * 3 * pixels + MostBandBytes + finders * 5 * pixels + 13 * pixels;
+    const bool sideBySide = pixels <= MostPixelsSideBySide;
+    return 2 * 3 * pixels + MostBandBytes + (sideBySide ? 3 : 1) * 4 * pixels + (sideBySide ? 2 : 1) * 4 * pixels
+        + 13 * pixels;
 }
 
 }  // namespace
@@ -279,38 +283,24 @@ std::optional<bool> OverlayCapture::captureHeld(std::unique_ptr<HeldFrames> (&he
     if (toldBackground)
         toldBackground(background);
 
-    // Two frames at a time, each made an excerpt and its object found on
-    // a core of its own (one at a time for very large excerpts); they are
+    // Objects are found on two cores (one for very large excerpts) and
     // placed in order.
-    const std::size_t atOnce = std::int64_t(size.width()) * size.height() <= MostPixelsSideBySide ? 2 : 1;
-    std::optional<ObjectFinder> finders[2];
-    for (std::size_t i = 0; i < atOnce; ++i)
-        finders[i].emplace(background, threshold_);
-    QImage read[2];
-    for (std::size_t first = 0; first < positions_.size(); first += atOnce) {
-        const std::size_t count = std::min(atOnce, positions_.size() - first);
-        QImage frames[2];
-        const auto findObject = [&](std::size_t i) {
-            frames[i] = held[i]->excerpt(store, std::int64_t(first + i), 0, size.height(), read[i]);
-            return &finders[i]->find(frames[i]);
-        };
-        std::future<const ObjectMask *> second;
-        if (count == 2)
-            second = std::async(std::launch::async, findObject, 1);
-        const ObjectMask *masks[2] = {findObject(0), nullptr};
-        if (count == 2)
-            masks[1] = second.get();
-        for (std::size_t i = 0; i < count; ++i) {
-            OverlayPosition &position = positions_[first + i];
-            position.found = !masks[i]->empty();
-            position.centre = masks[i]->centre();
-            tell(position, frames[i], background, *masks[i]);
-            report(captured + static_cast<int>(first + i) + 1, 2 * captured);
-        }
-        if (cancelled())
-            return false;
-    }
-    return true;
+    const std::size_t cores = std::int64_t(size.width()) * size.height() <= MostPixelsSideBySide ? 2 : 1;
+    std::vector<ObjectFinder> finders;
+    for (std::size_t i = 0; i < cores; ++i)
+        finders.emplace_back(background, threshold_);
+    const auto excerpt = [&](int core, int index, QImage &into) {
+        return held[core]->excerpt(store, index, 0, size.height(), into);
+    };
+    return findObjectsInOrder(captured, finders, excerpt,
+                              [&](int index, const QImage &frame, const ObjectMask &object) {
+                                  OverlayPosition &position = positions_[std::size_t(index)];
+                                  position.found = !object.empty();
+                                  position.centre = object.centre();
+                                  tell(position, frame, background, object);
+                                  report(captured + index + 1, 2 * captured);
+                                  return !cancelled();
+                              });
 }
 
 }  // namespace strobilo
