@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace strobilo {
 
 namespace {
@@ -26,7 +30,7 @@ constexpr int MostChunkRows = 240;
 // Copies whole groups of four RGB32 pixels of a run of count as RGB888,
 // twelve bytes in two stores; answers how many pixels it copied. A pixel's
 // bytes reversed and shifted down are red, green, blue in memory order.
-int copyRgbRun(const QRgb *in, uchar *out, int count)
+int copyRgbGroups(const QRgb *in, uchar *out, int count)
 {
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the stores lay the bytes out little-endian");
     const int groups = count / 4;
@@ -38,6 +42,33 @@ int copyRgbRun(const QRgb *in, uchar *out, int count)
         std::memcpy(out + 8, &high, 4);
     }
     return 4 * groups;
+}
+
+#if defined(__x86_64__)
+// The same with one byte shuffle a group, where the processor has it (a
+// third of the time). Each store writes four bytes more than the group's,
+// which the next group overwrites, so the last groups are left to the
+// plain copy.
+__attribute__((target("ssse3"))) int copyRgbShuffled(const QRgb *in, uchar *out, int count)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 6 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * i),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)), order));
+    return i;
+}
+#endif
+
+int copyRgbRun(const QRgb *in, uchar *out, int count)
+{
+    int done = 0;
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        done = copyRgbShuffled(in, out, count);
+#endif
+    return done + copyRgbGroups(in + done, out + 3 * done, count - done);
 }
 
 }  // namespace
