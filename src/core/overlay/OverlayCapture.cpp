@@ -32,8 +32,9 @@ namespace {
 constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 
 // Beyond these many pixels an excerpt's objects are found one frame at a
-// time: a second finder's working memory (five bytes a pixel) would cost
-// more than the second core gains.
+// time: a second finder's working memory and the frames found ahead of the
+// one placed (about twelve bytes a pixel) would cost more than the second
+// core gains.
 constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
 
 // The distances of the frames from the background added to noise, half
