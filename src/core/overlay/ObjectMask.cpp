@@ -15,8 +15,9 @@ constexpr std::uint8_t Strong = 2;  // farther than the threshold
 // Strong, Weak or 0 for each pixel of a row, by its distance from the
 // background; without branches, so that it becomes vector code. Taking the
 // three bytes of each pixel apart in vectors needs byte shuffles (SSSE3),
-// so a second version for processors that have them is chosen at start.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3"))) void classifyRow(const uchar *__restrict frame, const uchar *__restrict background, std::uint8_t *__restrict level,
+// so versions for processors that have them, in wider vectors as far as
+// they go (AVX2, AVX-512), are chosen at start.
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void classifyRow(const uchar *__restrict frame, const uchar *__restrict background, std::uint8_t *__restrict level,
                  int width, int threshold, int weakThreshold)
 {
     for (int x = 0; x < width; ++x) {
@@ -43,7 +44,7 @@ Span spanOf(const std::uint8_t *row, int from, int to, std::uint8_t value)
 
 // Each pixel's colour distance from the background's, in vector code as
 // classifyRow.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3"))) void distanceRow(
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void distanceRow(
     const uchar *__restrict frame, const uchar *__restrict background, std::uint16_t *__restrict distances, int width)
 {
     for (int x = 0; x < width; ++x)

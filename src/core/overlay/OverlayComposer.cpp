@@ -194,7 +194,7 @@ Part largestPart(const ObjectMask &mask)
 // rows, so that each becomes vector code; as in the object finder,
 // versions for processors with byte shuffles. distance and taken: scratch
 // of the row's width.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3"))) void placeRow(
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void placeRow(
     const uchar *__restrict in, const uchar *__restrict ground, const std::uint8_t *__restrict mask,
     QRgb *__restrict out, std::uint16_t *__restrict strength, std::uint8_t *__restrict covered,
     std::uint16_t *__restrict distance, std::uint8_t *__restrict taken, int from, int to)
