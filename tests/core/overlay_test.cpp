@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -152,6 +153,45 @@ TEST(Overlay, APlayerThatDoesNotAdvanceGivesItsOneFrameWithoutObject)
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
             ASSERT_EQ(image->pixel(x, y), first.pixel(x, y)) << x << "," << y;
+}
+
+// A finder reused from frame to frame answers as a new one would: what
+// earlier frames left in its working grids and in a mask handed back to it
+// never shows. Frames of random objects, large and small, strong and faint,
+// some reaching the picture's edges, some frames without any.
+TEST(ObjectFinder, AnswersAsIfNewWhateverFramesCameBefore)
+{
+    const QSize size(90, 60);
+    QImage background(size, QImage::Format_RGB888);
+    background.fill(qRgb(90, 100, 110));
+    std::mt19937 random(11);
+    const auto between = [&](int low, int high) { return low + int(random() % unsigned(high - low + 1)); };
+    ObjectFinder reused(background, MinAutomaticThreshold);
+    ObjectMask handedBack;
+    for (int f = 0; f < 300; ++f) {
+        QImage frame = background.copy();
+        QPainter paint(&frame);
+        for (int objects = between(0, 3); objects > 0; --objects) {
+            const int w = between(1, f % 7 == 0 ? size.width() : 30);
+            const int h = between(1, f % 7 == 0 ? size.height() : 30);
+            // Strong (far above the threshold) or faint (between half of it and it).
+            const int lift = random() % 3 == 0 ? 8 : 60;
+            paint.fillRect(between(-5, size.width() - 1), between(-5, size.height() - 1), w, h,
+                           QColor(90 + lift, 100 + lift, 110 + lift));
+        }
+        paint.end();
+        ObjectFinder fresh(background, MinAutomaticThreshold);
+        const ObjectMask &expected = fresh.find(frame);
+        const ObjectMask &found = reused.find(frame);
+        reused.find(frame, handedBack);
+        for (const ObjectMask *mask : {&found, static_cast<const ObjectMask *>(&handedBack)}) {
+            ASSERT_EQ(mask->bounds(), expected.bounds()) << "frame " << f;
+            ASSERT_EQ(mask->centre(), expected.centre()) << "frame " << f;
+            for (int y = 0; y < size.height(); ++y)
+                ASSERT_EQ(std::memcmp(mask->row(y), expected.row(y), std::size_t(size.width())), 0)
+                    << "frame " << f << ", row " << y;
+        }
+    }
 }
 
 // Objects large enough to be placed on two cores, each overlapping the
