@@ -45,10 +45,10 @@ int copyRgbGroups(const QRgb *in, uchar *out, int count)
 }
 
 #if defined(__x86_64__)
-// The same with one byte shuffle a group, where the processor has it (a
-// third of the time). Each store writes four bytes more than the group's,
-// which the next group overwrites, so the last groups are left to the
-// plain copy.
+// The same with one byte shuffle a group, where the processor has it, in
+// about a third of the time. Each store writes four bytes more than the
+// group's, which the next group overwrites, so the last groups are left to
+// the plain copy.
 __attribute__((target("ssse3"))) int copyRgbShuffled(const QRgb *in, uchar *out, int count)
 {
     const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
