@@ -77,7 +77,7 @@ bool DecodedRowsKeeper::isLike(const AVFrame *frame) const
 
 bool DecodedRowsKeeper::keep(uchar *into)
 {
-    const AVFrame *frame = current_ ? current_() : nullptr;
+    const AVFrame *frame = current_();
     if (!isLike(frame))
         return false;
     for (int plane = 0; plane < planes_; ++plane) {

@@ -166,17 +166,11 @@ FrameConverter::Part FrameConverter::convertPart(const AVFrame *frame, int top, 
         const int row = shift < 0 ? 0 : band->first >> shift;
         sources[plane] = frame->data[plane] + static_cast<ptrdiff_t>(row) * frame->linesize[plane];
     }
-    return convertBand(sources, frame->linesize, static_cast<AVPixelFormat>(frame->format), *band);
-}
-
-FrameConverter::Part FrameConverter::convertBand(const uint8_t *const sources[4], const int linesizes[4],
-                                                 AVPixelFormat format, RowBand band)
-{
-    QImage image = partTarget(band.end - band.first);
-    if (image.isNull() || !convertRows(sources, linesizes, format, image))
+    QImage image = partTarget(band->end - band->first);
+    if (image.isNull() || !convertRows(sources, frame->linesize, static_cast<AVPixelFormat>(frame->format), image))
         return {};
     partImage_ = image;
-    return upright(image, band);
+    return upright(image, *band);
 }
 
 FrameConverter::Part FrameConverter::convertBandInto(const uint8_t *const sources[4], const int linesizes[4],

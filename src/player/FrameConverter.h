@@ -46,12 +46,10 @@ public:
     };
     std::optional<RowBand> bandFor(const AVFrame *frame, int top, int bottom) const;
     // Converts a band of rows of a picture of frame's kind as convertPart
-    // does: sources point to each plane's row that lies at band.first (a
-    // palette at its start).
-    Part convertBand(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format, RowBand band);
-    // The same into the first rows of target (RGB32, made anew when it is
-    // not the picture's width or has too few rows); the answer shares
-    // target's memory, so it holds until target is used again.
+    // does, into the first rows of target (RGB32, made anew when it is not
+    // the picture's width or has too few rows): sources point to each
+    // plane's row that lies at band.first (a palette at its start). The
+    // answer shares target's memory, so it holds until target is used again.
     Part convertBandInto(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format, RowBand band,
                          QImage &target);
 

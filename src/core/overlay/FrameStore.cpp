@@ -96,7 +96,6 @@ void FrameStore::keep(std::int64_t index)
         throw WorkingSpaceShort(WorkingSpaceShort::Place::TemporaryFile, (count_ - inMemory_) * recordBytes_,
                                 systemReason(errno));
     const std::size_t buffer = bufferOf(index);
-    written_ = false;
     writing_[buffer] = std::async(std::launch::async, &FrameStore::write, this, index, buffers_[buffer].get());
 }
 
@@ -124,7 +123,6 @@ void FrameStore::finishWriting()
             write.get();
     for (std::unique_ptr<uchar[]> &buffer : buffers_)
         buffer.reset();
-    written_ = true;
 }
 
 const uchar *FrameStore::heldRecord(std::int64_t index) const
@@ -142,7 +140,7 @@ void FrameStore::copy(std::int64_t index, ByteSpan span, uchar *to) const
         std::copy_n(held + span.offset, span.length, to);
         return;
     }
-    if (!written_)
+    if (std::any_of(writing_.begin(), writing_.end(), [](const std::future<void> &write) { return write.valid(); }))
         throw std::logic_error("frame store: records are read back before they are all written");
     auto *bytes = reinterpret_cast<char *>(to);
     off_t at = off_t(index - inMemory_) * recordBytes_ + off_t(span.offset);

@@ -64,7 +64,6 @@ private:
     int file_ = -1;
     std::array<std::unique_ptr<uchar[]>, Buffers> buffers_;
     std::array<std::future<void>, Buffers> writing_;
-    bool written_ = true;
 };
 
 }  // namespace strobilo

@@ -51,9 +51,10 @@ struct ShownRegion {
     IntPoint origin;  // client coordinates of the picture's top-left pixel
 };
 
+class PictureKeeper;
+
 // Where captured pixels come from. The answer covers at least the part of
 // the region that shows the film; what it leaves out counts as black.
-class PictureKeeper;
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
