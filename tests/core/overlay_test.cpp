@@ -194,9 +194,9 @@ TEST(ObjectFinder, AnswersAsIfNewWhateverFramesCameBefore)
     }
 }
 
-// Objects large enough to be placed on two cores, each overlapping the
-// ones before across the middle rows: a later object covers an earlier
-// one unless it lies much nearer the background.
+// Objects large enough to be placed in bands on several cores, each
+// overlapping the ones before across the bands: a later object covers an
+// earlier one unless it lies much nearer the background.
 TEST(OverlayComposer, LargeObjectsCoverEarlierOnesUnlessFainter)
 {
     const QSize size(700, 500);
@@ -331,9 +331,10 @@ TEST(BackgroundSample, MedianOfEverySampleSizeIsEachBytesLowerMiddle)
     }
 }
 
-// Frames found on one or two cores are told in order on the calling
+// Frames found on one or more cores are told in order on the calling
 // thread, each with its own object, however the cores share them; a run
-// told to end ends, and what a core throws reaches the caller.
+// told to end ends, and what a core throws reaches the caller. With more
+// than two cores the calling thread finds none itself.
 TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACoreFails)
 {
     struct Case {
@@ -347,13 +348,15 @@ TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACor
     QImage background(size, QImage::Format_RGB888);
     background.fill(Qt::black);
     for (const Case c : {Case{2, -1, -1}, Case{1, -1, -1}, Case{2, 6, -1}, Case{2, -1, 1}, Case{2, -1, 0},
-                         Case{1, -1, 0}}) {
+                         Case{1, -1, 0}, Case{4, -1, -1}, Case{4, 6, -1}, Case{4, -1, 2}}) {
         const std::string name = std::to_string(c.cores) + " cores, ending after " + std::to_string(c.endAfter)
             + ", failing on " + std::to_string(c.failingCore);
         std::vector<ObjectFinder> finders;
         for (int i = 0; i < c.cores; ++i)
             finders.emplace_back(background, MinAutomaticThreshold);
+        const auto caller = std::this_thread::get_id();
         std::set<int> madeOn;
+        bool madeOnCaller = false;
         int firstFailed = Count;
         std::mutex madeGuard;
         const ExcerptOf excerpt = [&](int core, int index, QImage &into) {
@@ -365,12 +368,15 @@ TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACor
             {
                 const std::lock_guard lock(madeGuard);
                 madeOn.insert(core);
+                madeOnCaller = madeOnCaller || std::this_thread::get_id() == caller;
             }
-            // The other core is the slower, so that the calling one finds
-            // frames between telling them; where one core fails, the other
-            // is far slower, so that the failing one comes to a frame it fails on.
-            if (c.failingCore >= 0 ? core != c.failingCore : core == 1)
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.failingCore >= 0 ? 10 : 3));
+            // Where one core fails, the others are far slower, so that the
+            // failing one comes to a frame it fails on. Otherwise, of two
+            // cores the other is the slower, so that the calling one finds
+            // frames between telling them; more cores are each slower than
+            // telling, so that every one of them is kept at work.
+            if (c.failingCore >= 0 ? core != c.failingCore : core == 1 || c.cores > 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.failingCore >= 0 ? 10 : c.cores > 2 ? 6 : 3));
             into = background.copy();
             const IntRect r = square(index);
             for (int y = r.top; y < r.bottom; ++y)
@@ -378,7 +384,6 @@ TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACor
             return into;
         };
         std::vector<int> told;
-        const auto caller = std::this_thread::get_id();
         const ObjectTold tell = [&](int index, const QImage &, const ObjectMask &object) {
             EXPECT_EQ(std::this_thread::get_id(), caller) << name;
             // Slow telling lets the cores run ahead as far as they may.
@@ -404,8 +409,13 @@ TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACor
             EXPECT_EQ(told.size(), std::size_t(c.endAfter >= 0 ? c.endAfter + 1 : Count)) << name;
         for (std::size_t i = 0; i < told.size(); ++i)
             ASSERT_EQ(told[i], int(i)) << name;
-        if (c.failingCore < 0) {
+        if (c.cores > 2) {
+            EXPECT_FALSE(madeOnCaller) << name;
+        }
+        // Over a whole run every core takes frames.
+        if (c.failingCore < 0 && c.endAfter < 0) {
             EXPECT_EQ(madeOn.size(), std::size_t(c.cores)) << name;
+            EXPECT_EQ(madeOnCaller, c.cores <= 2) << name;
         }
     }
 }

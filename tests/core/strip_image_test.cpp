@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 
+#include "core/RowBands.h"
 #include "core/image/BmpFile.h"
 #include "core/image/HalftonePalette.h"
 #include "core/image/StripImage.h"
@@ -10,8 +11,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace strobilo;
 using strobilo::testing::FileSizeLimit;
@@ -119,6 +125,71 @@ TEST(StripImage, EightBitTakesTheNearestPaletteColourTwentyFourBitKeepsPixels)
     EXPECT_EQ(full.bitsPerPixel(), 24);
     for (int x = 0; x < 3; ++x)
         EXPECT_EQ(full.pixel(x, 0), rgb.pixel(x, 0));
+}
+
+// A picture large enough to be turned into palette indices in bands on
+// several cores: every pixel the palette's nearest, whatever band it fell
+// in; the stride's padding plays no part.
+TEST(StripImage, EightBitPicturesInBandsTakeThePalettesNearestEverywhere)
+{
+    const int width = 1001, height = 700;
+    if (RowBands::offeredCores() > 1) {
+        ASSERT_GT(RowBands(0, height, width).count(), 1);
+    }
+    QImage rgb(width, height, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            // Runs of one colour beside single pixels, as in a picture with ground and objects.
+            rgb.setPixel(x, y, x % 50 < 20 ? qRgb(y % 256, 90, 200) : QRgb(state >> 8));
+        }
+    const StripImage eight = StripImage::fromRgb(rgb, 0);
+    const HalftonePalette &palette = HalftonePalette::instance();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(eight.pixels().pixelIndex(x, y), palette.nearestIndex(rgb.pixel(x, y))) << x << "," << y;
+}
+
+// Bands cover their rows once each, one band a core at the most, none for
+// a picture too small to gain; what a band throws reaches the caller after
+// all bands have ended.
+TEST(RowBands, CoverEveryRowOnceAndPassOnWhatABandThrows)
+{
+    struct Case {
+        int top, bottom;
+        std::int64_t width;
+        int cores;
+        int bands;
+    };
+    const std::int64_t wide = 4 * RowBands::LeastPixelsABand;
+    for (const Case c : {Case{0, 100, 10, 8, 1}, Case{5, 1005, wide, 1, 1}, Case{5, 1005, wide, 3, 3},
+                         Case{0, 7, wide, 16, 7}, Case{10, 10, wide, 4, 1}, Case{0, 1000, wide, 0,
+                         std::min(RowBands::offeredCores(), 1000)}}) {
+        const RowBands bands(c.top, c.bottom, c.width, c.cores);
+        EXPECT_EQ(bands.count(), c.bands) << c.top << "-" << c.bottom << " on " << c.cores;
+        std::vector<std::atomic<int>> seen(std::size_t(c.bottom + 1));
+        std::atomic<int> calls{0};
+        bands.run([&](int band, int top, int bottom) {
+            EXPECT_LT(band, bands.count());
+            ++calls;
+            for (int y = top; y < bottom; ++y)
+                ++seen[std::size_t(y)];
+        });
+        EXPECT_EQ(calls, bands.count());
+        for (int y = 0; y <= c.bottom; ++y)
+            ASSERT_EQ(seen[std::size_t(y)], y >= c.top && y < c.bottom ? 1 : 0) << y;
+    }
+    std::atomic<int> ended{0};
+    const RowBands four(0, 400, wide, 4);
+    EXPECT_THROW(four.run([&](int band, int, int) {
+        if (band == 2)
+            throw std::runtime_error("band 2 fails");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++ended;
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(ended, 3);
 }
 
 TEST(BmpFile, EightBitHeaderPaletteAndPaddedBottomUpRows)

@@ -1,9 +1,11 @@
 // The stroboscopic picture over a real film: a disc going round a figure of
 // eight over a noisy, textured, compressed background. The disc must show at
 // every captured position and nowhere else, the background everywhere else;
-// time marks keep off the discs; the memory budget never changes a pixel.
+// time marks keep off the discs; neither the memory budget nor the cores
+// change a pixel.
 
 #include "FilmFixtures.h"
+#include "../core/CoreLimit.h"
 #include "../core/FileSizeLimit.h"
 
 #include "core/image/BmpFile.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -191,33 +194,60 @@ TEST(OverlayCapture, TimeMarksSitBesideTheirDiscsAndChangeNothingElse)
             ASSERT_EQ(marked->pixel(x, y), inABox(x, y) ? qRgb(255, 255, 0) : plain->pixel(x, y)) << x << "," << y;
 }
 
-TEST(OverlayCapture, TheSamePictureByteForByteWhateverTheMemoryBudget)
+// The memory budget and the cores a run may use never change a pixel, an
+// object or the threshold. With no room in memory every frame waits in the
+// file, and the background and the noise are worked out a band of rows at
+// a time; one core finds all objects, two share them with the thread that
+// places them, more leave that thread to placing alone.
+TEST(OverlayCapture, TheSamePictureByteForByteWhateverTheMemoryBudgetAndTheCores)
 {
     Film film;
     PlayerStepper stepper(film.player);
     CurrentFramePicture pictures(film.player);
     BoxLabels labels;
     OverlayCapture capture(stepper, pictures, labels.drawing());
-    const CaptureScene scene = captureScene(3, 46, film.lengthFrames);
     // More frames than the background sample holds.
+    const CaptureScene scene = captureScene(3, 46, film.lengthFrames);
     OverlaySettings settings = overlaySettings(1, true);
     settings.pixelFormat = 0;
+    settings.positionCrosses = true;
 
-    const std::optional<StripImage> held = capture.run(settings, scene);
-    ASSERT_EQ(capture.framesInFile(), 0);
-    const std::vector<OverlayPosition> heldPositions = capture.positions();
-    const int heldThreshold = capture.threshold();
-    // No room in memory: every frame waits in the file, and the background
-    // and the noise are worked out a row at a time.
-    capture.setFrameBudget(1);
-    const std::optional<StripImage> filed = capture.run(settings, scene);
-    ASSERT_TRUE(held && filed);
-    EXPECT_EQ(capture.framesInFile(), int(heldPositions.size()));
-    EXPECT_EQ(capture.threshold(), heldThreshold);
-    EXPECT_EQ(encodeBmp(*filed), encodeBmp(*held));
-    ASSERT_EQ(capture.positions().size(), heldPositions.size());
-    for (std::size_t i = 0; i < heldPositions.size(); ++i)
-        EXPECT_EQ(capture.positions()[i].centre, heldPositions[i].centre) << i;
+    struct Run {
+        QByteArray picture;
+        std::vector<OverlayPosition> positions;
+        int threshold = 0, framesInFile = 0;
+    };
+    const auto run = [&](std::int64_t budget, int cores) {
+        const CoreLimit limit(cores);
+        capture.setFrameBudget(budget);
+        const std::optional<StripImage> image = capture.run(settings, scene);
+        return Run{image ? encodeBmp(*image) : QByteArray(), capture.positions(), capture.threshold(),
+                   capture.framesInFile()};
+    };
+    const Run first = run(OverlayCapture::DefaultFrameBudgetBytes, 1);
+    ASSERT_FALSE(first.picture.isEmpty());
+    ASSERT_EQ(first.framesInFile, 0);
+    ASSERT_EQ(first.positions.size(), 44u);
+    EXPECT_TRUE(std::all_of(first.positions.begin(), first.positions.end(),
+                            [](const OverlayPosition &p) { return p.found; }));
+    struct Case {
+        std::int64_t budget;
+        int cores;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 2}, Case{OverlayCapture::DefaultFrameBudgetBytes, 2},
+                         Case{OverlayCapture::DefaultFrameBudgetBytes, 3}, Case{1, 5},
+                         Case{OverlayCapture::DefaultFrameBudgetBytes, CoreLimit::available()}}) {
+        const std::string name = "budget " + std::to_string(c.budget) + ", " + std::to_string(c.cores) + " cores";
+        const Run other = run(c.budget, c.cores);
+        EXPECT_EQ(other.framesInFile, c.budget == 1 ? int(first.positions.size()) : 0) << name;
+        EXPECT_EQ(other.threshold, first.threshold) << name;
+        EXPECT_EQ(other.picture, first.picture) << name;
+        ASSERT_EQ(other.positions.size(), first.positions.size()) << name;
+        for (std::size_t i = 0; i < first.positions.size(); ++i) {
+            EXPECT_EQ(other.positions[i].found, first.positions[i].found) << name << ", frame " << i;
+            EXPECT_EQ(other.positions[i].centre, first.positions[i].centre) << name << ", frame " << i;
+        }
+    }
 }
 
 // The player's pictures without a keeper: a run holds RGB excerpts.

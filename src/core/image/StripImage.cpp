@@ -1,5 +1,6 @@
 #include "core/image/StripImage.h"
 
+#include "core/RowBands.h"
 #include "core/image/HalftonePalette.h"
 #include "core/image/ImageLimits.h"
 
@@ -13,13 +14,22 @@ namespace {
 QImage toHalftoneIndexed(const QImage &rgb32)
 {
     const HalftonePalette &palette = HalftonePalette::instance();
-    HalftoneMatcher matcher;
     QImage indexed = requireAllocated(QImage(rgb32.size(), QImage::Format_Indexed8), rgb32.size());
     indexed.setColorTable(palette.colorTable());
     indexed.setDotsPerMeterX(rgb32.dotsPerMeterX());
     indexed.setDotsPerMeterY(rgb32.dotsPerMeterY());
-    for (int y = 0; y < rgb32.height(); ++y)
-        matcher.indexRow(reinterpret_cast<const QRgb *>(rgb32.constScanLine(y)), indexed.scanLine(y), rgb32.width());
+    // Rows written through pointers taken before the bands start:
+    // scanLine() would look at the image's sharing from every band.
+    const uchar *const in = rgb32.constBits();
+    uchar *const out = indexed.bits();
+    // Each band learns its colours with a matcher of its own; the answers
+    // are the palette's either way.
+    RowBands(0, rgb32.height(), rgb32.width()).run([&](int, int top, int bottom) {
+        HalftoneMatcher matcher;
+        for (int y = top; y < bottom; ++y)
+            matcher.indexRow(reinterpret_cast<const QRgb *>(in + y * rgb32.bytesPerLine()),
+                             out + y * indexed.bytesPerLine(), rgb32.width());
+    });
     return indexed;
 }
 

@@ -110,6 +110,80 @@ void filter3x3(const std::vector<std::uint8_t> &in, std::vector<std::uint8_t> &o
     }
 }
 
+// Found by runs: each row's runs of object pixels joined with the runs
+// above that touch them (union-find), the parts' sums gathered per run.
+// Where parts are equally large, the one reached first row by row wins.
+ObjectPart largestPartOf(const ObjectMask &mask)
+{
+    const IntRect b = mask.bounds();
+    struct Run {
+        int y, left, right;  // right exclusive
+    };
+    std::vector<Run> runs;
+    std::vector<std::size_t> parent;
+    // The root of a part is its run reached first: union keeps the lower index.
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::size_t above = 0, aboveEnd = 0;
+    for (int y = b.top; y < b.bottom; ++y) {
+        const std::uint8_t *row = mask.row(y);
+        const std::size_t begin = runs.size();
+        // Mask bytes are 0 or 1: memchr finds where runs start and end,
+        // many bytes at a time.
+        for (int x = b.left; x < b.right;) {
+            const auto *start = static_cast<const std::uint8_t *>(std::memchr(row + x, 1, std::size_t(b.right - x)));
+            if (!start)
+                break;
+            const auto *zero = static_cast<const std::uint8_t *>(std::memchr(start, 0, std::size_t(row + b.right - start)));
+            const std::uint8_t *end = zero ? zero : row + b.right;
+            runs.push_back({y, int(start - row), int(end - row)});
+            parent.push_back(parent.size());
+            x = int(end - row);
+        }
+        // Runs of the row above touch one of this row when they overlap or meet at a corner.
+        std::size_t first = above;
+        for (std::size_t r = begin; r < runs.size(); ++r) {
+            while (first < aboveEnd && runs[first].right < runs[r].left)
+                ++first;
+            for (std::size_t p = first; p < aboveEnd && runs[p].left <= runs[r].right; ++p) {
+                const std::size_t a = root(p), c = root(r);
+                if (a != c)
+                    parent[std::max(a, c)] = std::min(a, c);
+            }
+        }
+        above = begin;
+        aboveEnd = runs.size();
+    }
+    struct Sums {
+        std::int64_t count = 0, sumX = 0, sumY = 0;
+        IntRect bounds{0, 0, 0, 0};
+    };
+    std::vector<Sums> sums(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run &run = runs[i];
+        Sums &s = sums[root(i)];
+        const std::int64_t length = run.right - run.left;
+        const IntRect r{run.left, run.y, run.right, run.y + 1};
+        s.bounds = s.count == 0 ? r
+                                : IntRect{std::min(s.bounds.left, r.left), std::min(s.bounds.top, r.top),
+                                          std::max(s.bounds.right, r.right), std::max(s.bounds.bottom, r.bottom)};
+        s.count += length;
+        s.sumX += (std::int64_t(run.left) + run.right - 1) * length / 2;
+        s.sumY += std::int64_t(run.y) * length;
+    }
+    ObjectPart best{b, mask.centre()};
+    std::int64_t bestCount = 0;
+    for (const Sums &s : sums)
+        if (s.count > bestCount) {
+            bestCount = s.count;
+            best = ObjectPart{s.bounds, IntPoint{int((s.sumX + s.count / 2) / s.count), int((s.sumY + s.count / 2) / s.count)}};
+        }
+    return best;
+}
+
 }  // namespace
 
 int automaticThreshold(const std::vector<QImage> &sample, const QImage &background)
@@ -255,6 +329,7 @@ void ObjectFinder::find(const QImage &frame, ObjectMask &mask)
         }
     }
     mask.measure(object.left, object.top, object.right, object.bottom);
+    mask.largest_ = largestPartOf(mask);
 }
 
 void ObjectMask::measure(int fromX, int fromY, int toX, int toY)
@@ -284,6 +359,7 @@ void ObjectMask::measure(int fromX, int fromY, int toX, int toY)
     }
     if (count_ > 0)
         bounds_ = IntRect{left, top, right, bottom};
+    largest_ = ObjectPart{bounds_, centre()};
 }
 
 IntPoint ObjectMask::centre() const

@@ -43,6 +43,12 @@ private:
     std::int64_t total_ = 0;
 };
 
+// One 8-connected part of a mask's object pixels.
+struct ObjectPart {
+    IntRect bounds;
+    IntPoint centre;  // of mass, rounded to the nearest pixel
+};
+
 // The pixels of one frame that show the moving object: one byte a pixel,
 // 1 for the object.
 class ObjectMask {
@@ -58,6 +64,10 @@ public:
     IntRect bounds() const { return bounds_; }
     // The object's centre of mass, rounded to the nearest pixel.
     IntPoint centre() const;
+    // Where several things moved, the largest of them; of parts equally
+    // large, the one reached first row by row. Found with the object, on
+    // the finder's core, so that whoever places it does not wait for it.
+    const ObjectPart &largestPart() const { return largest_; }
 
 private:
     friend class ObjectFinder;
@@ -73,6 +83,7 @@ private:
     std::int64_t count_ = 0;
     std::int64_t sumX_ = 0;
     std::int64_t sumY_ = 0;
+    ObjectPart largest_;
 };
 
 // Finds the moving object in frame after frame against one background,

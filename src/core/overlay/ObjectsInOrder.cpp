@@ -12,10 +12,6 @@ namespace strobilo {
 
 namespace {
 
-// Frames found or being found but not yet told, at most, with two cores:
-// one each core is finding and one waiting to be told.
-constexpr int PendingSideBySide = 3;
-
 struct Pending {
     QImage read;
     QImage frame;
@@ -28,9 +24,13 @@ struct Pending {
 bool findObjectsInOrder(int count, std::vector<ObjectFinder> &finders, const ExcerptOf &excerpt,
                         const ObjectTold &told)
 {
-    if (finders.empty() || finders.size() > 2)
-        throw std::invalid_argument("objects are found on one or two cores");
-    const int most = finders.size() == 2 ? PendingSideBySide : 1;
+    if (finders.empty())
+        throw std::invalid_argument("objects are found on one core at least");
+    const int cores = static_cast<int>(finders.size());
+    const int most = framesPendingWith(cores);
+    // With more than two cores, telling is the one thing done in order: the
+    // calling thread does only that, lest the other cores wait for it.
+    const bool callerFinds = cores <= 2;
     std::vector<Pending> pending(static_cast<std::size_t>(most));
     const auto pendingFor = [&](int index) -> Pending & { return pending[static_cast<std::size_t>(index % most)]; };
 
@@ -50,38 +50,40 @@ bool findObjectsInOrder(int count, std::vector<ObjectFinder> &finders, const Exc
         finders[static_cast<std::size_t>(core)].find(frame.frame, frame.object);
     };
 
-    std::thread other;
-    if (finders.size() == 2)
-        other = std::thread([&] {
-            std::unique_lock lock(guard);
-            for (;;) {
-                changed.wait(lock, [&] { return stop || nextToFind >= count || claimable(); });
-                if (stop || nextToFind >= count)
-                    return;
-                const int index = nextToFind++;
-                lock.unlock();
-                try {
-                    find(1, index);
-                } catch (...) {
-                    lock.lock();
-                    failure = std::current_exception();
-                    changed.notify_all();
-                    return;
-                }
+    // Each other core finds frames until all are claimed or the run stops.
+    const auto findOn = [&](int core) {
+        std::unique_lock lock(guard);
+        for (;;) {
+            changed.wait(lock, [&] { return stop || nextToFind >= count || claimable(); });
+            if (stop || nextToFind >= count)
+                return;
+            const int index = nextToFind++;
+            lock.unlock();
+            try {
+                find(core, index);
+            } catch (...) {
                 lock.lock();
-                pendingFor(index).found = true;
+                failure = std::current_exception();
                 changed.notify_all();
+                return;
             }
-        });
+            lock.lock();
+            pendingFor(index).found = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> others;
     const auto joined = qScopeGuard([&] {
         {
             const std::lock_guard lock(guard);
             stop = true;
         }
         changed.notify_all();
-        if (other.joinable())
+        for (std::thread &other : others)
             other.join();
     });
+    for (int core = callerFinds ? 1 : 0; core < cores; ++core)
+        others.emplace_back(findOn, core);
 
     std::unique_lock lock(guard);
     while (toldCount < count) {
@@ -97,7 +99,7 @@ bool findObjectsInOrder(int count, std::vector<ObjectFinder> &finders, const Exc
                 return false;
         } else if (failure) {
             std::rethrow_exception(failure);
-        } else if (claimable()) {
+        } else if (callerFinds && claimable()) {
             const int index = nextToFind++;
             lock.unlock();
             find(0, index);

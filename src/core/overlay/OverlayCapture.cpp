@@ -1,5 +1,6 @@
 #include "core/overlay/OverlayCapture.h"
 
+#include "core/RowBands.h"
 #include "core/overlay/BackgroundSample.h"
 #include "core/overlay/FrameStore.h"
 #include "core/overlay/HeldFrames.h"
@@ -11,7 +12,6 @@
 #include "core/overlay/OverlayComposer.h"
 
 #include <algorithm>
-#include <future>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -31,36 +31,66 @@ namespace {
 // these many bytes when its frames lie in the file.
 constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 
-// Beyond these many pixels an excerpt's objects are found one frame at a
-// time: a second finder's working memory and the frames found ahead of the
-// one placed (about twelve bytes a pixel) would cost more than the second
-// core gains.
+// What the cores finding objects side by side may hold besides the
+// frames: each its finder's working grids and a read record, and the frames
+// found ahead of the one placed with their masks. Finding a 1080p film's
+// objects gains little beyond four cores, whose work then waits for memory
+// more than for the processor.
+constexpr std::int64_t MostFindingBytes = std::int64_t(80) << 20;
+
+// Up to these many pixels, excerpts are found on two cores at least, if
+// the machine has them, whatever that holds.
 constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
 
-// The distances of the frames from the background added to noise, half
-// of the frames on a second core.
-void addNoise(NoiseLevel &noise, const std::vector<QImage> &frames, const QImage &background)
+// About the bytes a core finding objects in an excerpt of these many pixels
+// holds: four grids of a byte a pixel, a frame found ahead (three bytes a
+// pixel) with its mask (one), and its holding's record.
+std::int64_t findingBytesPerCore(std::int64_t pixels, std::int64_t recordBytes)
 {
-    const std::size_t half = frames.size() / 2;
-    const auto gather = [&](std::size_t from, std::size_t to) {
-        NoiseLevel part;
-        for (std::size_t i = from; i < to; ++i)
-            part.add(frames[i], background);
-        return part;
-    };
-    std::future<NoiseLevel> second = std::async(std::launch::async, gather, half, frames.size());
-    noise.add(gather(0, half));
-    noise.add(second.get());
+    return 8 * pixels + recordBytes;
+}
+
+// As many cores as the machine offers, while what they hold fits
+// MostFindingBytes.
+int coresForFinding(std::int64_t pixels, std::int64_t recordBytes)
+{
+    const std::int64_t fit = MostFindingBytes / findingBytesPerCore(pixels, recordBytes);
+    const std::int64_t least = pixels <= MostPixelsSideBySide ? 2 : 1;
+    return int(std::clamp<std::int64_t>(std::max(fit, least), 1, RowBands::offeredCores()));
+}
+
+// work(part) for parts [0, parts) side by side, the results in order.
+template <typename Work>
+auto resultsSideBySide(int parts, const Work &work)
+{
+    std::vector<decltype(work(0))> results(static_cast<std::size_t>(parts));
+    runSideBySide(parts, [&](int part) { results[static_cast<std::size_t>(part)] = work(part); });
+    return results;
+}
+
+// The distances of the frames from the background added to noise, the
+// frames shared out between the cores.
+void addNoise(NoiseLevel &noise, const std::vector<QImage> &frames, const QImage &background, int cores)
+{
+    const int parts = std::clamp(int(frames.size()), 1, cores);
+    for (const NoiseLevel &part : resultsSideBySide(parts, [&](int part) {
+             NoiseLevel gathered;
+             for (std::size_t i = std::size_t(part); i < frames.size(); i += std::size_t(parts))
+                 gathered.add(frames[i], background);
+             return gathered;
+         }))
+        noise.add(part);
 }
 
 // The still background: per pixel the median of the sampled frames
 // (indices into the store). Frames not at hand as they are held are read a
-// band of rows at a time, the bands shared out between two cores, each
+// band of rows at a time, the bands shared out between the cores, each
 // with a holding of its own. Gathers the sample's noise on the way when
 // asked to.
-QImage stillBackground(const FrameStore &store, std::unique_ptr<HeldFrames> (&held)[2], QSize size,
+QImage stillBackground(const FrameStore &store, const Holdings &held, QSize size,
                        const std::vector<std::int64_t> &sampled, std::int64_t bandBytes, NoiseLevel *noise)
 {
+    const int cores = int(held.size());
     const auto sampleOf = [&](HeldFrames &holding, int top, int rows, std::vector<QImage> &bands) {
         BackgroundSample sample;
         for (std::size_t i = 0; i < sampled.size(); ++i)
@@ -72,17 +102,17 @@ QImage stillBackground(const FrameStore &store, std::unique_ptr<HeldFrames> (&he
         const BackgroundSample sample = sampleOf(*held[0], 0, size.height(), frames);
         QImage median = sample.median();
         if (noise)
-            addNoise(*noise, sample.frames(), median);
+            addNoise(*noise, sample.frames(), median, cores);
         return median;
     }
-    // Each core's bands take half the bytes.
+    // The cores' bands share the bytes.
     const std::int64_t sampleRowBytes = std::int64_t(sampled.size()) * ((3 * size.width() + 3) / 4 * 4);
-    const int bandRows = int(std::clamp<std::int64_t>(bandBytes / 2 / sampleRowBytes, 1, size.height()));
+    const int bandRows = int(std::clamp<std::int64_t>(bandBytes / cores / sampleRowBytes, 1, size.height()));
     QImage background = requireAllocated(QImage(size, QImage::Format_RGB888), size);
     const auto medians = [&](int part) {
         NoiseLevel partNoise;
         std::vector<QImage> bands(sampled.size());
-        for (int top = part * bandRows; top < size.height(); top += 2 * bandRows) {
+        for (int top = part * bandRows; top < size.height(); top += cores * bandRows) {
             const int rows = std::min(bandRows, size.height() - top);
             const BackgroundSample sample = sampleOf(*held[part], top, rows, bands);
             const QImage median = sample.median();
@@ -94,27 +124,23 @@ QImage stillBackground(const FrameStore &store, std::unique_ptr<HeldFrames> (&he
         }
         return partNoise;
     };
-    std::future<NoiseLevel> second = std::async(std::launch::async, medians, 1);
-    const NoiseLevel first = medians(0);
-    const NoiseLevel other = second.get();
-    if (noise) {
-        noise->add(first);
-        noise->add(other);
-    }
+    for (const NoiseLevel &part : resultsSideBySide(cores, medians))
+        if (noise)
+            noise->add(part);
     return background;
 }
 
 // About the bytes of memory a run over an excerpt of width x height needs
 // besides the frames held in memory: two frames on their way to the file,
 // the background and its sample's bands, the frames found and not yet
-// placed with their masks (three with two cores), the object finders'
-// working grids, and the composer's picture and weights (about 13 bytes a
-// pixel).
+// placed with their masks, the object finders' working grids, and the
+// composer's picture and weights (about 13 bytes a pixel); records taken
+// as RGB, the larger kind.
 std::int64_t workingBytes(std::int64_t width, std::int64_t height)
 {
     const std::int64_t pixels = width * height;
-    const bool sideBySide = pixels <= MostPixelsSideBySide;
-    return 2 * 3 * pixels + MostBandBytes + (sideBySide ? 3 : 1) * 4 * pixels + (sideBySide ? 2 : 1) * 4 * pixels
+    const std::int64_t record = 3 * pixels;
+    return 2 * 3 * pixels + MostBandBytes + coresForFinding(pixels, record) * findingBytesPerCore(pixels, record)
         + 13 * pixels;
 }
 
@@ -167,7 +193,7 @@ StillGround OverlayCapture::stillGround(const OverlaySettings &settings, const C
     }
     StillGround ground{sample.median(), 0};
     NoiseLevel noise;
-    addNoise(noise, sample.frames(), ground.background);
+    addNoise(noise, sample.frames(), ground.background, RowBands::offeredCores());
     ground.automaticThreshold = noise.threshold();
     return ground;
 }
@@ -216,18 +242,27 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
     // them so (4:2:0 takes half the bytes of RGB), as RGB excerpts
     // otherwise; a film whose pictures change their kind midway is
     // captured again as RGB.
-    std::unique_ptr<HeldFrames> held[2];
-    if ((held[0] = KeptFrames::make(pictures_, settings.sourceRect)))
-        held[1] = held[0]->twin();
-    if (held[0] && held[1])
+    // Each core that finds objects has a holding of its own.
+    const IntRect region = ordered(settings.sourceRect);
+    const std::int64_t pixels = std::int64_t(region.right - region.left) * (region.bottom - region.top);
+    const auto holdingsLike = [&](std::unique_ptr<HeldFrames> first) {
+        Holdings held;
+        const int cores = coresForFinding(pixels, first->recordBytes());
+        held.push_back(std::move(first));
+        while (int(held.size()) < cores)
+            held.push_back(held.front()->twin());
+        return held;
+    };
+    if (std::unique_ptr<HeldFrames> kept = KeptFrames::make(pictures_, settings.sourceRect)) {
+        Holdings held = holdingsLike(std::move(kept));
         if (const std::optional<bool> finished = captureHeld(held, settings, scene, progress, toldBackground, tell))
             return *finished;
-    held[0] = std::make_unique<ExcerptFrames>(pictures_, settings.sourceRect);
-    held[1] = held[0]->twin();
+    }
+    Holdings held = holdingsLike(std::make_unique<ExcerptFrames>(pictures_, settings.sourceRect));
     return *captureHeld(held, settings, scene, progress, toldBackground, tell);
 }
 
-std::optional<bool> OverlayCapture::captureHeld(std::unique_ptr<HeldFrames> (&held)[2], const OverlaySettings &settings,
+std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySettings &settings,
                                                 const CaptureScene &scene, const OverlayProgress &progress,
                                                 const std::function<void(const QImage &background)> &toldBackground,
                                                 const FrameObject &tell)
@@ -284,11 +319,9 @@ std::optional<bool> OverlayCapture::captureHeld(std::unique_ptr<HeldFrames> (&he
     if (toldBackground)
         toldBackground(background);
 
-    // Objects are found on two cores (one for very large excerpts) and
-    // placed in order.
-    const std::size_t cores = std::int64_t(size.width()) * size.height() <= MostPixelsSideBySide ? 2 : 1;
+    // Objects are found on the holdings' cores and placed in order.
     std::vector<ObjectFinder> finders;
-    for (std::size_t i = 0; i < cores; ++i)
+    for (std::size_t i = 0; i < held.size(); ++i)
         finders.emplace_back(background, threshold_);
     const auto excerpt = [&](int core, int index, QImage &into) {
         return held[core]->excerpt(store, index, 0, size.height(), into);

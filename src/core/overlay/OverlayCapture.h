@@ -15,6 +15,7 @@
 namespace strobilo {
 
 class HeldFrames;
+using Holdings = std::vector<std::unique_ptr<HeldFrames>>;
 
 // What a stroboscopic picture is made from, besides the frames.
 struct OverlaySettings {
@@ -127,9 +128,9 @@ private:
     void captureExcerpt(const IntRect &sourceRect, QImage &into);
     bool capture(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
                  const std::function<void(const QImage &background)> &background, const FrameObject &tell);
-    // The capture with frames held as held says; nothing when held[0]
-    // could not hold a frame.
-    std::optional<bool> captureHeld(std::unique_ptr<HeldFrames> (&held)[2], const OverlaySettings &settings,
+    // The capture with frames held as held says, one holding a core that
+    // finds objects; nothing when held[0] could not hold a frame.
+    std::optional<bool> captureHeld(Holdings &held, const OverlaySettings &settings,
                                     const CaptureScene &scene, const OverlayProgress &progress,
                                     const std::function<void(const QImage &background)> &background,
                                     const FrameObject &tell);

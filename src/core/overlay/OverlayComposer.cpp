@@ -1,5 +1,6 @@
 #include "core/overlay/OverlayComposer.h"
 
+#include "core/RowBands.h"
 #include "core/image/ImageLimits.h"
 
 #include <QPainter>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -34,9 +34,6 @@ constexpr int BusyMargin = 1;
 // How far an object may shift and still count as standing still.
 constexpr int StillTolerance = 1;
 const QColor LeaderColor(0, 0, 0);
-// Objects of fewer pixels are placed on one core: starting a thread would
-// cost about as much as the second core saves.
-constexpr std::int64_t MostPixelsPlacedAlone = std::int64_t(1) << 18;
 
 // Pixels of a row looked at together for whether they hold any of the
 // object: short enough to pass over the gaps of thin objects, long enough
@@ -105,87 +102,6 @@ std::int32_t sumOver(const std::vector<std::int32_t> &sums, int w, const IntRect
     const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w + 1) + std::size_t(x); };
     return sums[at(r.right, r.bottom)] - sums[at(r.left, r.bottom)] - sums[at(r.right, r.top)]
         + sums[at(r.left, r.top)];
-}
-
-// The largest 8-connected part of the mask's object pixels: where several
-// things moved, the time mark names the largest.
-struct Part {
-    IntRect bounds;
-    IntPoint centre;
-};
-
-// Found by runs: each row's runs of object pixels joined with the runs
-// above that touch them (union-find), the parts' sums gathered per run.
-// Where parts are equally large, the one reached first row by row wins.
-Part largestPart(const ObjectMask &mask)
-{
-    const IntRect b = mask.bounds();
-    struct Run {
-        int y, left, right;  // right exclusive
-    };
-    std::vector<Run> runs;
-    std::vector<std::size_t> parent;
-    // The root of a part is its run reached first: union keeps the lower index.
-    const auto root = [&](std::size_t i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    std::size_t above = 0, aboveEnd = 0;
-    for (int y = b.top; y < b.bottom; ++y) {
-        const std::uint8_t *row = mask.row(y);
-        const std::size_t begin = runs.size();
-        // Mask bytes are 0 or 1: memchr finds where runs start and end,
-        // many bytes at a time.
-        for (int x = b.left; x < b.right;) {
-            const auto *start = static_cast<const std::uint8_t *>(std::memchr(row + x, 1, std::size_t(b.right - x)));
-            if (!start)
-                break;
-            const auto *zero = static_cast<const std::uint8_t *>(std::memchr(start, 0, std::size_t(row + b.right - start)));
-            const std::uint8_t *end = zero ? zero : row + b.right;
-            runs.push_back({y, int(start - row), int(end - row)});
-            parent.push_back(parent.size());
-            x = int(end - row);
-        }
-        // Runs of the row above touch one of this row when they overlap or meet at a corner.
-        std::size_t first = above;
-        for (std::size_t r = begin; r < runs.size(); ++r) {
-            while (first < aboveEnd && runs[first].right < runs[r].left)
-                ++first;
-            for (std::size_t p = first; p < aboveEnd && runs[p].left <= runs[r].right; ++p) {
-                const std::size_t a = root(p), c = root(r);
-                if (a != c)
-                    parent[std::max(a, c)] = std::min(a, c);
-            }
-        }
-        above = begin;
-        aboveEnd = runs.size();
-    }
-    struct Sums {
-        std::int64_t count = 0, sumX = 0, sumY = 0;
-        IntRect bounds{0, 0, 0, 0};
-    };
-    std::vector<Sums> sums(runs.size());
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const Run &run = runs[i];
-        Sums &s = sums[root(i)];
-        const std::int64_t length = run.right - run.left;
-        const IntRect r{run.left, run.y, run.right, run.y + 1};
-        s.bounds = s.count == 0 ? r
-                                : IntRect{std::min(s.bounds.left, r.left), std::min(s.bounds.top, r.top),
-                                          std::max(s.bounds.right, r.right), std::max(s.bounds.bottom, r.bottom)};
-        s.count += length;
-        s.sumX += (std::int64_t(run.left) + run.right - 1) * length / 2;
-        s.sumY += std::int64_t(run.y) * length;
-    }
-    Part best{b, mask.centre()};
-    std::int64_t bestCount = 0;
-    for (const Sums &s : sums)
-        if (s.count > bestCount) {
-            bestCount = s.count;
-            best = Part{s.bounds, IntPoint{int((s.sumX + s.count / 2) / s.count), int((s.sumY + s.count / 2) / s.count)}};
-        }
-    return best;
 }
 
 // One row of place(): each object pixel over the picture, later over
@@ -260,18 +176,10 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
             });
         }
     };
-    // Rows are placed each on its own: a large object's lower half on a
-    // second core while this one places the upper half and finds the
-    // largest part.
-    const bool large = std::int64_t(b.right - b.left) * (b.bottom - b.top) >= MostPixelsPlacedAlone;
-    const int middle = large ? b.top + (b.bottom - b.top) / 2 : b.bottom;
-    std::future<void> lower;
-    if (large)
-        lower = std::async(std::launch::async, placeRows, middle, b.bottom);
-    placeRows(b.top, middle);
-    const Part named = largestPart(mask);
-    if (large)
-        lower.get();
+    // Rows are placed each on its own, so a large object's rows are shared
+    // out between the cores.
+    RowBands(b.top, b.bottom, b.right - b.left).run([&](int, int top, int bottom) { placeRows(top, bottom); });
+    const ObjectPart &named = mask.largestPart();
     placed_.push_back({named.centre, named.bounds, timeText});
 }
 
