@@ -35,6 +35,12 @@ constexpr int BusyMargin = 1;
 constexpr int StillTolerance = 1;
 const QColor LeaderColor(0, 0, 0);
 
+// Placing waits for memory more than for the processor and goes on beside
+// the cores that find the objects: beyond a few bands, the threads started
+// for each frame cost more than they save (a 1080p film's whole-picture
+// objects took three times as long on 15 cores as on 4).
+constexpr int MostPlacingCores = 4;
+
 // Pixels of a row looked at together for whether they hold any of the
 // object: short enough to pass over the gaps of thin objects, long enough
 // for vector code.
@@ -177,8 +183,10 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
         }
     };
     // Rows are placed each on its own, so a large object's rows are shared
-    // out between the cores.
-    RowBands(b.top, b.bottom, b.right - b.left).run([&](int, int top, int bottom) { placeRows(top, bottom); });
+    // out between a few cores.
+    RowBands(b.top, b.bottom, b.right - b.left, MostPlacingCores).run([&](int, int top, int bottom) {
+        placeRows(top, bottom);
+    });
     const ObjectPart &named = mask.largestPart();
     placed_.push_back({named.centre, named.bounds, timeText});
 }
@@ -243,8 +251,8 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
 {
     if (!labels.extent)
         throw std::invalid_argument("time marks need the labels' extent");
-    sumObjectPixels();
-    sumBusyGround();
+    // The two maps' sums are independent of each other.
+    runSideBySide(2, [this](int part) { part == 0 ? sumObjectPixels() : sumBusyGround(); });
     marks_.clear();
     const IntRect inside{0, 0, picture_.width(), picture_.height()};
     const std::vector<Placed> spans = stillSpans();
