@@ -3,6 +3,7 @@
 // through; a place that takes no file is found before any frame is sought.
 
 #include "CountingPlayer.h"
+#include "CoreLimit.h"
 #include "FileSizeLimit.h"
 
 #include "core/image/BmpFile.h"
@@ -262,6 +263,8 @@ TEST(OutputFile, ASeriesStopsAtTheFirstFileItCannotWriteAndCountsTheFilesBefore)
     request.pictureRect = IntRect{0, 0, 8, 8};
     request.base = QStringLiteral("film");
     request.folder = dir.path();
+    // Two cores: the writer holds two frames waiting, as many as it has cores up to eight.
+    const strobilo::testing::CoreLimit twoCores(2);
     try {
         SeriesExport(player, player).run(request);
         FAIL() << "the folder in the way was written over";

@@ -1,17 +1,23 @@
 #include "core/strip/SeriesExport.h"
 
+#include "core/RowBands.h"
 #include "core/image/ImageFile.h"
 #include "core/image/ImageLimits.h"
 #include "core/image/OutputFile.h"
+#include "core/image/PngFile.h"
 #include "core/strip/SeriesNames.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRect>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -36,15 +42,27 @@ StripImage captureWholeFrame(PictureSource &pictures, const IntRect &pictureRect
 
 namespace {
 
+// A PNG file's bytes, made in memory.
+QByteArray encodedPng(const StripImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writePng(image, buffer);
+    return bytes;
+}
+
 // Writes the series' files in order on a thread of its own, so that the
-// next frame is decoded while one is compressed (PNG costs more than
-// decoding). At most MostWaiting frames wait; a file that cannot be
+// next frame is decoded while one is written. PNG costs more than
+// decoding: each waiting frame's PNG is compressed on a core of its own
+// meanwhile. At most mostWaiting_ frames wait; a file that cannot be
 // written ends the writing there, and the next hand-over or finish()
 // raises its SeriesFileError.
 class SeriesFileWriter {
 public:
     explicit SeriesFileWriter(QString film)
         : film_(std::move(film))
+        , mostWaiting_(std::size_t(std::clamp(RowBands::offeredCores(), 2, MostCompressedAtOnce)))
         , thread_([this] { writeAll(); })
     {
     }
@@ -58,10 +76,13 @@ public:
     void write(StripImage image, QString path)
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return waiting_.size() < MostWaiting || error_; });
+        changed_.wait(lock, [&] { return waiting_.size() < mostWaiting_ || error_; });
         if (error_)
             std::rethrow_exception(error_);
-        waiting_.emplace_back(std::move(path), std::move(image));
+        Waiting file{std::move(path), std::move(image), {}};
+        if (imageFileFormatFor(file.path) == ImageFileFormat::Png && !file.image.isNull())
+            file.png = std::async(std::launch::async, encodedPng, file.image);
+        waiting_.push_back(std::move(file));
         changed_.notify_all();
     }
 
@@ -75,7 +96,25 @@ public:
     }
 
 private:
-    static constexpr std::size_t MostWaiting = 2;
+    // Frames held waiting at the most, each a whole picture: a 1080p PNG's
+    // compression gains little beyond eight cores.
+    static constexpr int MostCompressedAtOnce = 8;
+
+    struct Waiting {
+        QString path;
+        StripImage image;
+        std::future<QByteArray> png;  // its bytes, where it is a PNG file
+    };
+
+    void save(Waiting &file)
+    {
+        if (!file.png.valid()) {
+            saveImageFile(file.image, file.path, film_);
+            return;
+        }
+        const QByteArray bytes = file.png.get();
+        saveFileSafely(file.path, film_, [&](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+    }
 
     void close()
     {
@@ -95,13 +134,13 @@ private:
             changed_.wait(lock, [&] { return !waiting_.empty() || closing_; });
             if (waiting_.empty())
                 return;
-            auto [path, image] = std::move(waiting_.front());
+            Waiting file = std::move(waiting_.front());
             waiting_.pop_front();
             changed_.notify_all();
             lock.unlock();
             std::exception_ptr error;
             try {
-                saveImageFile(image, path, film_);
+                save(file);
             } catch (const FileWriteError &e) {
                 error = std::make_exception_ptr(SeriesFileError(e, written_));
             } catch (...) {
@@ -121,7 +160,8 @@ private:
     const QString film_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::pair<QString, StripImage>> waiting_;
+    const std::size_t mostWaiting_;
+    std::deque<Waiting> waiting_;
     bool closing_ = false;
     int written_ = 0;
     std::exception_ptr error_;
