@@ -155,10 +155,52 @@ TEST(Overlay, APlayerThatDoesNotAdvanceGivesItsOneFrameWithoutObject)
             ASSERT_EQ(image->pixel(x, y), first.pixel(x, y)) << x << "," << y;
 }
 
-// A finder reused from frame to frame answers as a new one would: what
-// earlier frames left in its working grids and in a mask handed back to it
-// never shows. Frames of random objects, large and small, strong and faint,
-// some reaching the picture's edges, some frames without any.
+// The object's pixels by their rule, on whole grids with nothing beyond the
+// picture's edges: those farther than the threshold from the background, a
+// 3 x 3 erosion and dilation of them, then grown twice by a pixel into
+// neighbours farther than half the threshold.
+std::vector<std::uint8_t> objectByRule(const QImage &frame, const QImage &background, int threshold)
+{
+    const int w = frame.width(), h = frame.height();
+    using Grid = std::vector<std::uint8_t>;
+    const auto at = [&](const Grid &g, int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : g[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+    };
+    const auto filtered = [&](const Grid &g, bool dilate) {
+        Grid out(g.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int all = 1, any = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        all &= at(g, x + dx, y + dy);
+                        any |= at(g, x + dx, y + dy);
+                    }
+                out[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint8_t(dilate ? any : all);
+            }
+        return out;
+    };
+    Grid strong(std::size_t(w) * std::size_t(h)), weak(strong.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int d = colourDistance(frame.constScanLine(y) + 3 * x, background.constScanLine(y) + 3 * x);
+            strong[std::size_t(y) * std::size_t(w) + std::size_t(x)] = d > threshold;
+            weak[std::size_t(y) * std::size_t(w) + std::size_t(x)] = d > threshold / 2;
+        }
+    Grid object = filtered(filtered(strong, false), true);
+    for (int step = 0; step < 2; ++step) {
+        const Grid grown = filtered(object, true);
+        for (std::size_t i = 0; i < object.size(); ++i)
+            object[i] = std::uint8_t(object[i] | (grown[i] & weak[i]));
+    }
+    return object;
+}
+
+// A finder reused from frame to frame answers as a new one would, and as
+// the rule says: what earlier frames left in its working memory and in a
+// mask handed back to it never shows. Frames of random objects, large and
+// small, strong and faint, some reaching the picture's edges, some frames
+// without any, some with specks of noise on and off the objects.
 TEST(ObjectFinder, AnswersAsIfNewWhateverFramesCameBefore)
 {
     const QSize size(90, 60);
@@ -180,8 +222,21 @@ TEST(ObjectFinder, AnswersAsIfNewWhateverFramesCameBefore)
                            QColor(90 + lift, 100 + lift, 110 + lift));
         }
         paint.end();
+        if (f % 3 == 1)
+            for (int specks = between(0, 200); specks > 0; --specks) {
+                uchar *pixel = frame.scanLine(between(0, size.height() - 1)) + 3 * between(0, size.width() - 1);
+                const int lift = between(-40, 40);
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = uchar(std::clamp(pixel[c] + lift, 0, 255));
+            }
         ObjectFinder fresh(background, MinAutomaticThreshold);
         const ObjectMask &expected = fresh.find(frame);
+        const std::vector<std::uint8_t> byRule = objectByRule(frame, background, MinAutomaticThreshold);
+        for (int y = 0; y < size.height(); ++y)
+            ASSERT_EQ(std::memcmp(expected.row(y), byRule.data() + std::size_t(y) * std::size_t(size.width()),
+                                  std::size_t(size.width())),
+                      0)
+                << "frame " << f << ", row " << y;
         const ObjectMask &found = reused.find(frame);
         reused.find(frame, handedBack);
         for (const ObjectMask *mask : {&found, static_cast<const ObjectMask *>(&handedBack)}) {

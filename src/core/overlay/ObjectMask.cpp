@@ -51,64 +51,92 @@ __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arc
         distances[x] = static_cast<std::uint16_t>(colourDistance(frame + 3 * x, background + 3 * x));
 }
 
-// A rectangle of a byte grid that the filters work on.
-struct Window {
-    int left, top, right, bottom;
-};
+// The filters' row loops: unaliased, so that they become vector code, in
+// versions as wide as the processor's vectors go, chosen at start.
 
-// out = a op b op c over n bytes, op | (dilate) or &; unaliased, so that
-// it becomes vector code.
-void combine3(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b, const std::uint8_t *__restrict c,
-              std::uint8_t *__restrict out, int n, bool dilate)
+// out = a | b | c over n bytes.
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void either3(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b, const std::uint8_t *__restrict c,
+             std::uint8_t *__restrict out, int n)
 {
-    if (dilate)
-        for (int x = 0; x < n; ++x)
-            out[x] = a[x] | b[x] | c[x];
-    else
-        for (int x = 0; x < n; ++x)
-            out[x] = a[x] & b[x] & c[x];
+    for (int x = 0; x < n; ++x)
+        out[x] = a[x] | b[x] | c[x];
 }
 
-// 3 x 3 minimum (erode) or maximum (dilate) of the 0/1 grid in, inside
-// window, done along rows and then along columns; pixels outside the grid
-// count as 0.
-void filter3x3(const std::vector<std::uint8_t> &in, std::vector<std::uint8_t> &out, std::vector<std::uint8_t> &scratch,
-               int width, int height, const Window &w, bool dilate)
+// out = a & b & c over n bytes.
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void all3(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b, const std::uint8_t *__restrict c,
+          std::uint8_t *__restrict out, int n)
 {
-    const auto row = [width](auto &grid, int y) { return grid.data() + std::size_t(y) * std::size_t(width); };
-    const int firstRow = std::max(0, w.top - 1);
-    const int lastRow = std::min(height, w.bottom + 1);
-    const int inner = std::max(w.left, 1);
-    const int innerEnd = std::min(w.right, width - 1);
-    for (int y = firstRow; y < lastRow; ++y) {
-        const std::uint8_t *src = row(in, y);
-        std::uint8_t *dst = row(scratch, y);
-        const auto at = [&](int x) -> std::uint8_t { return x < 0 || x >= width ? 0 : src[x]; };
-        const auto edge = [&](int x) {
-            dst[x] = dilate ? (at(x - 1) | at(x) | at(x + 1)) : (at(x - 1) & at(x) & at(x + 1));
-        };
-        for (int x = w.left; x < std::min(inner, w.right); ++x)
-            edge(x);
-        if (innerEnd > inner)
-            combine3(src + inner - 1, src + inner, src + inner + 1, dst + inner, innerEnd - inner, dilate);
-        for (int x = std::max(innerEnd, inner); x < w.right; ++x)
-            edge(x);
+    for (int x = 0; x < n; ++x)
+        out[x] = a[x] & b[x] & c[x];
+}
+
+// out = kept | ((a | b | c) & level != 0): a grown row, its growth held to
+// the pixels farther than half the threshold.
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void grownInto(const std::uint8_t *__restrict kept, const std::uint8_t *__restrict a, const std::uint8_t *__restrict b,
+               const std::uint8_t *__restrict c, const std::uint8_t *__restrict level, std::uint8_t *__restrict out,
+               int n)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = std::uint8_t(kept[x] | ((a[x] | b[x] | c[x]) & (level[x] != 0 ? 1 : 0)));
+}
+
+// 1 for the strong pixels of a row of levels, else 0.
+__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void strongOf(const std::uint8_t *__restrict level, std::uint8_t *__restrict out, int n)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = level[x] >> 1;
+}
+
+bool holdsOne(const std::uint8_t *row, std::size_t n)
+{
+    return std::memchr(row, 1, n) != nullptr;
+}
+
+// The last rows of one step of the filters: each with a zero byte on
+// either side, so that a row's neighbours along it need no test at the
+// picture's edges, and whether it holds any 1 (a row without is all 0, so
+// that empty rows cost nothing). Rows beyond the picture read as 0.
+class RowRing {
+public:
+    static constexpr int Rows = 8;  // a power of two above the filters' reach
+
+    void reset(int width, int height)
+    {
+        width_ = width;
+        height_ = height;
+        bytes_.assign(std::size_t(Rows + 1) * std::size_t(width + 2), 0);
+        any_.fill(false);
     }
-    for (int y = w.top; y < w.bottom; ++y) {
-        const std::uint8_t *middle = row(scratch, y) + w.left;
-        std::uint8_t *dst = row(out, y) + w.left;
-        const int n = w.right - w.left;
-        // Beyond the grid's first and last rows lies 0: nothing survives an
-        // erosion there, and a dilation takes the middle row in its place.
-        if ((y == 0 || y + 1 == height) && !dilate) {
-            std::fill_n(dst, n, 0);
-            continue;
+    std::uint8_t *row(int y) { return start(y & (Rows - 1)); }
+    // Row y to read, or a row of 0 beyond the picture.
+    const std::uint8_t *rowOrZero(int y) { return y < 0 || y >= height_ ? start(Rows) : row(y); }
+    bool any(int y) const { return y >= 0 && y < height_ && any_[std::size_t(y & (Rows - 1))]; }
+    void written(int y, bool any) { any_[std::size_t(y & (Rows - 1))] = any; }
+    void clear(int y)
+    {
+        if (any_[std::size_t(y & (Rows - 1))])
+            std::memset(row(y), 0, std::size_t(width_));
+        written(y, false);
+    }
+    // Row y dilated along itself into into's row y.
+    void dilateAlong(int y, RowRing &into)
+    {
+        if (!any(y)) {
+            into.clear(y);
+            return;
         }
-        const std::uint8_t *above = y > 0 ? row(scratch, y - 1) + w.left : middle;
-        const std::uint8_t *below = y + 1 < height ? row(scratch, y + 1) + w.left : middle;
-        combine3(above, middle, below, dst, n, dilate);
+        const std::uint8_t *in = row(y);
+        either3(in - 1, in, in + 1, into.row(y), width_);
+        into.written(y, true);
     }
-}
+
+private:
+    std::uint8_t *start(int slot) { return bytes_.data() + std::size_t(slot) * std::size_t(width_ + 2) + 1; }
+
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> bytes_;
+    std::array<bool, Rows> any_{};
+};
 
 // Found by runs: each row's runs of object pixels joined with the runs
 // above that touch them (union-find), the parts' sums gathered per run.
@@ -229,18 +257,36 @@ int NoiseLevel::threshold() const
     return std::max(MinAutomaticThreshold, 4 * median);
 }
 
+// The rows of each step of the filters, from the pixels' levels to the
+// object grown twice, and the rows between steps.
+struct ObjectFinder::Steps {
+    RowRing level;         // Strong, Weak or 0, each row written whole
+    RowRing erodedAlong;   // the strong pixels eroded along their rows
+    RowRing openedAlong;   // the eroded pixels dilated along their rows
+    RowRing opened;        // the opening: the specks gone
+    RowRing grownAlong[2]; // the object so far dilated along its rows
+    RowRing grown;         // the object grown once
+    std::vector<std::uint8_t> strong, eroded;  // one row each, with a 0 on either side
+};
+
 ObjectFinder::ObjectFinder(QImage background, int threshold)
     : background_(std::move(background))
     , threshold_(threshold)
+    , steps_(std::make_unique<Steps>())
 {
     if (background_.format() != QImage::Format_RGB888)
         throw std::invalid_argument("the background must be RGB888");
-    const std::size_t pixels = std::size_t(background_.width()) * std::size_t(background_.height());
-    level_.assign(pixels, 0);
-    core_.assign(pixels, 0);
-    eroded_.assign(pixels, 0);
-    scratch_.assign(pixels, 0);
+    const int width = background_.width(), height = background_.height();
+    for (RowRing *ring : {&steps_->level, &steps_->erodedAlong, &steps_->openedAlong, &steps_->opened,
+                          &steps_->grownAlong[0], &steps_->grownAlong[1], &steps_->grown})
+        ring->reset(width, height);
+    steps_->strong.assign(std::size_t(width) + 2, 0);
+    steps_->eroded.assign(std::size_t(width) + 2, 0);
 }
+
+ObjectFinder::~ObjectFinder() = default;
+ObjectFinder::ObjectFinder(ObjectFinder &&) noexcept = default;
+ObjectFinder &ObjectFinder::operator=(ObjectFinder &&) noexcept = default;
 
 const ObjectMask &ObjectFinder::find(const QImage &frame)
 {
@@ -248,6 +294,13 @@ const ObjectMask &ObjectFinder::find(const QImage &frame)
     return mask_;
 }
 
+// The filters go down the picture a row at a time, each step a few rows
+// behind the one before, so that the rows they work on stay in the
+// processor's cache: the levels of row y, the erosion along it, the
+// erosion across rows and the dilation along them for row y - 1, the
+// opening for row y - 2, the first growth for y - 3, the second for y - 4,
+// which is the mask's row. Each filter treats what lies beyond the picture
+// as 0.
 void ObjectFinder::find(const QImage &frame, ObjectMask &mask)
 {
     if (frame.format() != QImage::Format_RGB888 || frame.size() != background_.size())
@@ -262,74 +315,81 @@ void ObjectFinder::find(const QImage &frame, ObjectMask &mask)
     }
     // All object pixels of the last frame lie within its bounds.
     const IntRect last = mask.bounds();
-    for (int y = last.top; y < last.bottom; ++y)
-        std::fill(mask.bits_.begin() + std::ptrdiff_t(mask.index(last.left, y)),
-                  mask.bits_.begin() + std::ptrdiff_t(mask.index(last.right, y)), 0);
-    Window strong{width, height, 0, 0};
+    Steps &s = *steps_;
     const int weakThreshold = threshold_ / 2;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t *out = level_.data() + mask.index(0, y);
-        classifyRow(frame.constScanLine(y), background_.constScanLine(y), out, width, threshold_, weakThreshold);
-        const Span found = spanOf(out, 0, width, Strong);
-        if (found.empty())
-            continue;
-        strong = {std::min(strong.left, found.first), std::min(strong.top, y), std::max(strong.right, found.end),
-                  std::max(strong.bottom, y + 1)};
-    }
-    if (strong.left >= strong.right) {
-        mask.measure(0, 0, 0, 0);
-        return;
-    }
-
-    // Everything below happens within three pixels of the strong pixels.
-    const Window near{std::max(0, strong.left - 3), std::max(0, strong.top - 3), std::min(width, strong.right + 3),
-                      std::min(height, strong.bottom + 3)};
-    // The filters read one pixel beyond the window, which may still hold
-    // an earlier frame's values.
-    const auto clear = [&](std::vector<std::uint8_t> &grid) {
-        const int left = std::max(0, near.left - 1), right = std::min(width, near.right + 1);
-        for (int y = std::max(0, near.top - 1); y < std::min(height, near.bottom + 1); ++y)
-            std::fill_n(grid.data() + mask.index(left, y), right - left, 0);
-    };
-    clear(core_);
-    clear(eroded_);
-    for (int y = near.top; y < near.bottom; ++y) {
-        const std::uint8_t *in = level_.data() + mask.index(0, y);
-        std::uint8_t *out = core_.data() + mask.index(0, y);
-        for (int x = near.left; x < near.right; ++x)
-            out[x] = in[x] == Strong ? 1 : 0;
-    }
-    filter3x3(core_, eroded_, scratch_, width, height, near, false);
-
-    // What the erosion leaves is the object without its specks; the rest
-    // happens within three pixels of it.
-    Window kept{width, height, 0, 0};
-    for (int y = near.top; y < near.bottom; ++y) {
-        const std::uint8_t *row = eroded_.data() + mask.index(0, y);
-        const Span found = spanOf(row, near.left, near.right, 1);
-        if (found.empty())
-            continue;
-        kept = {std::min(kept.left, found.first), std::min(kept.top, y), std::max(kept.right, found.end), y + 1};
-    }
-    if (kept.left >= kept.right) {
-        mask.measure(0, 0, 0, 0);
-        return;
-    }
-    const Window object{std::max(0, kept.left - 3), std::max(0, kept.top - 3), std::min(width, kept.right + 3),
-                        std::min(height, kept.bottom + 3)};
-    filter3x3(eroded_, mask.bits_, scratch_, width, height, object, true);
-    for (int step = 0; step < 2; ++step) {
-        filter3x3(mask.bits_, core_, scratch_, width, height, object, true);
-        for (int y = object.top; y < object.bottom; ++y) {
-            const std::uint8_t *grown = core_.data() + mask.index(0, y);
-            const std::uint8_t *in = level_.data() + mask.index(0, y);
-            std::uint8_t *out = mask.bits_.data() + mask.index(0, y);
-            for (int x = object.left; x < object.right; ++x)
-                out[x] |= grown[x] & (in[x] != 0 ? 1 : 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(std::max(width, 0));
+    std::uint8_t *const strong = s.strong.data() + 1;
+    std::uint8_t *const eroded = s.eroded.data() + 1;
+    int top = height, bottom = 0;
+    for (int y = 0; y < height + 4; ++y) {
+        if (const int r = y; r < height) {
+            std::uint8_t *level = s.level.row(r);
+            classifyRow(frame.constScanLine(r), background_.constScanLine(r), level, width, threshold_, weakThreshold);
+            if (!std::memchr(level, Strong, rowBytes)) {
+                s.erodedAlong.clear(r);
+            } else {
+                strongOf(level, strong, width);
+                all3(strong - 1, strong, strong + 1, s.erodedAlong.row(r), width);
+                s.erodedAlong.written(r, holdsOne(s.erodedAlong.row(r), rowBytes));
+            }
+        }
+        // Nothing survives the erosion in the picture's first and last rows.
+        if (const int r = y - 1; r >= 0 && r < height) {
+            if (r == 0 || r + 1 == height || !s.erodedAlong.any(r - 1) || !s.erodedAlong.any(r)
+                || !s.erodedAlong.any(r + 1)) {
+                s.openedAlong.clear(r);
+            } else {
+                all3(s.erodedAlong.row(r - 1), s.erodedAlong.row(r), s.erodedAlong.row(r + 1), eroded, width);
+                if (holdsOne(eroded, rowBytes)) {
+                    either3(eroded - 1, eroded, eroded + 1, s.openedAlong.row(r), width);
+                    s.openedAlong.written(r, true);
+                } else {
+                    s.openedAlong.clear(r);
+                }
+            }
+        }
+        if (const int r = y - 2; r >= 0 && r < height) {
+            if (!s.openedAlong.any(r - 1) && !s.openedAlong.any(r) && !s.openedAlong.any(r + 1)) {
+                s.opened.clear(r);
+            } else {
+                either3(s.openedAlong.rowOrZero(r - 1), s.openedAlong.rowOrZero(r), s.openedAlong.rowOrZero(r + 1),
+                        s.opened.row(r), width);
+                s.opened.written(r, true);
+            }
+            s.opened.dilateAlong(r, s.grownAlong[0]);
+        }
+        // Each growth: the object so far, and its neighbours across rows
+        // and along them that are farther than half the threshold.
+        const auto grow = [&](int r, RowRing &from, RowRing &along, RowRing &into) {
+            if (!from.any(r) && !along.any(r - 1) && !along.any(r) && !along.any(r + 1)) {
+                into.clear(r);
+                return;
+            }
+            grownInto(from.row(r), along.rowOrZero(r - 1), along.rowOrZero(r), along.rowOrZero(r + 1),
+                      s.level.row(r), into.row(r), width);
+            into.written(r, holdsOne(into.row(r), rowBytes));
+        };
+        if (const int r = y - 3; r >= 0 && r < height) {
+            grow(r, s.opened, s.grownAlong[0], s.grown);
+            s.grown.dilateAlong(r, s.grownAlong[1]);
+        }
+        if (const int r = y - 4; r >= 0 && r < height) {
+            const bool any = s.grown.any(r) || s.grownAlong[1].any(r - 1) || s.grownAlong[1].any(r)
+                || s.grownAlong[1].any(r + 1);
+            std::uint8_t *out = mask.bits_.data() + mask.index(0, r);
+            if (any) {
+                grownInto(s.grown.row(r), s.grownAlong[1].rowOrZero(r - 1), s.grownAlong[1].rowOrZero(r),
+                          s.grownAlong[1].rowOrZero(r + 1), s.level.row(r), out, width);
+                top = std::min(top, r);
+                bottom = r + 1;
+            } else if (r >= last.top && r < last.bottom) {
+                std::fill(out + last.left, out + last.right, 0);
+            }
         }
     }
-    mask.measure(object.left, object.top, object.right, object.bottom);
-    mask.largest_ = largestPartOf(mask);
+    mask.measure(0, std::min(top, bottom), width, bottom);
+    if (!mask.empty())
+        mask.largest_ = largestPartOf(mask);
 }
 
 void ObjectMask::measure(int fromX, int fromY, int toX, int toY)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace strobilo {
@@ -93,6 +94,9 @@ class ObjectFinder {
 public:
     // background: Format_RGB888.
     ObjectFinder(QImage background, int threshold);
+    ~ObjectFinder();
+    ObjectFinder(ObjectFinder &&) noexcept;
+    ObjectFinder &operator=(ObjectFinder &&) noexcept;
 
     // Pixels farther than the threshold from the background, with specks of
     // less than 3 x 3 pixels taken away (an opening), then grown by up to two
@@ -105,13 +109,13 @@ public:
     void find(const QImage &frame, ObjectMask &into);
 
 private:
+    struct Steps;
+
     QImage background_;
     int threshold_;
     ObjectMask mask_;
-    std::vector<std::uint8_t> level_;
-    std::vector<std::uint8_t> core_;
-    std::vector<std::uint8_t> eroded_;
-    std::vector<std::uint8_t> scratch_;
+    // A few rows of each step of the filters.
+    std::unique_ptr<Steps> steps_;
 };
 
 }  // namespace strobilo

@@ -32,22 +32,21 @@ namespace {
 constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 
 // What the cores finding objects side by side may hold besides the
-// frames: each its finder's working grids and a read record, and the frames
-// found ahead of the one placed with their masks. Finding a 1080p film's
-// objects gains little beyond four cores, whose work then waits for memory
-// more than for the processor.
-constexpr std::int64_t MostFindingBytes = std::int64_t(80) << 20;
+// frames: each a read record and a frame found ahead of the one placed,
+// with its mask. Finding a 1080p film's objects gains little beyond four
+// cores, whose work then waits for memory more than for the processor.
+constexpr std::int64_t MostFindingBytes = std::int64_t(48) << 20;
 
 // Up to these many pixels, excerpts are found on two cores at least, if
 // the machine has them, whatever that holds.
 constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
 
 // About the bytes a core finding objects in an excerpt of these many pixels
-// holds: four grids of a byte a pixel, a frame found ahead (three bytes a
-// pixel) with its mask (one), and its holding's record.
+// holds: a frame found ahead (three bytes a pixel) with its mask (one), and
+// its holding's record; its finder's rows are few.
 std::int64_t findingBytesPerCore(std::int64_t pixels, std::int64_t recordBytes)
 {
-    return 8 * pixels + recordBytes;
+    return 4 * pixels + recordBytes;
 }
 
 // As many cores as the machine offers, while what they hold fits
@@ -133,9 +132,8 @@ QImage stillBackground(const FrameStore &store, const Holdings &held, QSize size
 // About the bytes of memory a run over an excerpt of width x height needs
 // besides the frames held in memory: two frames on their way to the file,
 // the background and its sample's bands, the frames found and not yet
-// placed with their masks, the object finders' working grids, and the
-// composer's picture and weights (about 13 bytes a pixel); records taken
-// as RGB, the larger kind.
+// placed with their masks, and the composer's picture and weights (about
+// 13 bytes a pixel); records taken as RGB, the larger kind.
 std::int64_t workingBytes(std::int64_t width, std::int64_t height)
 {
     const std::int64_t pixels = width * height;
