@@ -70,8 +70,9 @@ FrameStore::~FrameStore()
     for (std::future<void> &write : writing_)
         if (write.valid())
             write.wait();
-    if (file_ >= 0)
-        ::close(file_);
+    for (const int file : files_)
+        if (file >= 0)
+            ::close(file);
 }
 
 uchar *FrameStore::placeFor(std::int64_t index)
@@ -92,7 +93,8 @@ void FrameStore::keep(std::int64_t index)
 {
     if (index < inMemory_)
         return;
-    if (file_ < 0 && (file_ = unnamedTemporaryFile()) < 0)
+    int &file = files_[std::size_t(index - inMemory_) % Files];
+    if (file < 0 && (file = unnamedTemporaryFile()) < 0)
         throw WorkingSpaceShort(WorkingSpaceShort::Place::TemporaryFile, (count_ - inMemory_) * recordBytes_,
                                 systemReason(errno));
     const std::size_t buffer = bufferOf(index);
@@ -102,9 +104,10 @@ void FrameStore::keep(std::int64_t index)
 void FrameStore::write(std::int64_t index, const uchar *record) const
 {
     const auto *bytes = reinterpret_cast<const char *>(record);
-    off_t at = off_t(index - inMemory_) * recordBytes_;
+    const int file = fileOf(index);
+    off_t at = offsetOf(index);
     for (std::int64_t left = recordBytes_; left > 0;) {
-        const ssize_t written = ::pwrite(file_, bytes, std::size_t(left), at);
+        const ssize_t written = ::pwrite(file, bytes, std::size_t(left), at);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
@@ -143,9 +146,10 @@ void FrameStore::copy(std::int64_t index, ByteSpan span, uchar *to) const
     if (std::any_of(writing_.begin(), writing_.end(), [](const std::future<void> &write) { return write.valid(); }))
         throw std::logic_error("frame store: records are read back before they are all written");
     auto *bytes = reinterpret_cast<char *>(to);
-    off_t at = off_t(index - inMemory_) * recordBytes_ + off_t(span.offset);
+    const int file = fileOf(index);
+    off_t at = offsetOf(index) + off_t(span.offset);
     for (std::int64_t left = span.length; left > 0;) {
-        const ssize_t read = ::pread(file_, bytes, std::size_t(left), at);
+        const ssize_t read = ::pread(file, bytes, std::size_t(left), at);
         if (read < 0 && errno == EINTR)
             continue;
         if (read <= 0)

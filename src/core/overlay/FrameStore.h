@@ -9,6 +9,8 @@
 #include <future>
 #include <memory>
 
+#include <sys/types.h>
+
 namespace strobilo {
 
 // The folder temporary files go to: the system's, or, when the one TMPDIR
@@ -20,7 +22,7 @@ QString temporaryFolder();
 // budget allows, the others in an unnamed temporary file. The memory held
 // stays within the budget however large and however many the frames are,
 // and nothing has to be decoded twice. Records for the file are written on
-// a thread of their own while the next ones are captured.
+// threads of their own while the next ones are captured.
 class FrameStore {
 public:
     // WorkingSpaceShort when the memory for the first records cannot be had.
@@ -50,18 +52,26 @@ public:
     void copy(std::int64_t index, ByteSpan span, uchar *to) const;
 
 private:
-    // Buffers on their way to the file: one being written while the next
-    // is captured.
-    static constexpr std::size_t Buffers = 2;
+    // The records bound for the file are spread over a few files in turn:
+    // a file takes one write at a time, and the system's work of taking
+    // the bytes in (about as costly as decoding them at 4K) then goes on
+    // side by side.
+    static constexpr std::size_t Files = 3;
+    // Buffers on their way to the files: one a file being written while
+    // the next is captured.
+    static constexpr std::size_t Buffers = Files + 1;
 
     std::size_t bufferOf(std::int64_t index) const { return std::size_t(index - inMemory_) % Buffers; }
+    // The file of record index and where in it the record lies.
+    int fileOf(std::int64_t index) const { return files_[std::size_t(index - inMemory_) % Files]; }
+    off_t offsetOf(std::int64_t index) const { return off_t((index - inMemory_) / std::int64_t(Files)) * recordBytes_; }
     void write(std::int64_t index, const uchar *record) const;
 
     std::int64_t recordBytes_;
     std::int64_t count_;
     std::int64_t inMemory_;
     QImage held_;  // the records in memory, one a row
-    int file_ = -1;
+    std::array<int, Files> files_{-1, -1, -1};
     std::array<std::unique_ptr<uchar[]>, Buffers> buffers_;
     std::array<std::future<void>, Buffers> writing_;
 };
