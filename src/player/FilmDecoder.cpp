@@ -13,6 +13,8 @@ extern "C" {
 #include <cstring>
 #include <iterator>
 
+#include <malloc.h>
+
 namespace strobilo {
 
 namespace {
@@ -37,29 +39,13 @@ FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmInd
     : format_(format), streamIndex_(streamIndex), index_(index), packet_(allocPacket()),
       current_(allocFrame()), scratch_(allocFrame())
 {
-    const AVCodecParameters *parameters = format->streams[streamIndex]->codecpar;
-    const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
-    if (!decoder)
-        throw FilmError(FilmProblem::NoDecoder, QString::fromUtf8(avcodec_get_name(parameters->codec_id)));
-    codec_.reset(avcodec_alloc_context3(decoder));
-    if (!codec_ || !packet_ || !current_ || !scratch_)
+    if (!packet_ || !current_ || !scratch_)
         throw FilmError(FilmProblem::OutOfMemory);
-    if (const int error = avcodec_parameters_to_context(codec_.get(), parameters); error < 0)
-        throw FilmError(FilmProblem::UnreadableVideoTrack, ffmpegReason(error));
-    codec_->pkt_timebase = format->streams[streamIndex]->time_base;
+    codec_ = openCodec();
     // MPEG program and transport streams find their packets again from a
     // byte position exactly; their own search by time reads far from the
     // target and fails where the clock jumps.
     seeksByByte_ = std::strcmp(format->iformat->name, "mpeg") == 0 || std::strcmp(format->iformat->name, "mpegts") == 0;
-    // One decoding thread per core: libavcodec's own choice adds one more,
-    // and on few cores that extra thread only waits for the others while the
-    // caller's thread, which takes the pictures, has less of a core.
-    codec_->thread_count = std::clamp(av_cpu_count(), 1, mostDecodingThreads);
-    // Films placed by decode times count pictures by the packet that brings
-    // them out, which frame threads would make depend on scheduling.
-    codec_->thread_type = index.timesFromPts() ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
-    if (const int error = avcodec_open2(codec_.get(), decoder, nullptr); error < 0)
-        throw FilmError(FilmProblem::DecoderWontOpen, ffmpegReason(error));
 
     if (!index.timesFromPts()) {
         if (!seekToPacket(0))
@@ -71,6 +57,48 @@ FilmDecoder::FilmDecoder(AVFormatContext *format, int streamIndex, const FilmInd
     }
     if (!findPicture(0))
         throw FilmError(FilmProblem::NoDecodablePicture);
+}
+
+CodecContextPtr FilmDecoder::openCodec() const
+{
+    const AVCodecParameters *parameters = format_->streams[streamIndex_]->codecpar;
+    const AVCodec *decoder = avcodec_find_decoder(parameters->codec_id);
+    if (!decoder)
+        throw FilmError(FilmProblem::NoDecoder, QString::fromUtf8(avcodec_get_name(parameters->codec_id)));
+    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    if (!codec)
+        throw FilmError(FilmProblem::OutOfMemory);
+    if (const int error = avcodec_parameters_to_context(codec.get(), parameters); error < 0)
+        throw FilmError(FilmProblem::UnreadableVideoTrack, ffmpegReason(error));
+    codec->pkt_timebase = format_->streams[streamIndex_]->time_base;
+    // One decoding thread per core: libavcodec's own choice adds one more,
+    // and on few cores that extra thread only waits for the others while the
+    // caller's thread, which takes the pictures, has less of a core.
+    codec->thread_count = std::clamp(av_cpu_count(), 1, mostDecodingThreads);
+    // Films placed by decode times count pictures by the packet that brings
+    // them out, which frame threads would make depend on scheduling.
+    codec->thread_type = index_.timesFromPts() ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
+    if (const int error = avcodec_open2(codec.get(), decoder, nullptr); error < 0)
+        throw FilmError(FilmProblem::DecoderWontOpen, ffmpegReason(error));
+    return codec;
+}
+
+void FilmDecoder::releaseMemory()
+{
+    stopRunAhead();
+    const int shown = currentIndex_;
+    resetDecoder();
+    currentIndex_ = shown;
+    spareFrames_.clear();
+    av_frame_unref(scratch_.get());
+    // A decoder of its own threads keeps pictures and buffers for each;
+    // only a new one lets them all go.
+    codec_ = openCodec();
+    // The new decoder has seen nothing: the next picture is sought from a
+    // keyframe.
+    lastReadPacket_ = -2;
+    // The memory freed goes back to the system, not only to the heap.
+    malloc_trim(0);
 }
 
 void FilmDecoder::resetDecoder()

@@ -37,6 +37,10 @@ public:
     // Lets the worker finish the picture it is on and rest until the next
     // picture() call; the demuxer is the caller's then.
     void stopRunAhead();
+    // Lets go of the memory decoding keeps: the decoder's threads with
+    // their pictures, and the pictures decoded ahead. The picture handed
+    // out last stays; any other is then sought from a keyframe.
+    void releaseMemory();
 
 private:
     // Pictures to decode ahead of the one handed out.
@@ -47,6 +51,7 @@ private:
         int index = -1;
     };
 
+    CodecContextPtr openCodec() const;
     bool seekToPacket(int decodeIndex);
     bool readVideoPacket();
     // Whether the picture of the packet just read may be passed over.

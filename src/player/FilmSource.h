@@ -49,6 +49,10 @@ public:
     // Only the frames of the series will be asked for until it is taken
     // back with nothing: pictures none of them needs are not decoded.
     void expectFrames(const std::optional<FrameSeries> &series);
+    // Lets go of the memory decoding keeps until the next frame is asked
+    // for; the frame shown stays, the next other one is sought from a
+    // keyframe.
+    void releaseDecodingMemory() { decoder_.releaseMemory(); }
 
     // The upright RGB32 picture of a frame; converted only when it
     // differs from the picture of the frame asked for before.

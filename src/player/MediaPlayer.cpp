@@ -138,6 +138,12 @@ void MediaPlayer::expectFrames(const std::optional<FrameSeries> &series)
         d->film->expectFrames(series);
 }
 
+void MediaPlayer::releaseDecodingMemory()
+{
+    if (d->film && !isPlaying())
+        d->film->releaseDecodingMemory();
+}
+
 void MediaPlayer::rewind()
 {
     requireOpen();

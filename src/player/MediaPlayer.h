@@ -29,6 +29,7 @@ public:
     void seek(int frame) override;
     void step(int frames) override;
     void expectFrames(const std::optional<FrameSeries> &series) override;
+    void releaseDecodingMemory() override;
     void rewind() override;
     int position() const override;
     double frameTime(std::int32_t frame) const override;

@@ -136,6 +136,31 @@ TEST_P(FilmExactness, AnExpectedSeriesShowsItsFramesAndAnyOtherExactly)
     }
 }
 
+// A run done with the film lets the player go of what it keeps for
+// decoding: the frame shown stays, and every frame asked for after it,
+// forward, backward or one by one, still shows exactly.
+TEST_P(FilmExactness, LettingGoOfDecodingMemoryKeepsTheFrameShownAndEveryOtherExact)
+{
+    for (const int at : {0, length / 2, length - 1}) {
+        player.seek(at);
+        player.releaseDecodingMemory();
+        ASSERT_EQ(player.position(), at);
+        ASSERT_EQ(shownCode(player), expectedAt(at)) << "shown at " << at;
+        player.step(1);
+        ASSERT_EQ(shownCode(player), expectedAt(at + 1)) << "the step after " << at;
+        player.releaseDecodingMemory();
+        const int back = std::max(0, at - 3);
+        player.seek(back);
+        ASSERT_EQ(shownCode(player), expectedAt(back)) << "back from " << at;
+    }
+    player.seek(0);
+    for (int frame = 0; frame < length; ++frame, player.step(1)) {
+        ASSERT_EQ(shownCode(player), expectedAt(frame)) << "stepping, frame " << frame;
+        if (frame % 7 == 3)
+            player.releaseDecodingMemory();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTestFilm, FilmExactness, ::testing::ValuesIn(filmNames()),
                          [](const ::testing::TestParamInfo<std::string> &info) {
                              std::string name = info.param;

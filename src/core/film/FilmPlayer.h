@@ -55,6 +55,10 @@ public:
     // player may then pass over work only other frames need. Every frame
     // still comes out right.
     virtual void expectFrames(const std::optional<FrameSeries> &series) = 0;
+    // No frame is asked for a while: the player may let go of the memory it
+    // keeps for decoding. The frame shown stays; the next one may take
+    // longer to come.
+    virtual void releaseDecodingMemory() {}
 
     // The picture shown now, upright at natural size; null without a film.
     virtual QImage currentFrame() const = 0;

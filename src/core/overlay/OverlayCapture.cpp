@@ -302,6 +302,10 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
         shown = reached;
     }
     store.finishWriting();
+    // The rest works on the frames held: what the player keeps for decoding
+    // (at 1080p on many cores, more than the frames' own working memory)
+    // would only add to it.
+    player_.releaseDecodingMemory();
     const int captured = static_cast<int>(positions_.size());
     framesInFile_ = std::max(0, captured - int(store.inMemory()));
 

@@ -17,6 +17,7 @@ public:
     void stepBy(int frames) override { player_.step(frames); }
     int position() const override { return player_.position(); }
     void expectFrames(const std::optional<FrameSeries> &series) override { player_.expectFrames(series); }
+    void releaseDecodingMemory() override { player_.releaseDecodingMemory(); }
 
 private:
     FilmPlayer &player_;

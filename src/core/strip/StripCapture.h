@@ -30,6 +30,9 @@ public:
     // it. A player may leave out work no frame of the series needs; any
     // other frame still comes right, only perhaps slower.
     virtual void expectFrames(const std::optional<FrameSeries> &series) { (void)series; }
+    // Told when a run is done with the film for a while: the player may let
+    // go of the memory it keeps for decoding.
+    virtual void releaseDecodingMemory() {}
 };
 
 // Tells a player the frames of a run for as long as it lasts.
