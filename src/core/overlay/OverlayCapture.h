@@ -84,7 +84,7 @@ public:
     // Frames beyond it wait in the temporary file, mostly still in the
     // system's file cache; reading them back costs far less than decoding,
     // so a small budget costs little time.
-    static constexpr std::int64_t DefaultFrameBudgetBytes = std::int64_t(16) << 20;
+    static constexpr std::int64_t DefaultFrameBudgetBytes = std::int64_t(8) << 20;
 
     OverlayCapture(FrameStepper &player, PictureSource &pictures, LabelDrawing labels);
 
