@@ -263,7 +263,7 @@ struct ObjectFinder::Steps {
     RowRing level;         // Strong, Weak or 0, each row written whole
     RowRing erodedAlong;   // the strong pixels eroded along their rows
     RowRing openedAlong;   // the eroded pixels dilated along their rows
-    RowRing opened;        // the opening: the specks gone
+    RowRing opened;        // the opening: no specks left
     RowRing grownAlong[2]; // the object so far dilated along its rows
     RowRing grown;         // the object grown once
     std::vector<std::uint8_t> strong, eroded;  // one row each, with a 0 on either side
