@@ -24,7 +24,18 @@ QString temporaryFolder();
 // and nothing has to be decoded twice. Records for the file are written on
 // threads of their own while the next ones are captured.
 class FrameStore {
+private:
+    // The records bound for the file are spread over a few files in turn:
+    // a file takes one write at a time, and the system's work of taking
+    // the bytes in (about as costly as decoding them at 4K) then goes on
+    // side by side.
+    static constexpr std::size_t Files = 3;
+
 public:
+    // Records on their way to the files at the most: one a file being
+    // written while the next is captured.
+    static constexpr std::size_t BuffersToTheFile = Files + 1;
+
     // WorkingSpaceShort when the memory for the first records cannot be had.
     FrameStore(std::int64_t recordBytes, std::int64_t count, std::int64_t memoryBudget);
     ~FrameStore();
@@ -52,16 +63,7 @@ public:
     void copy(std::int64_t index, ByteSpan span, uchar *to) const;
 
 private:
-    // The records bound for the file are spread over a few files in turn:
-    // a file takes one write at a time, and the system's work of taking
-    // the bytes in (about as costly as decoding them at 4K) then goes on
-    // side by side.
-    static constexpr std::size_t Files = 3;
-    // Buffers on their way to the files: one a file being written while
-    // the next is captured.
-    static constexpr std::size_t Buffers = Files + 1;
-
-    std::size_t bufferOf(std::int64_t index) const { return std::size_t(index - inMemory_) % Buffers; }
+    std::size_t bufferOf(std::int64_t index) const { return std::size_t(index - inMemory_) % BuffersToTheFile; }
     // The file of record index and where in it the record lies.
     int fileOf(std::int64_t index) const { return files_[std::size_t(index - inMemory_) % Files]; }
     off_t offsetOf(std::int64_t index) const { return off_t((index - inMemory_) / std::int64_t(Files)) * recordBytes_; }
@@ -72,8 +74,8 @@ private:
     std::int64_t inMemory_;
     QImage held_;  // the records in memory, one a row
     std::array<int, Files> files_{-1, -1, -1};
-    std::array<std::unique_ptr<uchar[]>, Buffers> buffers_;
-    std::array<std::future<void>, Buffers> writing_;
+    std::array<std::unique_ptr<uchar[]>, BuffersToTheFile> buffers_;
+    std::array<std::future<void>, BuffersToTheFile> writing_;
 };
 
 }  // namespace strobilo

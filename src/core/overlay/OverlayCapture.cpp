@@ -130,7 +130,7 @@ QImage stillBackground(const FrameStore &store, const Holdings &held, QSize size
 }
 
 // About the bytes of memory a run over an excerpt of width x height needs
-// besides the frames held in memory: two frames on their way to the file,
+// besides the frames held in memory: the frames on their way to the file,
 // the background and its sample's bands, the frames found and not yet
 // placed with their masks, and the composer's picture and weights (about
 // 13 bytes a pixel); records taken as RGB, the larger kind.
@@ -138,8 +138,8 @@ std::int64_t workingBytes(std::int64_t width, std::int64_t height)
 {
     const std::int64_t pixels = width * height;
     const std::int64_t record = 3 * pixels;
-    return 2 * 3 * pixels + MostBandBytes + coresForFinding(pixels, record) * findingBytesPerCore(pixels, record)
-        + 13 * pixels;
+    return std::int64_t(FrameStore::BuffersToTheFile) * record + MostBandBytes
+        + coresForFinding(pixels, record) * findingBytesPerCore(pixels, record) + 13 * pixels;
 }
 
 }  // namespace
@@ -243,18 +243,24 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
     // Each core that finds objects has a holding of its own.
     const IntRect region = ordered(settings.sourceRect);
     const std::int64_t pixels = std::int64_t(region.right - region.left) * (region.bottom - region.top);
+    // Empty when a twin cannot hold frames as the first does.
     const auto holdingsLike = [&](std::unique_ptr<HeldFrames> first) {
         Holdings held;
         const int cores = coresForFinding(pixels, first->recordBytes());
         held.push_back(std::move(first));
-        while (int(held.size()) < cores)
-            held.push_back(held.front()->twin());
+        while (int(held.size()) < cores) {
+            std::unique_ptr<HeldFrames> twin = held.front()->twin();
+            if (!twin)
+                return Holdings();
+            held.push_back(std::move(twin));
+        }
         return held;
     };
     if (std::unique_ptr<HeldFrames> kept = KeptFrames::make(pictures_, settings.sourceRect)) {
         Holdings held = holdingsLike(std::move(kept));
-        if (const std::optional<bool> finished = captureHeld(held, settings, scene, progress, toldBackground, tell))
-            return *finished;
+        if (!held.empty())
+            if (const std::optional<bool> finished = captureHeld(held, settings, scene, progress, toldBackground, tell))
+                return *finished;
     }
     Holdings held = holdingsLike(std::make_unique<ExcerptFrames>(pictures_, settings.sourceRect));
     return *captureHeld(held, settings, scene, progress, toldBackground, tell);
