@@ -89,14 +89,14 @@ void FilmDecoder::releaseMemory()
     const int shown = currentIndex_;
     resetDecoder();
     currentIndex_ = shown;
+    // The decoder goes on from nothing it has seen, the old one flushed or
+    // a new one: the next picture is sought from a keyframe.
+    lastReadPacket_ = -2;
     spareFrames_.clear();
     av_frame_unref(scratch_.get());
     // A decoder of its own threads keeps pictures and buffers for each;
     // only a new one lets them all go.
     codec_ = openCodec();
-    // The new decoder has seen nothing: the next picture is sought from a
-    // keyframe.
-    lastReadPacket_ = -2;
     // The memory freed goes back to the system, not only to the heap.
     malloc_trim(0);
 }
