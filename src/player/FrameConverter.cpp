@@ -41,6 +41,9 @@ int conversionFlags(const AVFrame *frame)
 // filters reach into neighbouring rows; a multiple of every chroma grid.
 constexpr int partMargin = 8;
 
+// Band heights whose converters are kept.
+constexpr std::size_t MostPartScales = 4;
+
 // How far each plane's rows are subsampled; false when a band of rows of
 // this format cannot be converted on its own exactly as within the whole
 // picture.
@@ -191,14 +194,31 @@ bool FrameConverter::convertRows(const uint8_t *const sources[4], const int line
                                  QImage &target)
 {
     const int rows = target.height();
-    partScale_.reset(sws_getCachedContext(partScale_.release(), width_, rows, format, width_, rows, AV_PIX_FMT_RGB32,
-                                          SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
-    if (!partScale_)
+    SwsContext *scale = partScale(format, rows);
+    if (!scale)
         return false;
     uint8_t *targets[4] = {target.bits(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(target.bytesPerLine()), 0, 0, 0};
-    sws_scale(partScale_.get(), sources, linesizes, 0, rows, targets, strides);
+    sws_scale(scale, sources, linesizes, 0, rows, targets, strides);
     return true;
+}
+
+SwsContext *FrameConverter::partScale(AVPixelFormat format, int rows)
+{
+    const auto held = std::find_if(partScales_.begin(), partScales_.end(),
+                                   [&](const PartScale &s) { return s.format == format && s.rows == rows; });
+    if (held != partScales_.end())
+        return held->context.get();
+    ScaleContextPtr context(sws_getContext(width_, rows, format, width_, rows, AV_PIX_FMT_RGB32, SWS_FAST_BILINEAR,
+                                           nullptr, nullptr, nullptr));
+    if (!context)
+        return nullptr;
+    // A picture's bands come in a few heights; a film whose pictures change
+    // their kind or size leaves its old ones behind.
+    if (partScales_.size() == MostPartScales)
+        partScales_.erase(partScales_.begin());
+    partScales_.push_back({format, rows, std::move(context)});
+    return partScales_.back().context.get();
 }
 
 FrameConverter::Part FrameConverter::upright(const QImage &rows, RowBand band) const

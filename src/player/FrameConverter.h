@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace strobilo {
 
@@ -57,10 +58,20 @@ private:
     QImage targetImage();
     QImage partTarget(int height);
     bool convertRows(const uint8_t *const sources[4], const int linesizes[4], AVPixelFormat format, QImage &target);
+    SwsContext *partScale(AVPixelFormat format, int rows);
     Part upright(const QImage &rows, RowBand band) const;
 
     ScaleContextPtr scale_;
-    ScaleContextPtr partScale_;
+    // One context for each height of band: the bands of an excerpt differ
+    // at its ends, and setting a context up anew for each costs
+    // allocations, page faults and, with other threads running, a flush of
+    // every core's address cache.
+    struct PartScale {
+        AVPixelFormat format;
+        int rows;
+        ScaleContextPtr context;
+    };
+    std::vector<PartScale> partScales_;
     QImage partImage_;
     QImage handedOut_[2];
     QImage unrotated_;

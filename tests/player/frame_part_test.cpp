@@ -111,21 +111,27 @@ TEST(FramePart, SyntheticPicturesOfEachFormatAndTurnGiveTheWholePicturesPixels)
                                      AV_PIX_FMT_NV12,    AV_PIX_FMT_YUV410P,  AV_PIX_FMT_RGB24,   AV_PIX_FMT_BGR24,
                                      AV_PIX_FMT_PAL8,    AV_PIX_FMT_GRAY8,    AV_PIX_FMT_YUVA420P};
     const QSize sizes[] = {QSize(64, 48), QSize(38, 30), QSize(33, 25)};
-    for (const AVPixelFormat format : formats)
-        for (const QSize &size : sizes)
-            for (const int rotation : {0, 90, 180, 270}) {
-                SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(size.width()) + "x"
-                             + std::to_string(size.height()) + " turned " + std::to_string(rotation));
-                const auto picture = noisePicture(format, size.width(), size.height());
-                FrameConverter wholeConverter(size.width(), size.height(), rotation);
-                FrameConverter partConverter(size.width(), size.height(), rotation);
-                const QImage whole = wholeConverter.convert(picture.get()).copy();
-                for (const QRect &band : bandsOf(wholeConverter.uprightSize())) {
-                    const FrameConverter::Part part =
-                        partConverter.convertPart(picture.get(), band.top(), band.bottom() + 1);
-                    expectSamePixels(whole, part.image, QPoint(0, part.top), band);
+    for (const QSize &size : sizes)
+        for (const int rotation : {0, 90, 180, 270}) {
+            // One part converter takes every kind of picture in turn, each
+            // twice, so that nothing it keeps from bands of one kind or
+            // height converts another.
+            FrameConverter partConverter(size.width(), size.height(), rotation);
+            for (int round = 0; round < 2; ++round)
+                for (const AVPixelFormat format : formats) {
+                    SCOPED_TRACE(std::string(av_get_pix_fmt_name(format)) + " " + std::to_string(size.width()) + "x"
+                                 + std::to_string(size.height()) + " turned " + std::to_string(rotation) + " round "
+                                 + std::to_string(round));
+                    const auto picture = noisePicture(format, size.width(), size.height());
+                    FrameConverter wholeConverter(size.width(), size.height(), rotation);
+                    const QImage whole = wholeConverter.convert(picture.get()).copy();
+                    for (const QRect &band : bandsOf(wholeConverter.uprightSize())) {
+                        const FrameConverter::Part part =
+                            partConverter.convertPart(picture.get(), band.top(), band.bottom() + 1);
+                        expectSamePixels(whole, part.image, QPoint(0, part.top), band);
+                    }
                 }
-            }
+        }
 }
 
 // Decoded rows kept of a region show the whole picture's pixels in every
