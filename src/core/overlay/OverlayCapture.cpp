@@ -213,6 +213,8 @@ bool OverlayCapture::passes(const OverlaySettings &settings, const CaptureScene 
                             const std::function<void(const QImage &background)> &toldBackground,
                             const FrameObject &tell)
 {
+    if (lettingGo_.valid())
+        lettingGo_.get();
     positions_.clear();
     framesInFile_ = 0;
     const IntRect &source = settings.sourceRect;
@@ -277,7 +279,7 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
     const int count = (scene.last - scene.first) / settings.timeLapse + 1;
     // Every frame is captured once and kept, in memory while the budget
     // lasts, then in the store's file.
-    FrameStore store(held[0]->recordBytes(), count, frameBudget_);
+    auto store = std::make_unique<FrameStore>(held[0]->recordBytes(), count, frameBudget_);
     const auto cancelled = [&] { return progress.cancelled && progress.cancelled(); };
     const auto report = [&](int done, int total) {
         if (progress.report)
@@ -290,9 +292,9 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
     player_.seekTo(scene.first);
     int shown = player_.position();
     for (int index = 0; index < count; ++index) {
-        if (!held[0]->capture(store.placeFor(index)))
+        if (!held[0]->capture(store->placeFor(index)))
             return std::nullopt;
-        store.keep(index);
+        store->keep(index);
         positions_.push_back({shown, clock.time(), clock.decimals(), false, {}});
         report(index + 1, 2 * count);
         if (cancelled())
@@ -307,13 +309,13 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
         clock.advanceTo(reached);
         shown = reached;
     }
-    store.finishWriting();
+    store->finishWriting();
     // The rest works on the frames held: what the player keeps for decoding
     // (at 1080p on many cores, more than the frames' own working memory)
     // would only add to it.
     player_.releaseDecodingMemory();
     const int captured = static_cast<int>(positions_.size());
-    framesInFile_ = std::max(0, captured - int(store.inMemory()));
+    framesInFile_ = std::max(0, captured - int(store->inMemory()));
 
     // The sample spreads over the frames planned; a run ended early has those of them it reached.
     std::vector<std::int64_t> sampled;
@@ -321,7 +323,7 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
         if (index < captured)
             sampled.push_back(index);
     NoiseLevel noise;
-    const QImage background = stillBackground(store, held, size, sampled, std::min(frameBudget_, MostBandBytes),
+    const QImage background = stillBackground(*store, held, size, sampled, std::min(frameBudget_, MostBandBytes),
                                               settings.threshold > 0 ? nullptr : &noise);
     threshold_ = settings.threshold > 0 ? settings.threshold : noise.threshold();
     if (toldBackground)
@@ -332,17 +334,21 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
     for (std::size_t i = 0; i < held.size(); ++i)
         finders.emplace_back(background, threshold_);
     const auto excerpt = [&](int core, int index, QImage &into) {
-        return held[core]->excerpt(store, index, 0, size.height(), into);
+        return held[core]->excerpt(*store, index, 0, size.height(), into);
     };
-    return findObjectsInOrder(captured, finders, excerpt,
-                              [&](int index, const QImage &frame, const ObjectMask &object) {
-                                  OverlayPosition &position = positions_[std::size_t(index)];
-                                  position.found = !object.empty();
-                                  position.centre = object.centre();
-                                  tell(position, frame, background, object);
-                                  report(captured + index + 1, 2 * captured);
-                                  return !cancelled();
-                              });
+    const bool finished = findObjectsInOrder(captured, finders, excerpt,
+                                    [&](int index, const QImage &frame, const ObjectMask &object) {
+                                        OverlayPosition &position = positions_[std::size_t(index)];
+                                        position.found = !object.empty();
+                                        position.centre = object.centre();
+                                        tell(position, frame, background, object);
+                                        report(captured + index + 1, 2 * captured);
+                                        return !cancelled();
+                                    });
+    // Freeing the files' pages takes the system a while (about 0.03 s for
+    // 150 frames of 1080p); it goes on beside the rest of the run.
+    lettingGo_ = std::async(std::launch::async, [gone = std::move(store)]() mutable { gone.reset(); });
+    return finished;
 }
 
 }  // namespace strobilo

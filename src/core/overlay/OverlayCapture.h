@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -142,6 +143,8 @@ private:
     std::vector<OverlayPosition> positions_;
     int threshold_ = 0;
     int framesInFile_ = 0;
+    // The last run's frames, let go on a thread of their own.
+    std::future<void> lettingGo_;
 };
 
 }  // namespace strobilo
