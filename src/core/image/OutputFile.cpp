@@ -23,6 +23,11 @@ namespace {
 // Links nested deeper than this count as a loop, as the system counts them.
 constexpr int MaxLinkDepth = 40;
 
+// A file written over a long run (a strip's rows as they are finished) goes
+// to the disk as it grows, these many bytes at a time, beside the run:
+// commit() then waits only for the last of them instead of the whole file.
+constexpr qint64 WriteOutStep = qint64(8) << 20;
+
 std::optional<struct stat> statusOf(const QString &path)
 {
     struct stat status {};
@@ -78,6 +83,7 @@ private:
     int descriptor_ = -1;
     int error_ = 0;
     qint64 end_ = 0;
+    qint64 notWrittenOut_ = 0;  // bytes written since write-out last started
     bool committed_ = false;
 };
 
@@ -125,6 +131,14 @@ qint64 ReplacementFile::writeData(const char *data, qint64 length)
         done += written;
     }
     end_ = std::max(end_, pos() + length);
+    notWrittenOut_ += length;
+    if (notWrittenOut_ >= WriteOutStep) {
+        // The whole file, as rows may come in any order (a BMP file's from
+        // its end); pages already on their way are passed over. Only a
+        // start: whatever it leaves, commit() puts on the disk.
+        ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        notWrittenOut_ = 0;
+    }
     return length;
 }
 
