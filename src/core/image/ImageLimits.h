@@ -20,13 +20,4 @@ void ensureImageCanBeCreated(std::int64_t width, std::int64_t height);
 // for it could not be had; otherwise hands it back.
 QImage requireAllocated(QImage image, QSize wanted);
 
-// The size of the system's huge pages, which large pictures are advised into.
-inline constexpr std::int64_t HugePageBytes = std::int64_t(2) << 20;
-
-// A new, uninitialised picture; ImageTooLarge when its memory cannot be
-// had. Large ones lie in huge pages where the system offers them: a strip
-// is filled once from top to bottom, and taking its memory page by page
-// cost more than all the drawing.
-QImage newLargeImage(QSize size, QImage::Format format);
-
 }  // namespace strobilo

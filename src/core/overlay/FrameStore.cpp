@@ -56,9 +56,8 @@ FrameStore::FrameStore(std::int64_t recordBytes, std::int64_t count, std::int64_
         inMemory_ = 0;
     if (inMemory_ > 0) {
         try {
-            // Taking a large block page by page costs more than finding the
-            // objects in it; one block lies in huge pages where offered.
-            held_ = newLargeImage(QSize(int(recordBytes_), int(inMemory_)), QImage::Format_Grayscale8);
+            const QSize size{int(recordBytes_), int(inMemory_)};
+            held_ = requireAllocated(QImage(size, QImage::Format_Grayscale8), size);
         } catch (const ImageTooLarge &) {
             throw WorkingSpaceShort(WorkingSpaceShort::Place::Memory, inMemory_ * recordBytes_);
         }

@@ -72,7 +72,7 @@ StripComposer::StripComposer(const StripPlan &plan, const LayoutSettings &settin
         rowBuffer_.resize(static_cast<std::size_t>(width_) * (pixelFormat_ == 0 ? 1 : 3));
     } else {
         const QSize size(width_, height_);
-        canvas_ = newLargeImage(size, QImage::Format_RGB32);
+        canvas_ = requireAllocated(QImage(size, QImage::Format_RGB32), size);
         canvas_.setDotsPerMeterX(LabelDotsPerMeter);
         canvas_.setDotsPerMeterY(LabelDotsPerMeter);
         settled_.assign(static_cast<std::size_t>(height_), false);
@@ -153,7 +153,8 @@ void StripComposer::touchRows(int top, int bottom)
 
 QImage newFormattedImage(QSize size, std::int32_t pixelFormat)
 {
-    QImage image = newLargeImage(size, pixelFormat == 0 ? QImage::Format_Indexed8 : QImage::Format_RGB888);
+    const QImage::Format format = pixelFormat == 0 ? QImage::Format_Indexed8 : QImage::Format_RGB888;
+    QImage image = requireAllocated(QImage(size, format), size);
     if (pixelFormat == 0)
         image.setColorTable(HalftonePalette::instance().colorTable());
     image.setDotsPerMeterX(LabelDotsPerMeter);
