@@ -106,6 +106,44 @@ TEST(HalftonePalette, NearestIndexIsTheLowestOfTheClosestEntries)
         ASSERT_EQ(matcher.nearestIndex(qRgb(v, v, v)), bruteForceNearest(qRgb(v, v, v))) << v;
 }
 
+// The palette learns each cell once for the whole program; threads that
+// meet the same new cells at the same moment, in different orders, must
+// each get the nearest entries.
+TEST(HalftonePalette, ThreadsMeetingNewCellsAtOnceAllGetTheNearestEntries)
+{
+    std::vector<QRgb> colours;
+    for (int r = 1; r < 256; r += 5)
+        for (int g = 2; g < 256; g += 5)
+            for (int b = 3; b < 256; b += 5)
+                colours.push_back(qRgb(r, g, b));
+    std::vector<int> expected;
+    for (const QRgb c : colours)
+        expected.push_back(bruteForceNearest(c));
+
+    constexpr int Threads = 8;
+    std::atomic<int> waiting{Threads};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            const HalftoneMatcher matcher;
+            --waiting;
+            while (waiting.load() > 0) {
+            }
+            // Each thread walks the colours from another place, half of
+            // them backwards, so that they meet cells both first and late.
+            const std::size_t n = colours.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t i = (t % 2 ? n - 1 - k : k + std::size_t(t) * n / Threads) % n;
+                if (matcher.nearestIndex(colours[i]) != expected[i])
+                    ++wrong;
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST(StripImage, EightBitTakesTheNearestPaletteColourTwentyFourBitKeepsPixels)
 {
     QImage rgb(3, 1, QImage::Format_RGB32);

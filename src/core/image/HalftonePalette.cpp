@@ -70,6 +70,7 @@ HalftonePalette::HalftonePalette()
     for (QRgb c : HighStaticColors)
         colors_[next++] = qRgb(qRed(c), qGreen(c), qBlue(c));
     buildCandidateCells();
+    learnt_ = std::make_unique<std::atomic<const std::uint8_t *>[]>(CellCount);
 }
 
 QList<QRgb> HalftonePalette::colorTable() const
@@ -143,32 +144,28 @@ std::uint8_t HalftonePalette::nearestIndex(QRgb rgb) const
     return best;
 }
 
-HalftoneMatcher::HalftoneMatcher()
-    : palette_(HalftonePalette::instance())
-    , cellSlot_(HalftonePalette::CellCount, NoSlot)
+const std::uint8_t *HalftonePalette::learnCell(int cell) const
 {
-    // Room for every cell from the start (16 MiB of address space, taken
-    // up only as cells are learnt): a growing table would be copied into
-    // fresh memory again and again, and first touches of memory cost more
-    // than the lookups.
-    answers_.reserve(std::size_t(HalftonePalette::CellCount) * ColoursPerCell);
-}
-
-std::uint32_t HalftoneMatcher::learnCell(int cell)
-{
-    const int bits = HalftonePalette::CellBits;
-    const int per = HalftonePalette::CellsPerAxis;
-    const int r0 = (cell / (per * per)) << bits;
-    const int g0 = ((cell / per) % per) << bits;
-    const int b0 = (cell % per) << bits;
-    const auto slot = static_cast<std::uint32_t>(answers_.size());
-    answers_.resize(answers_.size() + ColoursPerCell);
-    for (int inner = 0; inner < ColoursPerCell; ++inner) {
-        const QRgb rgb = qRgb(r0 + (inner >> (2 * bits)), g0 + ((inner >> bits) & CellMask), b0 + (inner & CellMask));
-        answers_[slot + static_cast<std::uint32_t>(inner)] = palette_.nearestIndex(rgb);
-    }
-    cellSlot_[static_cast<std::size_t>(cell)] = slot;
-    return slot;
+    const int per = CellsPerAxis;
+    const int r0 = (cell / (per * per)) << CellBits;
+    const int g0 = ((cell / per) % per) << CellBits;
+    const int b0 = (cell % per) << CellBits;
+    auto answers = std::make_unique<std::uint8_t[]>(ColoursPerCell);
+    for (int r = 0; r < (1 << CellBits); ++r)
+        for (int g = 0; g < (1 << CellBits); ++g)
+            for (int b = 0; b < (1 << CellBits); ++b) {
+                const QRgb rgb = qRgb(r0 + r, g0 + g, b0 + b);
+                answers[static_cast<std::size_t>(placeInCell(rgb))] = nearestIndex(rgb);
+            }
+    // Threads meeting a new cell at once each work it out; the first to
+    // get here publishes its answers, the others take those.
+    const std::lock_guard lock(learning_);
+    std::atomic<const std::uint8_t *> &learnt = learnt_[static_cast<std::size_t>(cell)];
+    if (const std::uint8_t *earlier = learnt.load(std::memory_order_relaxed))
+        return earlier;
+    learnt.store(answers.get(), std::memory_order_release);
+    learntAnswers_.push_back(std::move(answers));
+    return learntAnswers_.back().get();
 }
 
 }  // namespace strobilo

@@ -4,7 +4,10 @@
 #include <QRgb>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace strobilo {
@@ -31,44 +34,62 @@ public:
     static constexpr int CellBits = 3;
     static constexpr int CellsPerAxis = 256 >> CellBits;
     static constexpr int CellCount = CellsPerAxis * CellsPerAxis * CellsPerAxis;
+    static constexpr int ColoursPerCell = 1 << (3 * CellBits);
     static int cellOf(QRgb rgb)
     {
         return ((qRed(rgb) >> CellBits) * CellsPerAxis + (qGreen(rgb) >> CellBits)) * CellsPerAxis
             + (qBlue(rgb) >> CellBits);
     }
+    // Where rgb lies inside its cell: red, green and blue offsets, red highest.
+    static int placeInCell(QRgb rgb)
+    {
+        constexpr int mask = (1 << CellBits) - 1;
+        return ((qRed(rgb) & mask) << (2 * CellBits)) | ((qGreen(rgb) & mask) << CellBits) | (qBlue(rgb) & mask);
+    }
+
+    // nearestIndex of every colour of a cell, at its placeInCell. Worked
+    // out on the first call for the cell, on whichever thread makes it,
+    // and kept for the rest of the program, so that pictures, bands and
+    // runs share the work.
+    const std::uint8_t *cellAnswers(int cell) const
+    {
+        if (const std::uint8_t *answers = learnt_[static_cast<std::size_t>(cell)].load(std::memory_order_acquire))
+            return answers;
+        return learnCell(cell);
+    }
 
 private:
     HalftonePalette();
     void buildCandidateCells();
+    const std::uint8_t *learnCell(int cell) const;
 
     std::array<QRgb, Size> colors_{};
     // Each cell lists the only entries that can be nearest to some colour
     // inside it, so a lookup compares a handful of entries instead of 256.
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint8_t> cellCandidates_;
+    // A cell's answers once learnt, null before; the answers are complete
+    // before their pointer is published.
+    std::unique_ptr<std::atomic<const std::uint8_t *>[]> learnt_;
+    mutable std::mutex learning_;
+    mutable std::vector<std::unique_ptr<std::uint8_t[]>> learntAnswers_;
 };
 
-// Maps many pixels to the palette: remembers the answers for every colour
-// of each cell it has met, so a picture costs one table lookup a pixel
-// once its colours are known. Gives exactly HalftonePalette::nearestIndex.
+// Maps many pixels to the palette through the answers the palette keeps for
+// each cell, so a picture costs one table lookup a pixel once its colours are
+// known. Gives exactly HalftonePalette::nearestIndex.
 class HalftoneMatcher {
 public:
-    HalftoneMatcher();
+    HalftoneMatcher() : palette_(HalftonePalette::instance()) {}
 
-    std::uint8_t nearestIndex(QRgb rgb)
+    std::uint8_t nearestIndex(QRgb rgb) const
     {
-        const int cell = HalftonePalette::cellOf(rgb);
-        std::uint32_t slot = cellSlot_[static_cast<std::size_t>(cell)];
-        if (slot == NoSlot)
-            slot = learnCell(cell);
-        const int inner = ((qRed(rgb) & CellMask) << (2 * HalftonePalette::CellBits))
-            | ((qGreen(rgb) & CellMask) << HalftonePalette::CellBits) | (qBlue(rgb) & CellMask);
-        return answers_[slot + static_cast<std::uint32_t>(inner)];
+        return palette_.cellAnswers(HalftonePalette::cellOf(rgb))[HalftonePalette::placeInCell(rgb)];
     }
 
     // A row of pixels to palette indices. Runs of one colour (the ground,
     // lines, label boxes) cost one lookup.
-    void indexRow(const QRgb *in, std::uint8_t *out, int width)
+    void indexRow(const QRgb *in, std::uint8_t *out, int width) const
     {
         QRgb last = 0;
         std::uint8_t index = 0;
@@ -82,15 +103,7 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t NoSlot = 0xFFFFFFFFu;
-    static constexpr int CellMask = (1 << HalftonePalette::CellBits) - 1;
-    static constexpr int ColoursPerCell = 1 << (3 * HalftonePalette::CellBits);
-
-    std::uint32_t learnCell(int cell);
-
     const HalftonePalette &palette_;
-    std::vector<std::uint32_t> cellSlot_;
-    std::vector<std::uint8_t> answers_;
 };
 
 }  // namespace strobilo

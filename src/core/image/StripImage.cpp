@@ -22,8 +22,7 @@ QImage toHalftoneIndexed(const QImage &rgb32)
     // scanLine() would look at the image's sharing from every band.
     const uchar *const in = rgb32.constBits();
     uchar *const out = indexed.bits();
-    // Each band learns its colours with a matcher of its own; the answers
-    // are the palette's either way.
+    // The bands share what the palette learns of its cells.
     RowBands(0, rgb32.height(), rgb32.width()).run([&](int, int top, int bottom) {
         HalftoneMatcher matcher;
         for (int y = top; y < bottom; ++y)
