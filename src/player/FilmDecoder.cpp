@@ -95,15 +95,18 @@ void FilmDecoder::releaseMemory()
     spareFrames_.clear();
     av_frame_unref(scratch_.get());
     // A decoder of its own threads keeps pictures and buffers for each;
-    // only a new one lets them all go.
-    codec_ = openCodec();
+    // only closing it lets them all go. A new one, whose threads take
+    // some megabytes each as soon as they start, is opened when the next
+    // picture is decoded.
+    codec_.reset();
     // The memory freed goes back to the system, not only to the heap.
     malloc_trim(0);
 }
 
 void FilmDecoder::resetDecoder()
 {
-    avcodec_flush_buffers(codec_.get());
+    if (codec_)
+        avcodec_flush_buffers(codec_.get());
     av_packet_unref(packet_.get());
     packetStashed_ = false;
     draining_ = false;
@@ -212,6 +215,17 @@ bool FilmDecoder::decodeNext(AVFrame *frame, int &index)
 
 bool FilmDecoder::decodeFresh(AVFrame *frame, int &index)
 {
+    if (!codec_) {
+        // It opened before, with the same film; should it not now, the
+        // film ends here as at a damaged stretch, on whichever thread
+        // decodes.
+        try {
+            codec_ = openCodec();
+        } catch (const FilmError &) {
+            exhausted_ = true;
+            return false;
+        }
+    }
     int errors = 0;
     while (!exhausted_) {
         const int received = avcodec_receive_frame(codec_.get(), frame);

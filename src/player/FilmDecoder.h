@@ -72,7 +72,7 @@ private:
     AVFormatContext *format_;
     int streamIndex_;
     const FilmIndex &index_;
-    CodecContextPtr codec_;
+    CodecContextPtr codec_;  // none after releaseMemory() until the next decoding
     PacketPtr packet_;
     bool packetStashed_ = false;
     FramePtr current_;
