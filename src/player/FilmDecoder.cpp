@@ -86,19 +86,19 @@ CodecContextPtr FilmDecoder::openCodec() const
 void FilmDecoder::releaseMemory()
 {
     stopRunAhead();
-    const int shown = currentIndex_;
-    resetDecoder();
-    currentIndex_ = shown;
-    // The decoder goes on from nothing it has seen, the old one flushed or
-    // a new one: the next picture is sought from a keyframe.
-    lastReadPacket_ = -2;
-    spareFrames_.clear();
-    av_frame_unref(scratch_.get());
     // A decoder of its own threads keeps pictures and buffers for each;
     // only closing it lets them all go. A new one, whose threads take
     // some megabytes each as soon as they start, is opened when the next
     // picture is decoded.
     codec_.reset();
+    const int shown = currentIndex_;
+    resetDecoder();
+    currentIndex_ = shown;
+    // The new decoder starts from nothing it has seen: the next picture is
+    // sought from a keyframe.
+    lastReadPacket_ = -2;
+    spareFrames_.clear();
+    av_frame_unref(scratch_.get());
     // The memory freed goes back to the system, not only to the heap.
     malloc_trim(0);
 }

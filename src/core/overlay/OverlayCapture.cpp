@@ -336,15 +336,15 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
     const auto excerpt = [&](int core, int index, QImage &into) {
         return held[core]->excerpt(*store, index, 0, size.height(), into);
     };
-    const bool finished = findObjectsInOrder(captured, finders, excerpt,
-                                    [&](int index, const QImage &frame, const ObjectMask &object) {
-                                        OverlayPosition &position = positions_[std::size_t(index)];
-                                        position.found = !object.empty();
-                                        position.centre = object.centre();
-                                        tell(position, frame, background, object);
-                                        report(captured + index + 1, 2 * captured);
-                                        return !cancelled();
-                                    });
+    const auto told = [&](int index, const QImage &frame, const ObjectMask &object) {
+        OverlayPosition &position = positions_[std::size_t(index)];
+        position.found = !object.empty();
+        position.centre = object.centre();
+        tell(position, frame, background, object);
+        report(captured + index + 1, 2 * captured);
+        return !cancelled();
+    };
+    const bool finished = findObjectsInOrder(captured, finders, excerpt, told);
     // Freeing the files' pages takes the system a while (about 0.03 s for
     // 150 frames of 1080p); it goes on beside the rest of the run.
     lettingGo_ = std::async(std::launch::async, [gone = std::move(store)]() mutable { gone.reset(); });
