@@ -41,6 +41,18 @@ constexpr std::int64_t MostFindingBytes = std::int64_t(48) << 20;
 // the machine has them, whatever that holds.
 constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
 
+// The background's sample is worked through after the player has let go
+// of what it keeps for decoding, so it may take more cores than finding:
+// besides the bands, each holds one record read back.
+constexpr std::int64_t MostSamplingBytes = std::int64_t(32) << 20;
+constexpr int MostSamplingCores = 8;
+
+int coresForSampling(std::int64_t recordBytes)
+{
+    const int most = std::min(MostSamplingCores, RowBands::offeredCores());
+    return int(std::clamp<std::int64_t>(MostSamplingBytes / std::max<std::int64_t>(recordBytes, 1), 1, most));
+}
+
 // About the bytes a core finding objects in an excerpt of these many pixels
 // holds: a frame found ahead (three bytes a pixel) with its mask (one), and
 // its holding's record; its finder's rows are few.
@@ -323,8 +335,16 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
         if (index < captured)
             sampled.push_back(index);
     NoiseLevel noise;
+    const std::size_t finding = held.size();
+    while (int(held.size()) < coresForSampling(held[0]->recordBytes())) {
+        std::unique_ptr<HeldFrames> twin = held.front()->twin();
+        if (!twin)
+            break;
+        held.push_back(std::move(twin));
+    }
     const QImage background = stillBackground(*store, held, size, sampled, std::min(frameBudget_, MostBandBytes),
                                               settings.threshold > 0 ? nullptr : &noise);
+    held.resize(finding);
     threshold_ = settings.threshold > 0 ? settings.threshold : noise.threshold();
     if (toldBackground)
         toldBackground(background);
