@@ -107,8 +107,9 @@ TEST(HalftonePalette, NearestIndexIsTheLowestOfTheClosestEntries)
 }
 
 // The palette learns each cell once for the whole program; threads that
-// meet the same new cells at the same moment, in different orders, must
-// each get the nearest entries.
+// meet the same new cells at the same moment, in different orders, one of
+// them learning a picture's colours ahead, must each get the nearest
+// entries.
 TEST(HalftonePalette, ThreadsMeetingNewCellsAtOnceAllGetTheNearestEntries)
 {
     std::vector<QRgb> colours;
@@ -119,6 +120,11 @@ TEST(HalftonePalette, ThreadsMeetingNewCellsAtOnceAllGetTheNearestEntries)
     std::vector<int> expected;
     for (const QRgb c : colours)
         expected.push_back(bruteForceNearest(c));
+    // The colours backwards, a row of a picture each 64.
+    QImage picture(64, int(colours.size() + 63) / 64, QImage::Format_RGB888);
+    picture.fill(Qt::black);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        picture.setPixel(int(i % 64), int(i / 64), colours[colours.size() - 1 - i]);
 
     constexpr int Threads = 8;
     std::atomic<int> waiting{Threads};
@@ -130,6 +136,8 @@ TEST(HalftonePalette, ThreadsMeetingNewCellsAtOnceAllGetTheNearestEntries)
             --waiting;
             while (waiting.load() > 0) {
             }
+            if (t == Threads - 1)
+                HalftonePalette::instance().learnColoursOf(picture);
             // Each thread walks the colours from another place, half of
             // them backwards, so that they meet cells both first and late.
             const std::size_t n = colours.size();

@@ -144,6 +144,21 @@ std::uint8_t HalftonePalette::nearestIndex(QRgb rgb) const
     return best;
 }
 
+void HalftonePalette::learnColoursOf(const QImage &rgb888) const
+{
+    int last = -1;
+    for (int y = 0; y < rgb888.height(); ++y) {
+        const uchar *row = rgb888.constScanLine(y);
+        for (int x = 0; x < rgb888.width(); ++x) {
+            const uchar *pixel = row + 3 * x;
+            const int cell = cellOf(qRgb(pixel[0], pixel[1], pixel[2]));
+            if (cell != last)
+                cellAnswers(cell);
+            last = cell;
+        }
+    }
+}
+
 const std::uint8_t *HalftonePalette::learnCell(int cell) const
 {
     const int per = CellsPerAxis;

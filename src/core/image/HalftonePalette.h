@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRgb>
 
@@ -57,6 +58,11 @@ public:
             return answers;
         return learnCell(cell);
     }
+
+    // Learns the cells of every colour of a picture (Format_RGB888) ahead
+    // of its conversion, so that converting it, or a picture made from it,
+    // later costs one lookup a pixel.
+    void learnColoursOf(const QImage &rgb888) const;
 
 private:
     HalftonePalette();

@@ -5,6 +5,7 @@
 #include "core/overlay/FrameStore.h"
 #include "core/overlay/HeldFrames.h"
 #include "core/overlay/WorkingSpaceShort.h"
+#include "core/image/HalftonePalette.h"
 #include "core/image/ImageLimits.h"
 #include "core/overlay/ObjectCentre.h"
 #include "core/overlay/ObjectMask.h"
@@ -170,8 +171,18 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
 {
     std::optional<OverlayComposer> composer;
     std::vector<QPointF> crosses;
+    // The palette of an 8-bit picture learns the background's colours while
+    // the objects are found: most of the picture keeps them, and learning
+    // them at the end would keep the run waiting.
+    std::future<void> learning;
+    const auto background = [&](const QImage &still) {
+        composer.emplace(still);
+        if (settings.pixelFormat == 0)
+            learning = std::async(std::launch::async,
+                                  [still] { HalftonePalette::instance().learnColoursOf(still); });
+    };
     const bool finished = passes(
-        settings, scene, progress, [&](const QImage &background) { composer.emplace(background); },
+        settings, scene, progress, background,
         [&](const OverlayPosition &position, const QImage &frame, const QImage &background, const ObjectMask &object) {
             composer->place(frame, object, labels_.text(position.seconds, position.decimals));
             if (settings.positionCrosses)
@@ -180,6 +191,8 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
             if (alsoTell)
                 alsoTell(position, frame, background, object);
         });
+    if (learning.valid())
+        learning.get();
     if (!finished)
         return std::nullopt;
     if (const std::optional<ScaleBar> bar =
