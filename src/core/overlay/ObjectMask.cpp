@@ -1,5 +1,7 @@
 #include "core/overlay/ObjectMask.h"
 
+#include "core/overlay/VectorClones.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -13,12 +15,9 @@ constexpr std::uint8_t Weak = 1;    // farther than half the threshold
 constexpr std::uint8_t Strong = 2;  // farther than the threshold
 
 // Strong, Weak or 0 for each pixel of a row, by its distance from the
-// background; without branches, so that it becomes vector code. Taking the
-// three bytes of each pixel apart in vectors needs byte shuffles (SSSE3),
-// so versions for processors that have them, in wider vectors as far as
-// they go (AVX2, AVX-512), are chosen at start.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void classifyRow(const uchar *__restrict frame, const uchar *__restrict background, std::uint8_t *__restrict level,
-                 int width, int threshold, int weakThreshold)
+// background; without branches, so that it becomes vector code.
+STROBILO_VECTOR_CLONES void classifyRow(const uchar *__restrict frame, const uchar *__restrict background,
+                                        std::uint8_t *__restrict level, int width, int threshold, int weakThreshold)
 {
     for (int x = 0; x < width; ++x) {
         const int d = colourDistance(frame + 3 * x, background + 3 * x);
@@ -44,27 +43,26 @@ Span spanOf(const std::uint8_t *row, int from, int to, std::uint8_t value)
 
 // Each pixel's colour distance from the background's, in vector code as
 // classifyRow.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void distanceRow(
+STROBILO_VECTOR_CLONES void distanceRow(
     const uchar *__restrict frame, const uchar *__restrict background, std::uint16_t *__restrict distances, int width)
 {
     for (int x = 0; x < width; ++x)
         distances[x] = static_cast<std::uint16_t>(colourDistance(frame + 3 * x, background + 3 * x));
 }
 
-// The filters' row loops: unaliased, so that they become vector code, in
-// versions as wide as the processor's vectors go, chosen at start.
+// The filters' row loops: unaliased, so that they become vector code.
 
 // out = a | b | c over n bytes.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void either3(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b, const std::uint8_t *__restrict c,
-             std::uint8_t *__restrict out, int n)
+STROBILO_VECTOR_CLONES void either3(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b,
+                                    const std::uint8_t *__restrict c, std::uint8_t *__restrict out, int n)
 {
     for (int x = 0; x < n; ++x)
         out[x] = a[x] | b[x] | c[x];
 }
 
 // out = a & b & c over n bytes.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void all3(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b, const std::uint8_t *__restrict c,
-          std::uint8_t *__restrict out, int n)
+STROBILO_VECTOR_CLONES void all3(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b,
+                                 const std::uint8_t *__restrict c, std::uint8_t *__restrict out, int n)
 {
     for (int x = 0; x < n; ++x)
         out[x] = a[x] & b[x] & c[x];
@@ -72,16 +70,16 @@ __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arc
 
 // out = kept | ((a | b | c) & level != 0): a grown row, its growth held to
 // the pixels farther than half the threshold.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void grownInto(const std::uint8_t *__restrict kept, const std::uint8_t *__restrict a, const std::uint8_t *__restrict b,
-               const std::uint8_t *__restrict c, const std::uint8_t *__restrict level, std::uint8_t *__restrict out,
-               int n)
+STROBILO_VECTOR_CLONES void grownInto(const std::uint8_t *__restrict kept, const std::uint8_t *__restrict a,
+                                      const std::uint8_t *__restrict b, const std::uint8_t *__restrict c,
+                                      const std::uint8_t *__restrict level, std::uint8_t *__restrict out, int n)
 {
     for (int x = 0; x < n; ++x)
         out[x] = std::uint8_t(kept[x] | ((a[x] | b[x] | c[x]) & (level[x] != 0 ? 1 : 0)));
 }
 
 // 1 for the strong pixels of a row of levels, else 0.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void strongOf(const std::uint8_t *__restrict level, std::uint8_t *__restrict out, int n)
+STROBILO_VECTOR_CLONES void strongOf(const std::uint8_t *__restrict level, std::uint8_t *__restrict out, int n)
 {
     for (int x = 0; x < n; ++x)
         out[x] = level[x] >> 1;

@@ -20,8 +20,8 @@ using ObjectTold = std::function<bool(int index, const QImage &frame, const Obje
 // needs no care for threads. Whichever core is free takes the next frame,
 // and the cores go on finding while a frame found is told, so none waits
 // for another's share. With one or two finders the calling thread finds
-// too (core 0); with more, it only tells. Answers false when told to end. What another core
-// throws is thrown here.
+// too (core 0); with more, it only tells. Answers false when told to end.
+// What another core throws is thrown here.
 bool findObjectsInOrder(int count, std::vector<ObjectFinder> &finders, const ExcerptOf &excerpt,
                         const ObjectTold &told);
 

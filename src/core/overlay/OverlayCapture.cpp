@@ -71,6 +71,19 @@ int coresForFinding(std::int64_t pixels, std::int64_t recordBytes)
     return int(std::clamp<std::int64_t>(std::max(fit, least), 1, RowBands::offeredCores()));
 }
 
+// Adds twins of the first holding until there are count; false when one
+// cannot hold frames as the first does.
+bool twinUpTo(Holdings &held, int count)
+{
+    while (int(held.size()) < count) {
+        std::unique_ptr<HeldFrames> twin = held.front()->twin();
+        if (!twin)
+            return false;
+        held.push_back(std::move(twin));
+    }
+    return true;
+}
+
 // work(part) for parts [0, parts) side by side, the results in order.
 template <typename Work>
 auto resultsSideBySide(int parts, const Work &work)
@@ -275,13 +288,7 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
         Holdings held;
         const int cores = coresForFinding(pixels, first->recordBytes());
         held.push_back(std::move(first));
-        while (int(held.size()) < cores) {
-            std::unique_ptr<HeldFrames> twin = held.front()->twin();
-            if (!twin)
-                return Holdings();
-            held.push_back(std::move(twin));
-        }
-        return held;
+        return twinUpTo(held, cores) ? std::move(held) : Holdings();
     };
     if (std::unique_ptr<HeldFrames> kept = KeptFrames::make(pictures_, settings.sourceRect)) {
         Holdings held = holdingsLike(std::move(kept));
@@ -348,13 +355,9 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
         if (index < captured)
             sampled.push_back(index);
     NoiseLevel noise;
+    // Holdings lent to the sample as far as twins can be had.
     const std::size_t finding = held.size();
-    while (int(held.size()) < coresForSampling(held[0]->recordBytes())) {
-        std::unique_ptr<HeldFrames> twin = held.front()->twin();
-        if (!twin)
-            break;
-        held.push_back(std::move(twin));
-    }
+    twinUpTo(held, coresForSampling(held[0]->recordBytes()));
     const QImage background = stillBackground(*store, held, size, sampled, std::min(frameBudget_, MostBandBytes),
                                               settings.threshold > 0 ? nullptr : &noise);
     held.resize(finding);

@@ -1,5 +1,7 @@
 #include "core/overlay/OverlayComposer.h"
 
+#include "core/overlay/VectorClones.h"
+
 #include "core/RowBands.h"
 #include "core/image/ImageLimits.h"
 
@@ -113,10 +115,9 @@ std::int32_t sumOver(const std::vector<std::int32_t> &sums, int w, const IntRect
 // One row of place(): each object pixel over the picture, later over
 // earlier, unless below three quarters of the strength already there.
 // In three passes of one width each, without branches and with unaliased
-// rows, so that each becomes vector code; as in the object finder,
-// versions for processors with byte shuffles. distance and taken: scratch
-// of the row's width.
-__attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3", "arch=x86-64-v4"))) void placeRow(
+// rows, so that each becomes vector code. distance and taken: scratch of
+// the row's width.
+STROBILO_VECTOR_CLONES void placeRow(
     const uchar *__restrict in, const uchar *__restrict ground, const std::uint8_t *__restrict mask,
     QRgb *__restrict out, std::uint16_t *__restrict strength, std::uint8_t *__restrict covered,
     std::uint16_t *__restrict distance, std::uint8_t *__restrict taken, int from, int to)
