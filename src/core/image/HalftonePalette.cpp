@@ -161,26 +161,59 @@ void HalftonePalette::learnColoursOf(const QImage &rgb888) const
 
 const std::uint8_t *HalftonePalette::learnCell(int cell) const
 {
+    constexpr int side = 1 << CellBits;
     const int per = CellsPerAxis;
     const int r0 = (cell / (per * per)) << CellBits;
     const int g0 = ((cell / per) % per) << CellBits;
     const int b0 = (cell % per) << CellBits;
+    // All colours of the cell against one candidate at a time: a colour's
+    // distance is the sum of three per-axis distances, tabled for the
+    // cell's eight levels, so the compiler can work on whole rows of the
+    // cell at once: about three times as fast as a lookup a colour. The
+    // candidates come in index order and only a smaller distance replaces
+    // an answer, so each keeps the lowest of equally close entries, as
+    // nearestIndex does.
     auto answers = std::make_unique<std::uint8_t[]>(ColoursPerCell);
-    for (int r = 0; r < (1 << CellBits); ++r)
-        for (int g = 0; g < (1 << CellBits); ++g)
-            for (int b = 0; b < (1 << CellBits); ++b) {
-                const QRgb rgb = qRgb(r0 + r, g0 + g, b0 + b);
-                answers[static_cast<std::size_t>(placeInCell(rgb))] = nearestIndex(rgb);
+    std::array<int, ColoursPerCell> closest;
+    closest.fill(std::numeric_limits<int>::max());
+    const auto axis = [](int entryLevel, int first, int (&into)[side]) {
+        for (int i = 0; i < side; ++i)
+            into[i] = (first + i - entryLevel) * (first + i - entryLevel);
+    };
+    for (std::uint32_t k = cellStart_[std::size_t(cell)]; k < cellStart_[std::size_t(cell) + 1]; ++k) {
+        const std::uint8_t index = cellCandidates_[k];
+        const QRgb entry = colors_[index];
+        int dr[side], dg[side], db[side];
+        axis(qRed(entry), r0, dr);
+        axis(qGreen(entry), g0, dg);
+        axis(qBlue(entry), b0, db);
+        for (int r = 0; r < side; ++r)
+            for (int g = 0; g < side; ++g) {
+                const int base = dr[r] + dg[g];
+                const std::size_t at = std::size_t((r << (2 * CellBits)) | (g << CellBits));
+                for (int b = 0; b < side; ++b) {
+                    const int distance = base + db[b];
+                    const bool nearer = distance < closest[at + std::size_t(b)];
+                    closest[at + std::size_t(b)] = nearer ? distance : closest[at + std::size_t(b)];
+                    answers[at + std::size_t(b)] = nearer ? index : answers[at + std::size_t(b)];
+                }
             }
+    }
     // Threads meeting a new cell at once each work it out; the first to
-    // get here publishes its answers, the others take those.
-    const std::lock_guard lock(learning_);
-    std::atomic<const std::uint8_t *> &learnt = learnt_[static_cast<std::size_t>(cell)];
-    if (const std::uint8_t *earlier = learnt.load(std::memory_order_relaxed))
-        return earlier;
-    learnt.store(answers.get(), std::memory_order_release);
-    learntAnswers_.push_back(std::move(answers));
-    return learntAnswers_.back().get();
+    // publish its answers wins, the others take those. No lock: converting
+    // a picture of many new colours on every core would queue the cores
+    // at it.
+    const std::uint8_t *earlier = nullptr;
+    if (learnt_[static_cast<std::size_t>(cell)].compare_exchange_strong(earlier, answers.get(),
+                                                                        std::memory_order_acq_rel))
+        return answers.release();
+    return earlier;
+}
+
+HalftonePalette::~HalftonePalette()
+{
+    for (int cell = 0; cell < CellCount; ++cell)
+        delete[] learnt_[static_cast<std::size_t>(cell)].load(std::memory_order_acquire);
 }
 
 }  // namespace strobilo

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace strobilo {
@@ -66,6 +65,7 @@ public:
 
 private:
     HalftonePalette();
+    ~HalftonePalette();
     void buildCandidateCells();
     const std::uint8_t *learnCell(int cell) const;
 
@@ -75,10 +75,8 @@ private:
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint8_t> cellCandidates_;
     // A cell's answers once learnt, null before; the answers are complete
-    // before their pointer is published.
+    // before their pointer is published, and the palette owns them.
     std::unique_ptr<std::atomic<const std::uint8_t *>[]> learnt_;
-    mutable std::mutex learning_;
-    mutable std::vector<std::unique_ptr<std::uint8_t[]>> learntAnswers_;
 };
 
 // Maps many pixels to the palette through the answers the palette keeps for
