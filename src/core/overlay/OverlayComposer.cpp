@@ -97,11 +97,18 @@ double distance(double ax, double ay, double bx, double by)
 std::vector<std::int32_t> rectangleSums(const std::vector<std::uint8_t> &map, int w, int h)
 {
     std::vector<std::int32_t> sums(std::size_t(w + 1) * std::size_t(h + 1), 0);
-    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w + 1) + std::size_t(x); };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            sums[at(x + 1, y + 1)] = map[std::size_t(y) * std::size_t(w) + std::size_t(x)] + sums[at(x, y + 1)]
-                + sums[at(x + 1, y)] - sums[at(x, y)];
+    // Each row's sums are the row above's plus the count so far along the
+    // row: one running count, not a chain through three neighbours.
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t *row = map.data() + std::size_t(y) * std::size_t(w);
+        const std::int32_t *above = sums.data() + std::size_t(y) * std::size_t(w + 1) + 1;
+        std::int32_t *here = sums.data() + std::size_t(y + 1) * std::size_t(w + 1) + 1;
+        std::int32_t along = 0;
+        for (int x = 0; x < w; ++x) {
+            along += row[x];
+            here[x] = above[x] + along;
+        }
+    }
     return sums;
 }
 
