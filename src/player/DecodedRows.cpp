@@ -117,12 +117,22 @@ std::vector<ByteSpan> DecodedRowsKeeper::spansFor(int top, int bottom) const
     return spans;
 }
 
-QImage DecodedRowsKeeper::show(const uchar *kept, int top, int bottom, QPoint &origin)
+std::int64_t DecodedRowsKeeper::showingBytes(int top, int bottom) const
 {
     const FrameConverter::RowBand band = bandFor(top, bottom);
+    std::int64_t bytes = 4 * std::int64_t(shape_.width) * (band.end - band.first);
+    for (const ByteSpan &span : spansFor(top, bottom))
+        bytes += span.length;
+    return bytes;
+}
+
+QImage DecodedRowsKeeper::show(const uchar *const spans[], int top, int bottom, QPoint &origin)
+{
+    const FrameConverter::RowBand band = bandFor(top, bottom);
+    // Each plane's span starts at the plane's row band.first.
     const uint8_t *sources[4] = {};
     for (int plane = 0; plane < planes_; ++plane)
-        sources[plane] = kept + offsetOf(plane, band.first);
+        sources[plane] = spans[plane];
     const FrameConverter::Part part =
         converter_.convertBandInto(sources, rowBytes_, static_cast<AVPixelFormat>(shape_.format), band, shown_);
     origin = QPoint(0, part.top);

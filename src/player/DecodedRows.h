@@ -27,7 +27,8 @@ public:
     std::int64_t bytes() const override { return bytes_; }
     bool keep(uchar *into) override;
     std::vector<ByteSpan> spansFor(int top, int bottom) const override;
-    QImage show(const uchar *kept, int top, int bottom, QPoint &origin) override;
+    QImage show(const uchar *const spans[], int top, int bottom, QPoint &origin) override;
+    std::int64_t showingBytes(int top, int bottom) const override;
 
 private:
     DecodedRowsKeeper(FrameConverter converter, const AVFrame *sample, FrameConverter::RowBand band,

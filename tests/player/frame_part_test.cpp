@@ -163,12 +163,15 @@ TEST(DecodedRows, KeptRowsShowTheWholePicturesPixelsFromTheirSpansAlone)
                 for (const QRect &band : {region, QRect(0, region.top(), whole.width(), 1),
                                           QRect(0, region.top() + 3, whole.width(), 5),
                                           QRect(0, region.bottom() - 1, whole.width(), 2)}) {
-                    // Bytes outside the band's spans are spoilt.
-                    std::vector<uchar> spans(kept.size(), 0xA5);
+                    // Each span read on its own, nothing beyond it.
+                    std::vector<std::vector<uchar>> read;
+                    std::vector<const uchar *> spans;
                     for (const ByteSpan &span : keeper->spansFor(band.top(), band.bottom() + 1)) {
                         ASSERT_LE(span.offset + span.length, keeper->bytes());
-                        std::copy_n(kept.begin() + span.offset, span.length, spans.begin() + span.offset);
+                        read.emplace_back(kept.begin() + span.offset, kept.begin() + span.offset + span.length);
                     }
+                    for (const std::vector<uchar> &span : read)
+                        spans.push_back(span.data());
                     QPoint origin;
                     const QImage shown = keeper->show(spans.data(), band.top(), band.bottom() + 1, origin);
                     expectSamePixels(whole, shown, origin, band);

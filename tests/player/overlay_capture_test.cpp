@@ -280,9 +280,10 @@ private:
         std::int64_t bytes() const override { return keeper->bytes(); }
         bool keep(uchar *into) override { return left-- > 0 && keeper->keep(into); }
         std::vector<ByteSpan> spansFor(int top, int bottom) const override { return keeper->spansFor(top, bottom); }
-        QImage show(const uchar *kept, int top, int bottom, QPoint &origin) override
+        std::int64_t showingBytes(int top, int bottom) const override { return keeper->showingBytes(top, bottom); }
+        QImage show(const uchar *const spans[], int top, int bottom, QPoint &origin) override
         {
-            return keeper->show(kept, top, bottom, origin);
+            return keeper->show(spans, top, bottom, origin);
         }
         std::unique_ptr<PictureKeeper> keeper;
         int &left;

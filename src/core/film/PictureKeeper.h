@@ -33,10 +33,13 @@ public:
     virtual std::vector<ByteSpan> spansFor(int top, int bottom) const = 0;
     // Whole rows holding at least rows [top, bottom) of the kept picture,
     // as currentFramePart gave them, origin receiving the picture
-    // coordinates of the answer's top-left pixel; kept needs to hold only
-    // the spans of spansFor(top, bottom), at their offsets. The answer
-    // holds until the next show().
-    virtual QImage show(const uchar *kept, int top, int bottom, QPoint &origin) = 0;
+    // coordinates of the answer's top-left pixel; spans[i] points to the
+    // bytes of span i of spansFor(top, bottom), wherever they were read
+    // to. The answer holds until the next show().
+    virtual QImage show(const uchar *const spans[], int top, int bottom, QPoint &origin) = 0;
+    // The bytes showing rows [top, bottom) works with: their spans read
+    // back and the RGB rows it answers.
+    virtual std::int64_t showingBytes(int top, int bottom) const = 0;
 };
 
 }  // namespace strobilo

@@ -24,8 +24,17 @@ QSize excerptSize(const IntRect &sourceRect)
 // Rows of a record start where the converter's vector code reads fastest.
 constexpr std::size_t scratchAlignment = 64;
 
-// Excerpt rows made from kept pictures at once.
-constexpr int MostChunkRows = 240;
+std::size_t alignedUp(std::size_t bytes)
+{
+    return (bytes + scratchAlignment - 1) / scratchAlignment * scratchAlignment;
+}
+
+// Excerpt rows made from kept pictures at once: few, so that a chunk's
+// kept rows and RGB rows stay in the core's cache and a core finding
+// objects holds little besides its frame (at 1080p under 1 MB, where the
+// whole record took 3 MB), yet enough that each conversion's setting out
+// costs little.
+constexpr int MostChunkRows = 64;
 
 // Copies whole groups of four RGB32 pixels of a run of count as RGB888,
 // twelve bytes in two stores; answers how many pixels it copied. A pixel's
@@ -162,6 +171,12 @@ KeptFrames::KeptFrames(PictureSource &pictures, const IntRect &sourceRect, std::
 {
 }
 
+std::int64_t KeptFrames::bytesAtWork() const
+{
+    const IntRect region = ordered(sourceRect_);
+    return keeper_->showingBytes(region.top, std::min(region.top + MostChunkRows, region.bottom));
+}
+
 void KeptFrames::AlignedFree::operator()(uchar *bytes) const
 {
     ::operator delete[](bytes, std::align_val_t(scratchAlignment));
@@ -179,26 +194,38 @@ QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top,
     const auto sourceRows = [&](int first, int count) {
         return mirroredY ? sourceRect_.top - first - count : sourceRect_.top + first;
     };
-    const uchar *record = store.heldRecord(index);
-    if (!record) {
-        if (!scratch_)
-            scratch_.reset(static_cast<uchar *>(
-                ::operator new[](std::size_t(keeper_->bytes()), std::align_val_t(scratchAlignment))));
-        const int from = sourceRows(top, rows);
-        for (const ByteSpan &span : keeper_->spansFor(from, from + rows))
-            store.copy(index, span, scratch_.get() + span.offset);
-        record = scratch_.get();
-    }
+    const uchar *const record = store.heldRecord(index);
     const QSize size(excerptSize(sourceRect_).width(), rows);
     if (into.size() != size || into.format() != QImage::Format_RGB888)
         into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
-    // A chunk of rows at a time: their RGB pixels stay small and in the
-    // processor's cache on their way to the excerpt.
+    // A chunk of rows at a time: the kept rows read back and their RGB
+    // pixels stay small and in the processor's cache on their way to the
+    // excerpt.
     for (int done = 0; done < rows; done += MostChunkRows) {
         const int count = std::min(MostChunkRows, rows - done);
         const int from = sourceRows(top + done, count);
+        const std::vector<ByteSpan> spans = keeper_->spansFor(from, from + count);
+        std::vector<const uchar *> starts;
+        if (record) {
+            for (const ByteSpan &span : spans)
+                starts.push_back(record + span.offset);
+        } else {
+            std::size_t needed = 0;
+            for (const ByteSpan &span : spans)
+                needed += alignedUp(std::size_t(span.length));
+            if (needed > scratchBytes_) {
+                scratch_.reset(static_cast<uchar *>(::operator new[](needed, std::align_val_t(scratchAlignment))));
+                scratchBytes_ = needed;
+            }
+            uchar *to = scratch_.get();
+            for (const ByteSpan &span : spans) {
+                store.copy(index, span, to);
+                starts.push_back(to);
+                to += alignedUp(std::size_t(span.length));
+            }
+        }
         QPoint origin;
-        const QImage shown = keeper_->show(record, from, from + count, origin);
+        const QImage shown = keeper_->show(starts.data(), from, from + count, origin);
         QImage chunk(into.scanLine(done), size.width(), count, into.bytesPerLine(), QImage::Format_RGB888);
         copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top + done, chunk);
     }

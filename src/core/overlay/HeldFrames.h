@@ -28,6 +28,9 @@ public:
     // A holding of its own for work on another thread.
     virtual std::unique_ptr<HeldFrames> twin() const = 0;
     virtual std::int64_t recordBytes() const = 0;
+    // The bytes the holding itself works with while it makes an excerpt,
+    // besides the excerpt.
+    virtual std::int64_t bytesAtWork() const = 0;
     // Whether excerpt() shows records held in memory without a copy.
     virtual bool viewsHeldRecords() const = 0;
     // Captures the source's current excerpt into a record; false when the
@@ -46,6 +49,7 @@ public:
 
     std::unique_ptr<HeldFrames> twin() const override;
     std::int64_t recordBytes() const override;
+    std::int64_t bytesAtWork() const override { return 0; }
     bool viewsHeldRecords() const override { return true; }
     bool capture(uchar *record) override;
     QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) override;
@@ -66,6 +70,7 @@ public:
 
     std::unique_ptr<HeldFrames> twin() const override;
     std::int64_t recordBytes() const override { return keeper_->bytes(); }
+    std::int64_t bytesAtWork() const override;
     bool viewsHeldRecords() const override { return false; }
     bool capture(uchar *record) override { return keeper_->keep(record); }
     QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) override;
@@ -79,7 +84,9 @@ private:
     struct AlignedFree {
         void operator()(uchar *bytes) const;
     };
-    std::unique_ptr<uchar, AlignedFree> scratch_;  // spans of a record in the file, read back
+    // The spans of a chunk of rows of a record in the file, read back.
+    std::unique_ptr<uchar, AlignedFree> scratch_;
+    std::size_t scratchBytes_ = 0;
 };
 
 }  // namespace strobilo

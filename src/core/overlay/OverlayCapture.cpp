@@ -33,10 +33,11 @@ namespace {
 constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 
 // What the cores finding objects side by side may hold besides the
-// frames: each a read record and a frame found ahead of the one placed,
-// with its mask. Finding a 1080p film's objects gains little beyond four
-// cores, whose work then waits for memory more than for the processor.
-constexpr std::int64_t MostFindingBytes = std::int64_t(48) << 20;
+// frames: each a frame found ahead of the one placed, with its mask, and
+// the chunk of rows its holding works on. Finding a 1080p film's objects
+// gains little beyond seven cores, whose work then waits for memory more
+// than for the processor.
+constexpr std::int64_t MostFindingBytes = std::int64_t(64) << 20;
 
 // Up to these many pixels, excerpts are found on two cores at least, if
 // the machine has them, whatever that holds.
@@ -44,29 +45,29 @@ constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
 
 // The background's sample is worked through after the player has let go
 // of what it keeps for decoding, so it may take more cores than finding:
-// besides the bands, each holds one record read back.
+// besides the bands, each holds what its holding works with.
 constexpr std::int64_t MostSamplingBytes = std::int64_t(32) << 20;
 constexpr int MostSamplingCores = 8;
 
-int coresForSampling(std::int64_t recordBytes)
+int coresForSampling(std::int64_t holdingBytes)
 {
     const int most = std::min(MostSamplingCores, RowBands::offeredCores());
-    return int(std::clamp<std::int64_t>(MostSamplingBytes / std::max<std::int64_t>(recordBytes, 1), 1, most));
+    return int(std::clamp<std::int64_t>(MostSamplingBytes / std::max<std::int64_t>(holdingBytes, 1), 1, most));
 }
 
 // About the bytes a core finding objects in an excerpt of these many pixels
 // holds: a frame found ahead (three bytes a pixel) with its mask (one), and
-// its holding's record; its finder's rows are few.
-std::int64_t findingBytesPerCore(std::int64_t pixels, std::int64_t recordBytes)
+// what its holding works with; its finder's rows are few.
+std::int64_t findingBytesPerCore(std::int64_t pixels, std::int64_t holdingBytes)
 {
-    return 4 * pixels + recordBytes;
+    return 4 * pixels + holdingBytes;
 }
 
 // As many cores as the machine offers, while what they hold fits
 // MostFindingBytes.
-int coresForFinding(std::int64_t pixels, std::int64_t recordBytes)
+int coresForFinding(std::int64_t pixels, std::int64_t holdingBytes)
 {
-    const std::int64_t fit = MostFindingBytes / findingBytesPerCore(pixels, recordBytes);
+    const std::int64_t fit = MostFindingBytes / findingBytesPerCore(pixels, holdingBytes);
     const std::int64_t least = pixels <= MostPixelsSideBySide ? 2 : 1;
     return int(std::clamp<std::int64_t>(std::max(fit, least), 1, RowBands::offeredCores()));
 }
@@ -165,7 +166,7 @@ std::int64_t workingBytes(std::int64_t width, std::int64_t height)
     const std::int64_t pixels = width * height;
     const std::int64_t record = 3 * pixels;
     return std::int64_t(FrameStore::BuffersToTheFile) * record + MostBandBytes
-        + coresForFinding(pixels, record) * findingBytesPerCore(pixels, record) + 13 * pixels;
+        + coresForFinding(pixels, 0) * findingBytesPerCore(pixels, 0) + 13 * pixels;
 }
 
 }  // namespace
@@ -286,7 +287,7 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
     // Empty when a twin cannot hold frames as the first does.
     const auto holdingsLike = [&](std::unique_ptr<HeldFrames> first) {
         Holdings held;
-        const int cores = coresForFinding(pixels, first->recordBytes());
+        const int cores = coresForFinding(pixels, first->bytesAtWork());
         held.push_back(std::move(first));
         return twinUpTo(held, cores) ? std::move(held) : Holdings();
     };
@@ -357,7 +358,7 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
     NoiseLevel noise;
     // Holdings lent to the sample as far as twins can be had.
     const std::size_t finding = held.size();
-    twinUpTo(held, coresForSampling(held[0]->recordBytes()));
+    twinUpTo(held, coresForSampling(held[0]->bytesAtWork()));
     const QImage background = stillBackground(*store, held, size, sampled, std::min(frameBudget_, MostBandBytes),
                                               settings.threshold > 0 ? nullptr : &noise);
     held.resize(finding);
