@@ -147,6 +147,20 @@ STROBILO_VECTOR_CLONES void placeRow(
     }
 }
 
+// 1 where a background pixel meets a strong edge to its right or below,
+// else 0; the last column has none to its right, and the last row, given
+// itself as below, none below. Without branches, so that it becomes
+// vector code.
+STROBILO_VECTOR_CLONES void strongEdgeRow(const uchar *__restrict row, const uchar *__restrict below,
+                                          std::uint8_t *__restrict edges, int width)
+{
+    for (int x = 0; x + 1 < width; ++x)
+        edges[x] = std::uint8_t((colourDistance(row + 3 * x, row + 3 * x + 3) >= BusyEdge)
+                                | (colourDistance(row + 3 * x, below + 3 * x) >= BusyEdge));
+    if (width > 0)
+        edges[width - 1] = colourDistance(row + 3 * (width - 1), below + 3 * (width - 1)) >= BusyEdge;
+}
+
 // The point of r nearest to (x, y).
 QPointF nearestOf(const IntRect &r, double x, double y)
 {
@@ -214,19 +228,16 @@ void OverlayComposer::sumBusyGround()
     const int w = background_.width();
     const int h = background_.height();
     std::vector<std::uint8_t> busy(std::size_t(w) * std::size_t(h), 0);
+    std::vector<std::uint8_t> edgesAbove(std::size_t(w), 0), edges(std::size_t(w), 0);
     for (int y = 0; y < h; ++y) {
         const uchar *row = background_.constScanLine(y);
-        const uchar *below = background_.constScanLine(std::min(y + 1, h - 1));
-        for (int x = 0; x < w; ++x) {
-            const uchar *here = row + 3 * x;
-            const uchar *right = row + 3 * std::min(x + 1, w - 1);
-            if (colourDistance(here, right) < BusyEdge && colourDistance(here, below + 3 * x) < BusyEdge)
-                continue;
-            // Both sides of the edge are busy.
-            busy[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
-            busy[std::size_t(y) * std::size_t(w) + std::size_t(std::min(x + 1, w - 1))] = 1;
-            busy[std::size_t(std::min(y + 1, h - 1)) * std::size_t(w) + std::size_t(x)] = 1;
-        }
+        strongEdgeRow(row, y + 1 < h ? background_.constScanLine(y + 1) : row, edges.data(), w);
+        // Both sides of each edge are busy: the pixel at it and the one to
+        // its right or below.
+        std::uint8_t *out = busy.data() + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x)
+            out[x] = edges[std::size_t(x)] | (x > 0 ? edges[std::size_t(x) - 1] : 0) | edgesAbove[std::size_t(x)];
+        std::swap(edges, edgesAbove);
     }
     busySums_ = rectangleSums(busy, w, h);
 }
