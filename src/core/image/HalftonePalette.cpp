@@ -1,5 +1,7 @@
 #include "core/image/HalftonePalette.h"
 
+#include "core/VectorClones.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -43,6 +45,28 @@ int farthestOnAxis(int v, int low, int high)
 {
     const int d = std::max(std::abs(v - low), std::abs(v - high));
     return d * d;
+}
+
+constexpr int CellSide = 1 << HalftonePalette::CellBits;
+
+// Where an entry lies nearer a colour of a cell than the closest entry so
+// far, it becomes that colour's answer; dr, dg and db hold its squared
+// distances from the cell's levels along each axis. Without branches, so
+// that it becomes vector code.
+STROBILO_VECTOR_CLONES void takeNearer(const int *__restrict dr, const int *__restrict dg, const int *__restrict db,
+                                       std::uint8_t index, int *__restrict closest, std::uint8_t *__restrict answers)
+{
+    for (int r = 0; r < CellSide; ++r)
+        for (int g = 0; g < CellSide; ++g) {
+            const int base = dr[r] + dg[g];
+            const int at = (r * CellSide + g) * CellSide;
+            for (int b = 0; b < CellSide; ++b) {
+                const int distance = base + db[b];
+                const bool nearer = distance < closest[at + b];
+                closest[at + b] = nearer ? distance : closest[at + b];
+                answers[at + b] = nearer ? index : answers[at + b];
+            }
+        }
 }
 
 }  // namespace
@@ -161,15 +185,15 @@ void HalftonePalette::learnColoursOf(const QImage &rgb888) const
 
 const std::uint8_t *HalftonePalette::learnCell(int cell) const
 {
-    constexpr int side = 1 << CellBits;
+    constexpr int side = CellSide;
     const int per = CellsPerAxis;
     const int r0 = (cell / (per * per)) << CellBits;
     const int g0 = ((cell / per) % per) << CellBits;
     const int b0 = (cell % per) << CellBits;
     // All colours of the cell against one candidate at a time: a colour's
     // distance is the sum of three per-axis distances, tabled for the
-    // cell's eight levels, so the compiler can work on whole rows of the
-    // cell at once: about three times as fast as a lookup a colour. The
+    // cell's eight levels, so that whole rows of the cell are worked on at
+    // once: about five times as fast as a lookup a colour. The
     // candidates come in index order and only a smaller distance replaces
     // an answer, so each keeps the lowest of equally close entries, as
     // nearestIndex does.
@@ -187,17 +211,7 @@ const std::uint8_t *HalftonePalette::learnCell(int cell) const
         axis(qRed(entry), r0, dr);
         axis(qGreen(entry), g0, dg);
         axis(qBlue(entry), b0, db);
-        for (int r = 0; r < side; ++r)
-            for (int g = 0; g < side; ++g) {
-                const int base = dr[r] + dg[g];
-                const std::size_t at = std::size_t((r << (2 * CellBits)) | (g << CellBits));
-                for (int b = 0; b < side; ++b) {
-                    const int distance = base + db[b];
-                    const bool nearer = distance < closest[at + std::size_t(b)];
-                    closest[at + std::size_t(b)] = nearer ? distance : closest[at + std::size_t(b)];
-                    answers[at + std::size_t(b)] = nearer ? index : answers[at + std::size_t(b)];
-                }
-            }
+        takeNearer(dr, dg, db, index, closest.data(), answers.get());
     }
     // Threads meeting a new cell at once each work it out; the first to
     // publish its answers wins, the others take those. No lock: converting

@@ -1,6 +1,6 @@
 #include "core/overlay/ObjectMask.h"
 
-#include "core/overlay/VectorClones.h"
+#include "core/VectorClones.h"
 
 #include <algorithm>
 #include <array>

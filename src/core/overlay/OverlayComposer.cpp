@@ -1,6 +1,6 @@
 #include "core/overlay/OverlayComposer.h"
 
-#include "core/overlay/VectorClones.h"
+#include "core/VectorClones.h"
 
 #include "core/RowBands.h"
 #include "core/image/ImageLimits.h"
