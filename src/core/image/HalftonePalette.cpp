@@ -185,7 +185,6 @@ void HalftonePalette::learnColoursOf(const QImage &rgb888) const
 
 const std::uint8_t *HalftonePalette::learnCell(int cell) const
 {
-    constexpr int side = CellSide;
     const int per = CellsPerAxis;
     const int r0 = (cell / (per * per)) << CellBits;
     const int g0 = ((cell / per) % per) << CellBits;
@@ -200,14 +199,14 @@ const std::uint8_t *HalftonePalette::learnCell(int cell) const
     auto answers = std::make_unique<std::uint8_t[]>(ColoursPerCell);
     std::array<int, ColoursPerCell> closest;
     closest.fill(std::numeric_limits<int>::max());
-    const auto axis = [](int entryLevel, int first, int (&into)[side]) {
-        for (int i = 0; i < side; ++i)
+    const auto axis = [](int entryLevel, int first, int (&into)[CellSide]) {
+        for (int i = 0; i < CellSide; ++i)
             into[i] = (first + i - entryLevel) * (first + i - entryLevel);
     };
     for (std::uint32_t k = cellStart_[std::size_t(cell)]; k < cellStart_[std::size_t(cell) + 1]; ++k) {
         const std::uint8_t index = cellCandidates_[k];
         const QRgb entry = colors_[index];
-        int dr[side], dg[side], db[side];
+        int dr[CellSide], dg[CellSide], db[CellSide];
         axis(qRed(entry), r0, dr);
         axis(qGreen(entry), g0, dg);
         axis(qBlue(entry), b0, db);

@@ -187,6 +187,31 @@ std::unique_ptr<HeldFrames> KeptFrames::twin() const
     return make(pictures_, sourceRect_);
 }
 
+std::vector<const uchar *> KeptFrames::spanStarts(const FrameStore &store, std::int64_t index, const uchar *record,
+                                                 const std::vector<ByteSpan> &spans)
+{
+    std::vector<const uchar *> starts;
+    if (record) {
+        for (const ByteSpan &span : spans)
+            starts.push_back(record + span.offset);
+        return starts;
+    }
+    std::size_t needed = 0;
+    for (const ByteSpan &span : spans)
+        needed += alignedUp(std::size_t(span.length));
+    if (needed > scratchBytes_) {
+        scratch_.reset(static_cast<uchar *>(::operator new[](needed, std::align_val_t(scratchAlignment))));
+        scratchBytes_ = needed;
+    }
+    uchar *to = scratch_.get();
+    for (const ByteSpan &span : spans) {
+        store.copy(index, span, to);
+        starts.push_back(to);
+        to += alignedUp(std::size_t(span.length));
+    }
+    return starts;
+}
+
 QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into)
 {
     // The source rows excerpt rows [top, top + rows) come from.
@@ -204,28 +229,9 @@ QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top,
     for (int done = 0; done < rows; done += MostChunkRows) {
         const int count = std::min(MostChunkRows, rows - done);
         const int from = sourceRows(top + done, count);
-        const std::vector<ByteSpan> spans = keeper_->spansFor(from, from + count);
-        std::vector<const uchar *> starts;
-        if (record) {
-            for (const ByteSpan &span : spans)
-                starts.push_back(record + span.offset);
-        } else {
-            std::size_t needed = 0;
-            for (const ByteSpan &span : spans)
-                needed += alignedUp(std::size_t(span.length));
-            if (needed > scratchBytes_) {
-                scratch_.reset(static_cast<uchar *>(::operator new[](needed, std::align_val_t(scratchAlignment))));
-                scratchBytes_ = needed;
-            }
-            uchar *to = scratch_.get();
-            for (const ByteSpan &span : spans) {
-                store.copy(index, span, to);
-                starts.push_back(to);
-                to += alignedUp(std::size_t(span.length));
-            }
-        }
+        const std::vector<const uchar *> spans = spanStarts(store, index, record, keeper_->spansFor(from, from + count));
         QPoint origin;
-        const QImage shown = keeper_->show(starts.data(), from, from + count, origin);
+        const QImage shown = keeper_->show(spans.data(), from, from + count, origin);
         QImage chunk(into.scanLine(done), size.width(), count, into.bytesPerLine(), QImage::Format_RGB888);
         copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top + done, chunk);
     }

@@ -77,6 +77,10 @@ public:
 
 private:
     KeptFrames(PictureSource &pictures, const IntRect &sourceRect, std::unique_ptr<PictureKeeper> keeper);
+    // Where each of the spans of record index lies: in the record, where
+    // it is held in memory (record), else read back into the scratch.
+    std::vector<const uchar *> spanStarts(const FrameStore &store, std::int64_t index, const uchar *record,
+                                          const std::vector<ByteSpan> &spans);
 
     PictureSource &pictures_;
     IntRect sourceRect_;

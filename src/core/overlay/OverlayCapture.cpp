@@ -35,8 +35,8 @@ constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 // What the cores finding objects side by side may hold besides the
 // frames: each a frame found ahead of the one placed, with its mask, and
 // the chunk of rows its holding works on. Finding a 1080p film's objects
-// gains little beyond seven cores, whose work then waits for memory more
-// than for the processor.
+// gains little beyond seven cores (ten took nine tenths of seven's time,
+// for some 27 MiB more).
 constexpr std::int64_t MostFindingBytes = std::int64_t(64) << 20;
 
 // Up to these many pixels, excerpts are found on two cores at least, if
