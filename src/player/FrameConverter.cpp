@@ -41,6 +41,25 @@ int conversionFlags(const AVFrame *frame)
 // filters reach into neighbouring rows; a multiple of every chroma grid.
 constexpr int partMargin = 8;
 
+// Whether the converter makes each pair of rows from those rows' own
+// samples alone, so that a band needs no rows beyond it: FFmpeg's unscaled
+// path from planar 4:2:0 and 4:2:2 (full range too) to RGB, which it takes
+// for an even number of rows. Bands of other kinds, and of pictures of an
+// odd height, go through its filters.
+bool convertsRowPairsAlone(AVPixelFormat format, int pictureHeight)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVA420P:
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+        return pictureHeight % 2 == 0;
+    default:
+        return false;
+    }
+}
+
 // Band heights whose converters are kept.
 constexpr std::size_t MostPartScales = 4;
 
@@ -141,10 +160,11 @@ std::optional<FrameConverter::RowBand> FrameConverter::bandFor(const AVFrame *fr
     // converter's fast paths take rows in pairs; and they have the
     // picture's parity of rows, which decides whether those paths apply.
     const int grid = std::max(2, 1 << std::max({0, shifts[1], shifts[2]}));
+    const int margin = convertsRowPairsAlone(format, height_) ? 0 : partMargin;
     const int storedTop = rotation_ == 0 ? top : height_ - bottom;
     const int storedBottom = rotation_ == 0 ? bottom : height_ - top;
-    int first = std::clamp(storedTop - partMargin, 0, height_) / grid * grid;
-    int end = std::min(height_, (std::clamp(storedBottom + partMargin, 0, height_) + grid - 1) / grid * grid);
+    int first = std::clamp(storedTop - margin, 0, height_) / grid * grid;
+    int end = std::min(height_, (std::clamp(storedBottom + margin, 0, height_) + grid - 1) / grid * grid);
     if (end <= first)
         return std::nullopt;
     if ((end - first) % 2 != height_ % 2) {

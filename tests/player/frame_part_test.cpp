@@ -107,9 +107,9 @@ std::unique_ptr<AVFrame, FrameFree> noisePicture(AVPixelFormat format, int width
 
 TEST(FramePart, SyntheticPicturesOfEachFormatAndTurnGiveTheWholePicturesPixels)
 {
-    const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P,
-                                     AV_PIX_FMT_NV12,    AV_PIX_FMT_YUV410P,  AV_PIX_FMT_RGB24,   AV_PIX_FMT_BGR24,
-                                     AV_PIX_FMT_PAL8,    AV_PIX_FMT_GRAY8,    AV_PIX_FMT_YUVA420P};
+    const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUVJ422P,
+                                     AV_PIX_FMT_YUV444P, AV_PIX_FMT_NV12,     AV_PIX_FMT_YUV410P, AV_PIX_FMT_RGB24,
+                                     AV_PIX_FMT_BGR24,   AV_PIX_FMT_PAL8,     AV_PIX_FMT_GRAY8,   AV_PIX_FMT_YUVA420P};
     const QSize sizes[] = {QSize(64, 48), QSize(38, 30), QSize(33, 25)};
     for (const QSize &size : sizes)
         for (const int rotation : {0, 90, 180, 270}) {
@@ -140,8 +140,9 @@ TEST(FramePart, SyntheticPicturesOfEachFormatAndTurnGiveTheWholePicturesPixels)
 TEST(DecodedRows, KeptRowsShowTheWholePicturesPixelsFromTheirSpansAlone)
 {
     const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV422P,
-                                     AV_PIX_FMT_NV12,    AV_PIX_FMT_YUV410P,  AV_PIX_FMT_BGR24,
-                                     AV_PIX_FMT_PAL8,    AV_PIX_FMT_GRAY8,    AV_PIX_FMT_YUVA420P};
+                                     AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_NV12,    AV_PIX_FMT_YUV410P,
+                                     AV_PIX_FMT_BGR24,   AV_PIX_FMT_PAL8,     AV_PIX_FMT_GRAY8,
+                                     AV_PIX_FMT_YUVA420P};
     for (const AVPixelFormat format : formats)
         for (const QSize &size : {QSize(64, 48), QSize(38, 30), QSize(33, 25)})
             for (const int rotation : {0, 90, 180, 270}) {
