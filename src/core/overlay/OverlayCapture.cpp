@@ -185,12 +185,19 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
 {
     std::optional<OverlayComposer> composer;
     std::vector<QPointF> crosses;
+    // The picture is set up (some 30 MB at 1080p) while the first objects
+    // are found.
+    std::future<void> composing;
+    const auto composed = [&] {
+        if (composing.valid())
+            composing.get();
+    };
     // The palette of an 8-bit picture learns the background's colours while
     // the objects are found: most of the picture keeps them, and learning
     // them at the end would keep the run waiting.
     std::future<void> learning;
     const auto background = [&](const QImage &still) {
-        composer.emplace(still);
+        composing = std::async(std::launch::async, [&composer, still] { composer.emplace(still); });
         if (settings.pixelFormat == 0)
             learning = std::async(std::launch::async,
                                   [still] { HalftonePalette::instance().learnColoursOf(still); });
@@ -198,6 +205,7 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     const bool finished = passes(
         settings, scene, progress, background,
         [&](const OverlayPosition &position, const QImage &frame, const QImage &background, const ObjectMask &object) {
+            composed();
             composer->place(frame, object, labels_.text(position.seconds, position.decimals));
             if (settings.positionCrosses)
                 if (const std::optional<QPointF> centre = objectCentre(frame, background, object))
@@ -205,6 +213,7 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
             if (alsoTell)
                 alsoTell(position, frame, background, object);
         });
+    composed();
     if (learning.valid())
         learning.get();
     if (!finished)
@@ -342,11 +351,12 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
         clock.advanceTo(reached);
         shown = reached;
     }
-    store->finishWriting();
     // The rest works on the frames held: what the player keeps for decoding
     // (at 1080p on many cores, more than the frames' own working memory)
-    // would only add to it.
+    // would only add to it. Letting it go takes a while, as long as the
+    // last frames take on their way to the file.
     player_.releaseDecodingMemory();
+    store->finishWriting();
     const int captured = static_cast<int>(positions_.size());
     framesInFile_ = std::max(0, captured - int(store->inMemory()));
 
@@ -383,8 +393,14 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
     };
     const bool finished = findObjectsInOrder(captured, finders, excerpt, told);
     // Freeing the files' pages takes the system a while (about 0.03 s for
-    // 150 frames of 1080p); it goes on beside the rest of the run.
-    lettingGo_ = std::async(std::launch::async, [gone = std::move(store)]() mutable { gone.reset(); });
+    // 150 frames of 1080p), and the finders' and holdings' memory a few
+    // milliseconds more; it goes on beside the rest of the run.
+    lettingGo_ = std::async(std::launch::async,
+                            [gone = std::move(store), finders = std::move(finders), held = std::move(held)]() mutable {
+                                finders.clear();
+                                held.clear();
+                                gone.reset();
+                            });
     return finished;
 }
 
