@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -78,7 +79,7 @@ private:
     bool coversObject(const IntRect &r) const;
     bool coversBusyGround(const IntRect &r) const;
     void sumObjectPixels();
-    void sumBusyGround();
+    static std::vector<std::int32_t> busyGroundSums(const QImage &background);
 
     QImage background_;
     QImage picture_;
@@ -91,6 +92,7 @@ private:
     std::vector<std::int32_t> coveredSums_;
     // The same sums for the background's busy pixels: those at a strong
     // edge.
+    std::future<std::vector<std::int32_t>> busySumsToCome_;
     std::vector<std::int32_t> busySums_;
     std::vector<Placed> placed_;
     std::vector<TimeMark> marks_;
