@@ -3,6 +3,7 @@
 // background exact, and the background sample spread evenly.
 
 #include "core/overlay/BackgroundSample.h"
+#include "core/overlay/HeldFrames.h"
 #include "core/overlay/ObjectsInOrder.h"
 #include "core/overlay/OverlayCapture.h"
 #include "core/overlay/OverlayComposer.h"
@@ -321,6 +322,35 @@ TEST(OverlayComposer, PlacesEveryPieceOfAnObjectAcrossTheGapsOfItsRows)
                 return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
             });
             ASSERT_EQ(composer.picture().pixel(x, y), inPiece ? colour : ground) << x << "," << y;
+        }
+}
+
+// Excerpts written past the caches hold the same bytes as those written
+// through them, wherever their rows start against the stores' 16-byte
+// boundaries: excerpt widths of every remainder, reaching out of the
+// picture on either side, mirrored.
+TEST(ExcerptCopy, StreamedRowsHoldTheSameBytesAsCachedOnes)
+{
+    std::mt19937 random(7);
+    QImage picture(157, 5, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, random() | 0xff000000u);
+    const ShownRegion shown{picture, IntPoint{0, 0}};
+    for (int width = 1; width <= 80; ++width)
+        for (const int left : {-19, -3, 0, 1, 2, 5, 11, 157 - width, 160 - width}) {
+            for (const bool mirrored : {false, true}) {
+                SCOPED_TRACE(std::to_string(width) + " from " + std::to_string(left) + (mirrored ? " mirrored" : ""));
+                const IntRect source = mirrored ? IntRect{left + width, 1, left, 4} : IntRect{left, 1, left + width, 4};
+                QImage cached(width, 3, QImage::Format_RGB888), streamed(width, 3, QImage::Format_RGB888);
+                cached.fill(0x55);
+                streamed.fill(0xaa);
+                copyExcerpt(shown, source, 0, cached);
+                copyExcerpt(shown, source, 0, streamed, true);
+                for (int y = 0; y < 3; ++y)
+                    ASSERT_EQ(0, std::memcmp(cached.constScanLine(y), streamed.constScanLine(y), std::size_t(3 * width)))
+                        << "row " << y;
+            }
         }
 }
 

@@ -29,6 +29,11 @@ std::size_t alignedUp(std::size_t bytes)
     return (bytes + scratchAlignment - 1) / scratchAlignment * scratchAlignment;
 }
 
+// An excerpt of more bytes than this is written past the caches: a core's
+// cache holds far fewer, so its rows are read back from memory either way,
+// and streamed stores spare reading each line in before writing it.
+constexpr std::int64_t LeastStreamedBytes = std::int64_t(4) << 20;
+
 // Excerpt rows made from kept pictures at once: few, so that a chunk's
 // kept rows and RGB rows stay in the core's cache and a core finding
 // objects holds little besides its frame (at 1080p under 1 MB, where the
@@ -67,22 +72,57 @@ __attribute__((target("ssse3"))) int copyRgbShuffled(const QRgb *in, uchar *out,
                          _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)), order));
     return i;
 }
+
+// The same for whole groups of sixteen pixels, 48 bytes in three whole
+// stores that go past the caches; out on a 16-byte boundary.
+__attribute__((target("ssse3"))) int copyRgbStreamed(const QRgb *in, uchar *out, int count)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const auto *from = reinterpret_cast<const __m128i *>(in);
+    auto *to = reinterpret_cast<__m128i *>(out);
+    int i = 0;
+    for (; i + 16 <= count; i += 16, from += 4, to += 3) {
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(from), order);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(from + 1), order);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(from + 2), order);
+        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(from + 3), order);
+        _mm_stream_si128(to, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_stream_si128(to + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_stream_si128(to + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    return i;
+}
 #endif
 
-int copyRgbRun(const QRgb *in, uchar *out, int count)
+void copyRgbPixels(const QRgb *in, uchar *out, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        out[3 * i] = static_cast<uchar>(qRed(in[i]));
+        out[3 * i + 1] = static_cast<uchar>(qGreen(in[i]));
+        out[3 * i + 2] = static_cast<uchar>(qBlue(in[i]));
+    }
+}
+
+int copyRgbRun(const QRgb *in, uchar *out, int count, bool streamed)
 {
     int done = 0;
 #if defined(__x86_64__)
     static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles && streamed) {
+        // Pixels up to the first 16-byte boundary of out: 3 * 11 is 1 modulo 16.
+        const int head = std::min(count, int(11 * ((16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16) % 16));
+        copyRgbPixels(in, out, head);
+        done = head + copyRgbStreamed(in + head, out + 3 * head, count - head);
+    }
     if (shuffles)
-        done = copyRgbShuffled(in, out, count);
+        done += copyRgbShuffled(in + done, out + 3 * done, count - done);
 #endif
     return done + copyRgbGroups(in + done, out + 3 * done, count - done);
 }
 
 }  // namespace
 
-void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into)
+void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into, bool streamed)
 {
     const QImage picture = shown.picture.format() == QImage::Format_RGB32
         ? shown.picture
@@ -110,7 +150,7 @@ void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstR
         const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(sy));
         int i = inFirst;
         if (!mirroredX)
-            i += copyRgbRun(in + first + i, out + 3 * i, inEnd - i);
+            i += copyRgbRun(in + first + i, out + 3 * i, inEnd - i, streamed);
         for (; i < inEnd; ++i) {
             const QRgb c = in[first + step * i];
             out[3 * i] = static_cast<uchar>(qRed(c));
@@ -118,6 +158,11 @@ void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstR
             out[3 * i + 2] = static_cast<uchar>(qBlue(c));
         }
     }
+#if defined(__x86_64__)
+    // Streamed stores are seen by other threads in order only after a fence.
+    if (streamed)
+        _mm_sfence();
+#endif
 }
 
 ExcerptFrames::ExcerptFrames(PictureSource &pictures, const IntRect &sourceRect)
@@ -226,6 +271,7 @@ QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top,
     // A chunk of rows at a time: the kept rows read back and their RGB
     // pixels stay small and in the processor's cache on their way to the
     // excerpt.
+    const bool streamed = std::int64_t(rows) * into.bytesPerLine() >= LeastStreamedBytes;
     for (int done = 0; done < rows; done += MostChunkRows) {
         const int count = std::min(MostChunkRows, rows - done);
         const int from = sourceRows(top + done, count);
@@ -233,7 +279,7 @@ QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top,
         QPoint origin;
         const QImage shown = keeper_->show(spans.data(), from, from + count, origin);
         QImage chunk(into.scanLine(done), size.width(), count, into.bytesPerLine(), QImage::Format_RGB888);
-        copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top + done, chunk);
+        copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top + done, chunk, streamed);
     }
     return into;
 }

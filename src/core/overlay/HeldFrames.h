@@ -17,7 +17,10 @@ namespace strobilo {
 // source shows, as a strip copies its excerpts: the source's first corner
 // onto the excerpt's first corner (reversed corners mirror it), black
 // where the source shows nothing. into: Format_RGB888, the excerpt's width.
-void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into);
+// Streamed, the rows are written past the processor's caches, for rows
+// read back only after far more has been written.
+void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into,
+                 bool streamed = false);
 
 // How a run holds the excerpts it captures until its second pass, one
 // record of a FrameStore each.
