@@ -64,7 +64,7 @@ int runOverlay(const QStringList &arguments)
         const CaptureScene &scene = read.scene;
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
-        OverlayCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+        OverlayCapture capture(stepper, pictures, timeLabels());
         // The picture has the excerpt's size: whether it fits the page is
         // known before the film is read.
         std::optional<PaperLayout> pages;

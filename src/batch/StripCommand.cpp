@@ -143,7 +143,7 @@ int runStrip(const QStringList &arguments)
 
         PlayerStepper stepper(player);
         CurrentFramePicture pictures(player);
-        StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+        StripCapture capture(stepper, pictures, timeLabels());
         capture.setFrameTimes(recordedFrameTimes(player, facts, input.captureFps));
         capture.setScaleBar(scaleBar);
         if (pages) {

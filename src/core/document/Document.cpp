@@ -214,7 +214,7 @@ std::optional<StripImage> Document::makeStrip(const StripJob &job, const Between
     const auto ended = qScopeGuard([this] { endRun(); });
     PlayerStepper stepper(player_);
     CurrentFramePicture pictures(player_);
-    StripCapture capture(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    StripCapture capture(stepper, pictures, timeLabels());
     capture.setFrameTimes(recordedFrameTimes(player_, film(), userRecordingRate_));
     capture.setScaleBar(scaleBarPixelsPerMetre(job.settings));
     // A layout whose labels reach back is captured a second time; the count
@@ -255,7 +255,7 @@ auto Document::runOverlay(const BetweenFrames &betweenFrames, Capture &&capture)
     const auto ended = qScopeGuard([this] { endRun(); });
     PlayerStepper stepper(player_);
     CurrentFramePicture pictures(player_);
-    OverlayCapture overlay(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    OverlayCapture overlay(stepper, pictures, timeLabels());
     OverlayProgress progress;
     progress.report = [this](int done, int total) {
         runDone_ = done;
@@ -294,7 +294,7 @@ std::optional<OverlayView> Document::overlayView()
     const int shown = position();
     PlayerStepper stepper(player_);
     CurrentFramePicture pictures(player_);
-    OverlayCapture overlay(stepper, pictures, LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent});
+    OverlayCapture overlay(stepper, pictures, timeLabels());
     const OverlaySettings settings = overlaySettings();
     OverlayView view;
     view.frame = overlay.currentExcerpt(settings.sourceRect);

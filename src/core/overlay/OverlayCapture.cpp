@@ -183,6 +183,10 @@ void OverlayCapture::captureExcerpt(const IntRect &sourceRect, QImage &into)
 std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, const CaptureScene &scene,
                                               const OverlayProgress &progress, const FrameObject &alsoTell)
 {
+    // The labels' font loads while the frames are captured.
+    std::future<void> labelsReady;
+    if (labels_.prepare)
+        labelsReady = std::async(std::launch::async, labels_.prepare);
     std::optional<OverlayComposer> composer;
     std::vector<QPointF> crosses;
     // The picture is set up (some 30 MB at 1080p) while the first objects
@@ -216,6 +220,8 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     composed();
     if (learning.valid())
         learning.get();
+    if (labelsReady.valid())
+        labelsReady.get();
     if (!finished)
         return std::nullopt;
     if (const std::optional<ScaleBar> bar =

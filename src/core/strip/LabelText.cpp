@@ -72,6 +72,16 @@ QImage renderUprightCell(const QFont &font, const QString &text, const QColor &b
 
 }  // namespace
 
+void prepareLabelFont()
+{
+    renderUprightCell(labelFont(), QStringLiteral("0"), Qt::white, Qt::black);
+}
+
+LabelDrawing timeLabels()
+{
+    return LabelDrawing{formatLabelTime, drawRotatedLabel, rotatedLabelExtent, prepareLabelFont};
+}
+
 IntRect rotatedLabelExtent(int x, int y, int angle, const QString &text)
 {
     if (text.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/strip/StripCapture.h"
 #include "core/strip/StripPlan.h"
 
 #include <QFont>
@@ -33,6 +34,14 @@ void drawRotatedLabel(QPainter &canvas, int x, int y, int angle, const QString &
 // The pixels drawRotatedLabel paints for that label, and none beyond
 // (an empty rectangle at (x, y) for empty text).
 IntRect rotatedLabelExtent(int x, int y, int angle, const QString &text);
+
+// Loads the label font once for the process: the system's font
+// configuration and the shipped face, some milliseconds that the first
+// label drawn would otherwise wait for. Safe on any thread.
+void prepareLabelFont();
+
+// The time labels as strips and stroboscopic pictures draw them.
+LabelDrawing timeLabels();
 
 // A label time in seconds as "%5.2f" (or with as many decimals as given)
 // with the user's decimal separator.

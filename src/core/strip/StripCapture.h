@@ -94,6 +94,9 @@ struct LabelDrawing {
     std::function<QString(double seconds, int decimals)> text;
     StripComposer::LabelPainter paint;
     std::function<IntRect(int x, int y, int angle, const QString &text)> extent = {};
+    // Loads, on any thread, what the first label drawn would wait for; a
+    // run starts it beside its capture.
+    std::function<void()> prepare = {};
 };
 
 // Fills a strip image frame by frame: slot k gets the excerpt of frame
