@@ -19,9 +19,14 @@ constexpr std::uint8_t Strong = 2;  // farther than the threshold
 STROBILO_VECTOR_CLONES void classifyRow(const uchar *__restrict frame, const uchar *__restrict background,
                                         std::uint8_t *__restrict level, int width, int threshold, int weakThreshold)
 {
+    // Distances and thresholds in 16 bits, twice as many to a vector as in
+    // 32: a distance is at most 765, and a threshold beyond either end
+    // compares as the end does.
+    const auto in16 = [](int value) { return static_cast<std::int16_t>(std::clamp(value, -1, 765)); };
+    const std::int16_t strong = in16(threshold), weak = in16(weakThreshold);
     for (int x = 0; x < width; ++x) {
-        const int d = colourDistance(frame + 3 * x, background + 3 * x);
-        level[x] = static_cast<std::uint8_t>((d > threshold) + (d > weakThreshold));
+        const auto d = static_cast<std::int16_t>(colourDistance(frame + 3 * x, background + 3 * x));
+        level[x] = static_cast<std::uint8_t>((d > strong) + (d > weak));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -15,8 +16,9 @@ namespace strobilo {
 // absolute differences of red, green and blue (0 to 765).
 inline int colourDistance(const uchar *a, const uchar *b)
 {
-    const auto diff = [](int x, int y) { return x > y ? x - y : y - x; };
-    return diff(a[0], b[0]) + diff(a[1], b[1]) + diff(a[2], b[2]);
+    // Written with abs, the loops over rows become vector code of half the
+    // instructions of compares and selects.
+    return std::abs(int(a[0]) - b[0]) + std::abs(int(a[1]) - b[1]) + std::abs(int(a[2]) - b[2]);
 }
 
 // The least distance the automatic threshold takes: about ten levels a
