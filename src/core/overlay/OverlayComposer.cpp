@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -175,9 +174,6 @@ OverlayComposer::OverlayComposer(const QImage &background)
     , picture_(requireAllocated(background.convertToFormat(QImage::Format_RGB32), background.size()))
     , strength_(std::size_t(background.width()) * std::size_t(background.height()), 0)
     , covered_(strength_.size(), 0)
-    // The busy background depends on nothing placed: it is worked out
-    // while the objects are.
-    , busySumsToCome_(std::async(std::launch::async, busyGroundSums, background_))
 {
     picture_.setDotsPerMeterX(LabelDotsPerMeter);
     picture_.setDotsPerMeterY(LabelDotsPerMeter);
@@ -227,15 +223,15 @@ bool OverlayComposer::coversObject(const IntRect &r) const
     return sumOver(coveredSums_, picture_.width(), r) > 0;
 }
 
-std::vector<std::int32_t> OverlayComposer::busyGroundSums(const QImage &background)
+void OverlayComposer::sumBusyGround()
 {
-    const int w = background.width();
-    const int h = background.height();
+    const int w = background_.width();
+    const int h = background_.height();
     std::vector<std::uint8_t> busy(std::size_t(w) * std::size_t(h), 0);
     std::vector<std::uint8_t> edgesAbove(std::size_t(w), 0), edges(std::size_t(w), 0);
     for (int y = 0; y < h; ++y) {
-        const uchar *row = background.constScanLine(y);
-        strongEdgeRow(row, y + 1 < h ? background.constScanLine(y + 1) : row, edges.data(), w);
+        const uchar *row = background_.constScanLine(y);
+        strongEdgeRow(row, y + 1 < h ? background_.constScanLine(y + 1) : row, edges.data(), w);
         // Both sides of each edge are busy: the pixel at it and the one to
         // its right or below.
         std::uint8_t *out = busy.data() + std::size_t(y) * std::size_t(w);
@@ -243,7 +239,7 @@ std::vector<std::int32_t> OverlayComposer::busyGroundSums(const QImage &backgrou
             out[x] = edges[std::size_t(x)] | (x > 0 ? edges[std::size_t(x) - 1] : 0) | edgesAbove[std::size_t(x)];
         std::swap(edges, edgesAbove);
     }
-    return rectangleSums(busy, w, h);
+    busySums_ = rectangleSums(busy, w, h);
 }
 
 bool OverlayComposer::coversBusyGround(const IntRect &r) const
@@ -274,9 +270,8 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
 {
     if (!labels.extent)
         throw std::invalid_argument("time marks need the labels' extent");
-    sumObjectPixels();
-    if (busySumsToCome_.valid())
-        busySums_ = busySumsToCome_.get();
+    // The two maps' sums are independent of each other.
+    runSideBySide(2, [this](int part) { part == 0 ? sumObjectPixels() : sumBusyGround(); });
     marks_.clear();
     const IntRect inside{0, 0, picture_.width(), picture_.height()};
     const std::vector<Placed> spans = stillSpans();

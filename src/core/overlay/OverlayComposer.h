@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -79,7 +78,7 @@ private:
     bool coversObject(const IntRect &r) const;
     bool coversBusyGround(const IntRect &r) const;
     void sumObjectPixels();
-    static std::vector<std::int32_t> busyGroundSums(const QImage &background);
+    void sumBusyGround();
 
     QImage background_;
     QImage picture_;
@@ -92,7 +91,6 @@ private:
     std::vector<std::int32_t> coveredSums_;
     // The same sums for the background's busy pixels: those at a strong
     // edge.
-    std::future<std::vector<std::int32_t>> busySumsToCome_;
     std::vector<std::int32_t> busySums_;
     std::vector<Placed> placed_;
     std::vector<TimeMark> marks_;
