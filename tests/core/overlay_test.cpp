@@ -325,33 +325,30 @@ TEST(OverlayComposer, PlacesEveryPieceOfAnObjectAcrossTheGapsOfItsRows)
         }
 }
 
-// Excerpts written past the caches hold the same bytes as those written
-// through them, wherever their rows start against the stores' 16-byte
-// boundaries: excerpt widths of every remainder, reaching out of the
-// picture on either side, mirrored.
-TEST(ExcerptCopy, StreamedRowsHoldTheSameBytesAsCachedOnes)
+// Rows copied past the caches hold the same bytes as those copied through
+// them, wherever the rows start against the stores' 16-byte boundaries:
+// rows of every width up to several stores, at every place in a row.
+TEST(ExcerptCopy, StreamedRowsHoldTheSameBytes)
 {
     std::mt19937 random(7);
-    QImage picture(157, 5, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, random() | 0xff000000u);
-    const ShownRegion shown{picture, IntPoint{0, 0}};
-    for (int width = 1; width <= 80; ++width)
-        for (const int left : {-19, -3, 0, 1, 2, 5, 11, 157 - width, 160 - width}) {
-            for (const bool mirrored : {false, true}) {
-                SCOPED_TRACE(std::to_string(width) + " from " + std::to_string(left) + (mirrored ? " mirrored" : ""));
-                const IntRect source = mirrored ? IntRect{left + width, 1, left, 4} : IntRect{left, 1, left + width, 4};
-                QImage cached(width, 3, QImage::Format_RGB888), streamed(width, 3, QImage::Format_RGB888);
-                cached.fill(0x55);
-                streamed.fill(0xaa);
-                copyExcerpt(shown, source, 0, cached);
-                copyExcerpt(shown, source, 0, streamed, true);
-                for (int y = 0; y < 3; ++y)
-                    ASSERT_EQ(0, std::memcmp(cached.constScanLine(y), streamed.constScanLine(y), std::size_t(3 * width)))
-                        << "row " << y;
-            }
+    for (int width = 1; width <= 40; ++width) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        QImage from(width, 20, QImage::Format_RGB888);
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < 3 * width; ++x)
+                from.scanLine(y)[x] = uchar(random());
+        // A row's bytes are padded to four, so its rows start at every
+        // place against 16 as they go down the image.
+        QImage into(width, 24, QImage::Format_RGB888);
+        std::memset(into.bits(), 0x55, std::size_t(into.sizeInBytes()));
+        streamRows(from, 3, into, 1, 17);
+        for (int y = 0; y < into.height(); ++y) {
+            const bool copied = y >= 1 && y < 18;
+            for (int x = 0; x < 3 * width; ++x)
+                ASSERT_EQ(into.constScanLine(y)[x], copied ? from.constScanLine(y + 2)[x] : uchar(0x55))
+                    << "row " << y << ", byte " << x;
         }
+    }
 }
 
 TEST(BackgroundSample, TakesAllFramesUpToItsSizeThenSpreadsEvenly)
@@ -466,7 +463,7 @@ TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACor
             const IntRect r = square(index);
             for (int y = r.top; y < r.bottom; ++y)
                 std::fill_n(into.scanLine(y) + 3 * r.left, 3 * (r.right - r.left), uchar(200));
-            return into;
+            return std::make_unique<WholeFrameRows>(into);
         };
         std::vector<int> told;
         const ObjectTold tell = [&](int index, const QImage &, const ObjectMask &object) {

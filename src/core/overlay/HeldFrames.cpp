@@ -29,11 +29,6 @@ std::size_t alignedUp(std::size_t bytes)
     return (bytes + scratchAlignment - 1) / scratchAlignment * scratchAlignment;
 }
 
-// An excerpt of more bytes than this is written past the caches: a core's
-// cache holds far fewer, so its rows are read back from memory either way,
-// and streamed stores spare reading each line in before writing it.
-constexpr std::int64_t LeastStreamedBytes = std::int64_t(4) << 20;
-
 // Excerpt rows made from kept pictures at once: few, so that a chunk's
 // kept rows and RGB rows stay in the core's cache and a core finding
 // objects holds little besides its frame (at 1080p under 1 MB, where the
@@ -72,57 +67,38 @@ __attribute__((target("ssse3"))) int copyRgbShuffled(const QRgb *in, uchar *out,
                          _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i)), order));
     return i;
 }
-
-// The same for whole groups of sixteen pixels, 48 bytes in three whole
-// stores that go past the caches; out on a 16-byte boundary.
-__attribute__((target("ssse3"))) int copyRgbStreamed(const QRgb *in, uchar *out, int count)
-{
-    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-    const auto *from = reinterpret_cast<const __m128i *>(in);
-    auto *to = reinterpret_cast<__m128i *>(out);
-    int i = 0;
-    for (; i + 16 <= count; i += 16, from += 4, to += 3) {
-        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(from), order);
-        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(from + 1), order);
-        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(from + 2), order);
-        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(from + 3), order);
-        _mm_stream_si128(to, _mm_or_si128(a, _mm_slli_si128(b, 12)));
-        _mm_stream_si128(to + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
-        _mm_stream_si128(to + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
-    }
-    return i;
-}
 #endif
 
-void copyRgbPixels(const QRgb *in, uchar *out, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        out[3 * i] = static_cast<uchar>(qRed(in[i]));
-        out[3 * i + 1] = static_cast<uchar>(qGreen(in[i]));
-        out[3 * i + 2] = static_cast<uchar>(qBlue(in[i]));
-    }
-}
-
-int copyRgbRun(const QRgb *in, uchar *out, int count, bool streamed)
+int copyRgbRun(const QRgb *in, uchar *out, int count)
 {
     int done = 0;
 #if defined(__x86_64__)
     static const bool shuffles = __builtin_cpu_supports("ssse3");
-    if (shuffles && streamed) {
-        // Pixels up to the first 16-byte boundary of out: 3 * 11 is 1 modulo 16.
-        const int head = std::min(count, int(11 * ((16 - reinterpret_cast<std::uintptr_t>(out) % 16) % 16) % 16));
-        copyRgbPixels(in, out, head);
-        done = head + copyRgbStreamed(in + head, out + 3 * head, count - head);
-    }
     if (shuffles)
-        done += copyRgbShuffled(in + done, out + 3 * done, count - done);
+        done = copyRgbShuffled(in, out, count);
 #endif
     return done + copyRgbGroups(in + done, out + 3 * done, count - done);
 }
 
+// Copies bytes past the caches in whole 16-byte stores, the ends plainly.
+void streamBytes(const uchar *from, uchar *to, std::size_t bytes)
+{
+#if defined(__x86_64__)
+    const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
+    std::memcpy(to, from, head);
+    std::size_t done = head;
+    for (; done + 16 <= bytes; done += 16)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(to + done),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + done)));
+    std::memcpy(to + done, from + done, bytes - done);
+#else
+    std::memcpy(to, from, bytes);
+#endif
+}
+
 }  // namespace
 
-void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into, bool streamed)
+void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into)
 {
     const QImage picture = shown.picture.format() == QImage::Format_RGB32
         ? shown.picture
@@ -150,7 +126,7 @@ void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstR
         const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(sy));
         int i = inFirst;
         if (!mirroredX)
-            i += copyRgbRun(in + first + i, out + 3 * i, inEnd - i, streamed);
+            i += copyRgbRun(in + first + i, out + 3 * i, inEnd - i);
         for (; i < inEnd; ++i) {
             const QRgb c = in[first + step * i];
             out[3 * i] = static_cast<uchar>(qRed(c));
@@ -158,10 +134,16 @@ void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstR
             out[3 * i + 2] = static_cast<uchar>(qBlue(c));
         }
     }
+}
+
+void streamRows(const QImage &from, int fromRow, QImage &into, int intoRow, int count)
+{
+    const auto bytes = std::size_t(3 * from.width());
+    for (int row = 0; row < count; ++row)
+        streamBytes(from.constScanLine(fromRow + row), into.scanLine(intoRow + row), bytes);
 #if defined(__x86_64__)
     // Streamed stores are seen by other threads in order only after a fence.
-    if (streamed)
-        _mm_sfence();
+    _mm_sfence();
 #endif
 }
 
@@ -188,6 +170,11 @@ bool ExcerptFrames::capture(uchar *record)
     QImage frame(record, size_.width(), size_.height(), bytesPerLine_, QImage::Format_RGB888);
     copyExcerpt(pictures_.shownRegion(ordered(sourceRect_)), sourceRect_, 0, frame);
     return true;
+}
+
+std::unique_ptr<FrameRows> ExcerptFrames::rowsOf(const FrameStore &store, std::int64_t index, QImage &into)
+{
+    return std::make_unique<WholeFrameRows>(excerpt(store, index, 0, size_.height(), into));
 }
 
 QImage ExcerptFrames::excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into)
@@ -219,7 +206,9 @@ KeptFrames::KeptFrames(PictureSource &pictures, const IntRect &sourceRect, std::
 std::int64_t KeptFrames::bytesAtWork() const
 {
     const IntRect region = ordered(sourceRect_);
-    return keeper_->showingBytes(region.top, std::min(region.top + MostChunkRows, region.bottom));
+    const int chunkRows = std::min(MostChunkRows, region.bottom - region.top);
+    const std::int64_t chunkBytes = (3 * std::int64_t(region.right - region.left) + 3) / 4 * 4 * chunkRows;
+    return keeper_->showingBytes(region.top, region.top + chunkRows) + chunkBytes;
 }
 
 void KeptFrames::AlignedFree::operator()(uchar *bytes) const
@@ -257,31 +246,79 @@ std::vector<const uchar *> KeptFrames::spanStarts(const FrameStore &store, std::
     return starts;
 }
 
+void KeptFrames::makeChunk(const FrameStore &store, std::int64_t index, int top, QImage &chunk)
+{
+    // The source rows the excerpt's rows come from.
+    const int count = chunk.height();
+    const int from = sourceRect_.bottom < sourceRect_.top ? sourceRect_.top - top - count : sourceRect_.top + top;
+    const std::vector<const uchar *> spans =
+        spanStarts(store, index, store.heldRecord(index), keeper_->spansFor(from, from + count));
+    QPoint origin;
+    const QImage shown = keeper_->show(spans.data(), from, from + count, origin);
+    copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top, chunk);
+}
+
 QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into)
 {
-    // The source rows excerpt rows [top, top + rows) come from.
-    const bool mirroredY = sourceRect_.bottom < sourceRect_.top;
-    const auto sourceRows = [&](int first, int count) {
-        return mirroredY ? sourceRect_.top - first - count : sourceRect_.top + first;
-    };
-    const uchar *const record = store.heldRecord(index);
     const QSize size(excerptSize(sourceRect_).width(), rows);
     if (into.size() != size || into.format() != QImage::Format_RGB888)
         into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
     // A chunk of rows at a time: the kept rows read back and their RGB
     // pixels stay small and in the processor's cache on their way to the
     // excerpt.
-    const bool streamed = std::int64_t(rows) * into.bytesPerLine() >= LeastStreamedBytes;
     for (int done = 0; done < rows; done += MostChunkRows) {
-        const int count = std::min(MostChunkRows, rows - done);
-        const int from = sourceRows(top + done, count);
-        const std::vector<const uchar *> spans = spanStarts(store, index, record, keeper_->spansFor(from, from + count));
-        QPoint origin;
-        const QImage shown = keeper_->show(spans.data(), from, from + count, origin);
-        QImage chunk(into.scanLine(done), size.width(), count, into.bytesPerLine(), QImage::Format_RGB888);
-        copyExcerpt(ShownRegion{shown, IntPoint{origin.x(), origin.y()}}, sourceRect_, top + done, chunk, streamed);
+        QImage chunk(into.scanLine(done), size.width(), std::min(MostChunkRows, rows - done), into.bytesPerLine(),
+                     QImage::Format_RGB888);
+        makeChunk(store, index, top + done, chunk);
     }
     return into;
+}
+
+// The rows are made a chunk at a time into the holding's chunk, which
+// stays in the cache for the finder to read, and go on into the excerpt
+// past the caches: it is read again only where the object lies.
+class KeptFrames::Rows final : public FrameRows {
+public:
+    Rows(KeptFrames &frames, const FrameStore &store, std::int64_t index, QImage &into)
+        : frames_(frames)
+        , store_(store)
+        , index_(index)
+        , into_(into)
+    {
+    }
+
+    const uchar *row(int y) override
+    {
+        if (y >= end_) {
+            QImage &chunk = frames_.chunk_;
+            const int count = std::min(MostChunkRows, into_.height() - y);
+            QImage rows(chunk.bits(), chunk.width(), count, chunk.bytesPerLine(), QImage::Format_RGB888);
+            frames_.makeChunk(store_, index_, y, rows);
+            streamRows(rows, 0, into_, y, count);
+            top_ = y;
+            end_ = y + count;
+        }
+        return frames_.chunk_.constScanLine(y - top_);
+    }
+    QImage frame() const override { return into_; }
+
+private:
+    KeptFrames &frames_;
+    const FrameStore &store_;
+    std::int64_t index_;
+    QImage &into_;
+    int top_ = 0, end_ = 0;
+};
+
+std::unique_ptr<FrameRows> KeptFrames::rowsOf(const FrameStore &store, std::int64_t index, QImage &into)
+{
+    const QSize size = excerptSize(sourceRect_);
+    if (into.size() != size || into.format() != QImage::Format_RGB888)
+        into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
+    const QSize chunk(size.width(), std::min(MostChunkRows, size.height()));
+    if (chunk_.size() != chunk)
+        chunk_ = requireAllocated(QImage(chunk, QImage::Format_RGB888), chunk);
+    return std::make_unique<Rows>(*this, store, index, into);
 }
 
 }  // namespace strobilo

@@ -2,6 +2,7 @@
 
 #include "core/Geometry.h"
 #include "core/film/PictureKeeper.h"
+#include "core/overlay/FrameRows.h"
 #include "core/overlay/FrameStore.h"
 #include "core/strip/StripCapture.h"
 
@@ -17,10 +18,12 @@ namespace strobilo {
 // source shows, as a strip copies its excerpts: the source's first corner
 // onto the excerpt's first corner (reversed corners mirror it), black
 // where the source shows nothing. into: Format_RGB888, the excerpt's width.
-// Streamed, the rows are written past the processor's caches, for rows
-// read back only after far more has been written.
-void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into,
-                 bool streamed = false);
+void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into);
+
+// Copies count rows of from, starting at row fromRow, to into's rows from
+// intoRow on, past the processor's caches where it can: for rows not read
+// again soon. Both RGB888 of one width.
+void streamRows(const QImage &from, int fromRow, QImage &into, int intoRow, int count);
 
 // How a run holds the excerpts it captures until its second pass, one
 // record of a FrameStore each.
@@ -43,6 +46,9 @@ public:
     // Excerpt rows [top, top + rows) of record index, Format_RGB888: a
     // view of the store's memory or made in into.
     virtual QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) = 0;
+    // The whole excerpt of record index as excerpt() gives it, a row at a
+    // time as they are asked for. Holds until the holding makes another.
+    virtual std::unique_ptr<FrameRows> rowsOf(const FrameStore &store, std::int64_t index, QImage &into) = 0;
 };
 
 // The excerpts as RGB888 images, rows padded as QImage lays them out.
@@ -56,6 +62,7 @@ public:
     bool viewsHeldRecords() const override { return true; }
     bool capture(uchar *record) override;
     QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) override;
+    std::unique_ptr<FrameRows> rowsOf(const FrameStore &store, std::int64_t index, QImage &into) override;
 
 private:
     PictureSource &pictures_;
@@ -77,13 +84,19 @@ public:
     bool viewsHeldRecords() const override { return false; }
     bool capture(uchar *record) override { return keeper_->keep(record); }
     QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) override;
+    std::unique_ptr<FrameRows> rowsOf(const FrameStore &store, std::int64_t index, QImage &into) override;
 
 private:
+    class Rows;
+
     KeptFrames(PictureSource &pictures, const IntRect &sourceRect, std::unique_ptr<PictureKeeper> keeper);
     // Where each of the spans of record index lies: in the record, where
     // it is held in memory (record), else read back into the scratch.
     std::vector<const uchar *> spanStarts(const FrameStore &store, std::int64_t index, const uchar *record,
                                           const std::vector<ByteSpan> &spans);
+    // Excerpt rows [top, top + chunk.height()) of record index, at most a
+    // chunk's, into chunk.
+    void makeChunk(const FrameStore &store, std::int64_t index, int top, QImage &chunk);
 
     PictureSource &pictures_;
     IntRect sourceRect_;
@@ -94,6 +107,8 @@ private:
     // The spans of a chunk of rows of a record in the file, read back.
     std::unique_ptr<uchar, AlignedFree> scratch_;
     std::size_t scratchBytes_ = 0;
+    // A chunk of excerpt rows made for rowsOf(), read from the cache.
+    QImage chunk_;
 };
 
 }  // namespace strobilo

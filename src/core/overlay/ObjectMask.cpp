@@ -308,8 +308,14 @@ void ObjectFinder::find(const QImage &frame, ObjectMask &mask)
 {
     if (frame.format() != QImage::Format_RGB888 || frame.size() != background_.size())
         throw std::invalid_argument("frame and background must be RGB888 of one size");
-    const int width = frame.width();
-    const int height = frame.height();
+    WholeFrameRows rows(frame);
+    find(rows, mask);
+}
+
+void ObjectFinder::find(FrameRows &rows, ObjectMask &mask)
+{
+    const int width = background_.width();
+    const int height = background_.height();
     if (mask.width_ != width || mask.height_ != height) {
         mask.width_ = width;
         mask.height_ = height;
@@ -327,7 +333,7 @@ void ObjectFinder::find(const QImage &frame, ObjectMask &mask)
     for (int y = 0; y < height + 4; ++y) {
         if (const int r = y; r < height) {
             std::uint8_t *level = s.level.row(r);
-            classifyRow(frame.constScanLine(r), background_.constScanLine(r), level, width, threshold_, weakThreshold);
+            classifyRow(rows.row(r), background_.constScanLine(r), level, width, threshold_, weakThreshold);
             if (!std::memchr(level, Strong, rowBytes)) {
                 s.erodedAlong.clear(r);
             } else {

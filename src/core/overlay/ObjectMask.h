@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/overlay/FrameRows.h"
 #include "core/strip/StripPlan.h"
 
 #include <QImage>
@@ -109,6 +110,9 @@ public:
     // The same into a mask of the caller's, which may hold an earlier
     // frame's object.
     void find(const QImage &frame, ObjectMask &into);
+    // The same for a frame of the background's size whose rows are made as
+    // they are asked for.
+    void find(FrameRows &rows, ObjectMask &into);
 
 private:
     struct Steps;

@@ -46,8 +46,9 @@ bool findObjectsInOrder(int count, std::vector<ObjectFinder> &finders, const Exc
         Pending &frame = pendingFor(index);
         // Sharing the last excerpt's pixels, read would be copied when written.
         frame.frame = QImage();
-        frame.frame = excerpt(core, index, frame.read);
-        finders[static_cast<std::size_t>(core)].find(frame.frame, frame.object);
+        const std::unique_ptr<FrameRows> rows = excerpt(core, index, frame.read);
+        finders[static_cast<std::size_t>(core)].find(*rows, frame.object);
+        frame.frame = rows->frame();
     };
 
     // Each other core finds frames until all are claimed or the run stops.

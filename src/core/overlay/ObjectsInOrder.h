@@ -5,13 +5,14 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace strobilo {
 
 // The excerpt of frame index as made on core (of [0, finders), each on one
-// thread at a time): a view or made in into.
-using ExcerptOf = std::function<QImage(int core, int index, QImage &into)>;
+// thread at a time), a row at a time: a view or made in into.
+using ExcerptOf = std::function<std::unique_ptr<FrameRows>(int core, int index, QImage &into)>;
 // Told each frame's object in order; false ends the run.
 using ObjectTold = std::function<bool(int index, const QImage &frame, const ObjectMask &object)>;
 

@@ -386,9 +386,7 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
     std::vector<ObjectFinder> finders;
     for (std::size_t i = 0; i < held.size(); ++i)
         finders.emplace_back(background, threshold_);
-    const auto excerpt = [&](int core, int index, QImage &into) {
-        return held[core]->excerpt(*store, index, 0, size.height(), into);
-    };
+    const auto excerpt = [&](int core, int index, QImage &into) { return held[core]->rowsOf(*store, index, into); };
     const auto told = [&](int index, const QImage &frame, const ObjectMask &object) {
         OverlayPosition &position = positions_[std::size_t(index)];
         position.found = !object.empty();
