@@ -183,10 +183,9 @@ void OverlayCapture::captureExcerpt(const IntRect &sourceRect, QImage &into)
 std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, const CaptureScene &scene,
                                               const OverlayProgress &progress, const FrameObject &alsoTell)
 {
-    // The labels' font loads while the frames are captured.
+    // The labels' font loads while the objects are found: its few
+    // megabytes would add to the capture's, the run's most.
     std::future<void> labelsReady;
-    if (labels_.prepare)
-        labelsReady = std::async(std::launch::async, labels_.prepare);
     std::optional<OverlayComposer> composer;
     std::vector<QPointF> crosses;
     // The picture is set up (some 30 MB at 1080p) while the first objects
@@ -201,6 +200,8 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     // them at the end would keep the run waiting.
     std::future<void> learning;
     const auto background = [&](const QImage &still) {
+        if (labels_.prepare)
+            labelsReady = std::async(std::launch::async, labels_.prepare);
         composing = std::async(std::launch::async, [&composer, still] { composer.emplace(still); });
         if (settings.pixelFormat == 0)
             learning = std::async(std::launch::async,
