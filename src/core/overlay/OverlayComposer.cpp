@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -92,31 +93,18 @@ double distance(double ax, double ay, double bx, double by)
     return std::hypot(ax - bx, ay - by);
 }
 
-// Rectangle sums of a 0/1 map of width w: entry (x, y) of sums holds the
-// count over [0, x) × [0, y).
-std::vector<std::int32_t> rectangleSums(const std::vector<std::uint8_t> &map, int w, int h)
+// Whether a 0/1 map of width w holds a 1 within r: a label's place spans
+// a few rows of tens of pixels, which memchr looks through at once.
+bool holdsOne(const std::vector<std::uint8_t> &map, int w, const IntRect &r)
 {
-    std::vector<std::int32_t> sums(std::size_t(w + 1) * std::size_t(h + 1), 0);
-    // Each row's sums are the row above's plus the count so far along the
-    // row: one running count, not a chain through three neighbours.
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t *row = map.data() + std::size_t(y) * std::size_t(w);
-        const std::int32_t *above = sums.data() + std::size_t(y) * std::size_t(w + 1) + 1;
-        std::int32_t *here = sums.data() + std::size_t(y + 1) * std::size_t(w + 1) + 1;
-        std::int32_t along = 0;
-        for (int x = 0; x < w; ++x) {
-            along += row[x];
-            here[x] = above[x] + along;
-        }
-    }
-    return sums;
-}
-
-std::int32_t sumOver(const std::vector<std::int32_t> &sums, int w, const IntRect &r)
-{
-    const auto at = [w](int x, int y) { return std::size_t(y) * std::size_t(w + 1) + std::size_t(x); };
-    return sums[at(r.right, r.bottom)] - sums[at(r.left, r.bottom)] - sums[at(r.right, r.top)]
-        + sums[at(r.left, r.top)];
+    const int h = int(map.size() / std::size_t(std::max(w, 1)));
+    const int left = std::max(r.left, 0), right = std::min(r.right, w);
+    if (left >= right)
+        return false;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
+        if (std::memchr(map.data() + std::size_t(y) * std::size_t(w) + std::size_t(left), 1, std::size_t(right - left)))
+            return true;
+    return false;
 }
 
 // One row of place(): each object pixel over the picture, later over
@@ -174,6 +162,9 @@ OverlayComposer::OverlayComposer(const QImage &background)
     , picture_(requireAllocated(background.convertToFormat(QImage::Format_RGB32), background.size()))
     , strength_(std::size_t(background.width()) * std::size_t(background.height()), 0)
     , covered_(strength_.size(), 0)
+    // The busy background depends on nothing placed: it is worked out
+    // while the objects are.
+    , busyToCome_(std::async(std::launch::async, busyGround, background_))
 {
     picture_.setDotsPerMeterX(LabelDotsPerMeter);
     picture_.setDotsPerMeterY(LabelDotsPerMeter);
@@ -213,25 +204,20 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
     placed_.push_back({named.centre, named.bounds, timeText});
 }
 
-void OverlayComposer::sumObjectPixels()
-{
-    coveredSums_ = rectangleSums(covered_, picture_.width(), picture_.height());
-}
-
 bool OverlayComposer::coversObject(const IntRect &r) const
 {
-    return sumOver(coveredSums_, picture_.width(), r) > 0;
+    return holdsOne(covered_, picture_.width(), r);
 }
 
-void OverlayComposer::sumBusyGround()
+std::vector<std::uint8_t> OverlayComposer::busyGround(const QImage &background)
 {
-    const int w = background_.width();
-    const int h = background_.height();
+    const int w = background.width();
+    const int h = background.height();
     std::vector<std::uint8_t> busy(std::size_t(w) * std::size_t(h), 0);
     std::vector<std::uint8_t> edgesAbove(std::size_t(w), 0), edges(std::size_t(w), 0);
     for (int y = 0; y < h; ++y) {
-        const uchar *row = background_.constScanLine(y);
-        strongEdgeRow(row, y + 1 < h ? background_.constScanLine(y + 1) : row, edges.data(), w);
+        const uchar *row = background.constScanLine(y);
+        strongEdgeRow(row, y + 1 < h ? background.constScanLine(y + 1) : row, edges.data(), w);
         // Both sides of each edge are busy: the pixel at it and the one to
         // its right or below.
         std::uint8_t *out = busy.data() + std::size_t(y) * std::size_t(w);
@@ -239,15 +225,13 @@ void OverlayComposer::sumBusyGround()
             out[x] = edges[std::size_t(x)] | (x > 0 ? edges[std::size_t(x) - 1] : 0) | edgesAbove[std::size_t(x)];
         std::swap(edges, edgesAbove);
     }
-    busySums_ = rectangleSums(busy, w, h);
+    return busy;
 }
 
 bool OverlayComposer::coversBusyGround(const IntRect &r) const
 {
-    const IntRect near{std::max(0, r.left - BusyMargin), std::max(0, r.top - BusyMargin),
-                       std::min(background_.width(), r.right + BusyMargin),
-                       std::min(background_.height(), r.bottom + BusyMargin)};
-    return sumOver(busySums_, background_.width(), near) > 0;
+    const IntRect near{r.left - BusyMargin, r.top - BusyMargin, r.right + BusyMargin, r.bottom + BusyMargin};
+    return holdsOne(busy_, background_.width(), near);
 }
 
 std::vector<OverlayComposer::Placed> OverlayComposer::stillSpans() const
@@ -270,8 +254,8 @@ void OverlayComposer::markTimes(const LabelDrawing &labels, QRgb boxColor)
 {
     if (!labels.extent)
         throw std::invalid_argument("time marks need the labels' extent");
-    // The two maps' sums are independent of each other.
-    runSideBySide(2, [this](int part) { part == 0 ? sumObjectPixels() : sumBusyGround(); });
+    if (busyToCome_.valid())
+        busy_ = busyToCome_.get();
     marks_.clear();
     const IntRect inside{0, 0, picture_.width(), picture_.height()};
     const std::vector<Placed> spans = stillSpans();
@@ -383,7 +367,6 @@ std::optional<IntRect> OverlayComposer::drawScaleBar(const ScaleBar &bar, QRgb b
     const int h = picture_.height();
     if (box.right > w || box.bottom > h)
         return std::nullopt;
-    sumObjectPixels();
     const IntRect corners[] = {
         movedBy(box, 0, h - box.bottom),
         movedBy(box, w - box.right, h - box.bottom),

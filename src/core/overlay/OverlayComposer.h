@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -77,21 +78,19 @@ private:
     std::vector<Placed> stillSpans() const;
     bool coversObject(const IntRect &r) const;
     bool coversBusyGround(const IntRect &r) const;
-    void sumObjectPixels();
-    void sumBusyGround();
+    // 1 where a background pixel is busy: at a strong edge.
+    static std::vector<std::uint8_t> busyGround(const QImage &background);
 
     QImage background_;
     QImage picture_;
     // Per pixel the colour distance from the background of the object
     // pixel placed there (0: none yet).
     std::vector<std::uint16_t> strength_;
-    // 1 where any placed object lies, and its sums over rectangles once the
-    // objects are all placed.
+    // 1 where any placed object lies.
     std::vector<std::uint8_t> covered_;
-    std::vector<std::int32_t> coveredSums_;
-    // The same sums for the background's busy pixels: those at a strong
-    // edge.
-    std::vector<std::int32_t> busySums_;
+    // The background's busy pixels, once the time marks are drawn.
+    std::future<std::vector<std::uint8_t>> busyToCome_;
+    std::vector<std::uint8_t> busy_;
     std::vector<Placed> placed_;
     std::vector<TimeMark> marks_;
     // Places drawn on before the time marks, which keep off them.
