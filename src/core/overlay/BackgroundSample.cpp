@@ -1,12 +1,12 @@
 #include "core/overlay/BackgroundSample.h"
 
+#include "core/RowBands.h"
 #include "core/image/ImageLimits.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-#include <future>
 #include <stdexcept>
 #include <utility>
 
@@ -113,7 +113,7 @@ void BackgroundSample::add(const QImage &frame)
     frames_.push_back(frame);
 }
 
-QImage BackgroundSample::median() const
+QImage BackgroundSample::median(int cores) const
 {
     if (frames_.empty())
         return QImage();
@@ -142,10 +142,9 @@ QImage BackgroundSample::median() const
                 std::memcpy(found, into, std::size_t(bytes));
         }
     };
-    // Rows are independent; two cores share them.
-    std::future<void> lower = std::async(std::launch::async, medianRows, size.height() / 2, size.height());
-    medianRows(0, size.height() / 2);
-    lower.get();
+    // Rows are independent.
+    RowBands(0, size.height(), std::int64_t(size.width()) * std::int64_t(frames_.size()), std::max(cores, 1))
+        .run([&](int, int top, int bottom) { medianRows(top, bottom); });
     return result;
 }
 

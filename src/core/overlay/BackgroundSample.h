@@ -23,8 +23,9 @@ public:
     const std::vector<QImage> &frames() const { return frames_; }
 
     // Per pixel and channel the median of the frames added (the lower of the
-    // two middle values for an even number), as Format_RGB888.
-    QImage median() const;
+    // two middle values for an even number), as Format_RGB888, its rows
+    // shared out between so many cores.
+    QImage median(int cores = 2) const;
 
 private:
     std::vector<QImage> frames_;

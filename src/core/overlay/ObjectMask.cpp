@@ -229,34 +229,33 @@ void NoiseLevel::add(const QImage &frame, const QImage &background)
 {
     const int width = frame.width();
     std::vector<std::uint16_t> distances(static_cast<std::size_t>(width));
-    // Most pixels fall on the same few distances; counting them in four
-    // histograms in turn spares each count waiting for the one before.
-    constexpr std::size_t Histograms = 4;
-    std::vector<std::int64_t> counts(Histograms * histogram_.size(), 0);
     for (int y = 0; y < frame.height(); ++y) {
         distanceRow(frame.constScanLine(y), background.constScanLine(y), distances.data(), width);
         for (int x = 0; x < width; ++x)
-            ++counts[std::size_t(x) % Histograms * histogram_.size() + distances[std::size_t(x)]];
+            ++counts_[std::size_t(x) % Histograms * Distances + distances[std::size_t(x)]];
     }
-    for (std::size_t h = 0; h < Histograms; ++h)
-        for (std::size_t d = 0; d < histogram_.size(); ++d)
-            histogram_[d] += counts[h * histogram_.size() + d];
     total_ += std::int64_t(width) * frame.height();
 }
 
 void NoiseLevel::add(const NoiseLevel &other)
 {
-    for (std::size_t d = 0; d < histogram_.size(); ++d)
-        histogram_[d] += other.histogram_[d];
+    for (std::size_t i = 0; i < counts_.size(); ++i)
+        counts_[i] += other.counts_[i];
     total_ += other.total_;
 }
 
 int NoiseLevel::threshold() const
 {
+    const auto count = [&](int distance) {
+        std::int64_t sum = 0;
+        for (std::size_t h = 0; h < Histograms; ++h)
+            sum += counts_[h * Distances + std::size_t(distance)];
+        return sum;
+    };
     std::int64_t seen = 0;
     int median = 0;
-    while (median < 765 && 2 * (seen + histogram_[static_cast<std::size_t>(median)]) <= total_)
-        seen += histogram_[static_cast<std::size_t>(median++)];
+    while (median < 765 && 2 * (seen + count(median)) <= total_)
+        seen += count(median++);
     return std::max(MinAutomaticThreshold, 4 * median);
 }
 

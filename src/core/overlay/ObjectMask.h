@@ -43,7 +43,11 @@ public:
     int threshold() const;
 
 private:
-    std::array<std::int64_t, 766> histogram_{};
+    static constexpr std::size_t Distances = 766;
+    // Most pixels fall on the same few distances; counting them in four
+    // histograms in turn spares each count waiting for the one before.
+    static constexpr std::size_t Histograms = 4;
+    std::array<std::int64_t, Histograms * Distances> counts_{};
     std::int64_t total_ = 0;
 };
 

@@ -126,7 +126,7 @@ QImage stillBackground(const FrameStore &store, const Holdings &held, QSize size
     if (held[0]->viewsHeldRecords() && sampled.back() < store.inMemory()) {
         std::vector<QImage> frames(sampled.size());
         const BackgroundSample sample = sampleOf(*held[0], 0, size.height(), frames);
-        QImage median = sample.median();
+        QImage median = sample.median(cores);
         if (noise)
             addNoise(*noise, sample.frames(), median, cores);
         return median;
@@ -141,7 +141,8 @@ QImage stillBackground(const FrameStore &store, const Holdings &held, QSize size
         for (int top = part * bandRows; top < size.height(); top += cores * bandRows) {
             const int rows = std::min(bandRows, size.height() - top);
             const BackgroundSample sample = sampleOf(*held[part], top, rows, bands);
-            const QImage median = sample.median();
+            // The cores each have their bands.
+            const QImage median = sample.median(1);
             if (noise)
                 for (const QImage &frame : sample.frames())
                     partNoise.add(frame, median);
