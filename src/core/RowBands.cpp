@@ -1,10 +1,14 @@
 #include "core/RowBands.h"
 
+#include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>
-#include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace strobilo {
@@ -24,24 +28,79 @@ int RowBands::offeredCores()
     return std::max(1, QThread::idealThreadCount());
 }
 
+namespace {
+
+// Threads kept for work side by side: starting a thread for each part cost
+// about as much as placing an object's rows of a 1080p frame.
+QThreadPool &sideBySidePool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// One part of the work, run on one of the pool's threads or, when none took
+// it, on the caller's.
+class Part final : public QRunnable {
+public:
+    Part(const std::function<void(int part)> &work, int part)
+        : work_(work)
+        , part_(part)
+    {
+        setAutoDelete(false);
+    }
+
+    void run() override
+    {
+        try {
+            work_(part_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        const std::lock_guard lock(guard_);
+        ended_ = true;
+        endedChanged_.notify_all();
+    }
+
+    // What it threw, once it has ended.
+    std::exception_ptr waitForEnd()
+    {
+        std::unique_lock lock(guard_);
+        endedChanged_.wait(lock, [this] { return ended_; });
+        return failure_;
+    }
+
+private:
+    const std::function<void(int part)> &work_;
+    int part_;
+    std::exception_ptr failure_;
+    std::mutex guard_;
+    std::condition_variable endedChanged_;
+    bool ended_ = false;
+};
+
+}  // namespace
+
 void runSideBySide(int parts, const std::function<void(int part)> &work)
 {
-    std::vector<std::future<void>> others;
-    for (int part = 1; part < parts; ++part)
-        others.push_back(std::async(std::launch::async, work, part));
+    std::vector<std::unique_ptr<Part>> others;
+    for (int part = 1; part < parts; ++part) {
+        others.push_back(std::make_unique<Part>(work, part));
+        sideBySidePool().start(others.back().get());
+    }
     std::exception_ptr failure;
     try {
         work(0);
     } catch (...) {
         failure = std::current_exception();
     }
-    for (std::future<void> &other : others) {
-        try {
-            other.get();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
+    for (const std::unique_ptr<Part> &other : others) {
+        // A part no thread has taken yet runs here: the caller may itself be
+        // one of the pool's threads, waiting for the others.
+        if (sideBySidePool().tryTake(other.get()))
+            other->run();
+        const std::exception_ptr failed = other->waitForEnd();
+        if (!failure)
+            failure = failed;
     }
     if (failure)
         std::rethrow_exception(failure);
