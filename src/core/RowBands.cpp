@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,9 +31,11 @@ int RowBands::offeredCores()
 
 namespace {
 
-// Threads kept for work side by side: starting a thread for each part cost
-// about as much as placing an object's rows of a 1080p frame.
-QThreadPool &sideBySidePool()
+// Threads kept for bands of rows: starting a thread for each band cost
+// about as much as placing an object's rows of a 1080p frame. Bands hold
+// little memory of their own; parts of a run that hold much run on
+// threads of their own, whose heaps go when they end.
+QThreadPool &bandPool()
 {
     static QThreadPool pool;
     return pool;
@@ -78,14 +81,14 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace
-
-void runSideBySide(int parts, const std::function<void(int part)> &work)
+// work(part) for parts [0, parts), part 0 on the calling thread, the
+// others on the pool's threads.
+void runOnKeptThreads(int parts, const std::function<void(int part)> &work)
 {
     std::vector<std::unique_ptr<Part>> others;
     for (int part = 1; part < parts; ++part) {
         others.push_back(std::make_unique<Part>(work, part));
-        sideBySidePool().start(others.back().get());
+        bandPool().start(others.back().get());
     }
     std::exception_ptr failure;
     try {
@@ -96,7 +99,7 @@ void runSideBySide(int parts, const std::function<void(int part)> &work)
     for (const std::unique_ptr<Part> &other : others) {
         // A part no thread has taken yet runs here: the caller may itself be
         // one of the pool's threads, waiting for the others.
-        if (sideBySidePool().tryTake(other.get()))
+        if (bandPool().tryTake(other.get()))
             other->run();
         const std::exception_ptr failed = other->waitForEnd();
         if (!failure)
@@ -106,11 +109,36 @@ void runSideBySide(int parts, const std::function<void(int part)> &work)
         std::rethrow_exception(failure);
 }
 
+}  // namespace
+
+void runSideBySide(int parts, const std::function<void(int part)> &work)
+{
+    std::vector<std::future<void>> others;
+    for (int part = 1; part < parts; ++part)
+        others.push_back(std::async(std::launch::async, work, part));
+    std::exception_ptr failure;
+    try {
+        work(0);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (std::future<void> &other : others) {
+        try {
+            other.get();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void RowBands::run(const std::function<void(int band, int top, int bottom)> &work) const
 {
     const int rows = bottom_ - top_;
     const auto bandTop = [&](int band) { return top_ + int(std::int64_t(rows) * band / count_); };
-    runSideBySide(count_, [&](int band) { work(band, bandTop(band), bandTop(band + 1)); });
+    runOnKeptThreads(count_, [&](int band) { work(band, bandTop(band), bandTop(band + 1)); });
 }
 
 }  // namespace strobilo

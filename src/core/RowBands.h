@@ -25,8 +25,9 @@ public:
 
     int count() const { return count_; }
     // Calls work(index, top, bottom) for each band, band 0 on the calling
-    // thread, and returns when all are done; what a band throws is thrown
-    // here, after every band has ended.
+    // thread, the others on threads kept for bands, and returns when all
+    // are done; what a band throws is thrown here, after every band has
+    // ended. A band may run bands of its own.
     void run(const std::function<void(int band, int top, int bottom)> &work) const;
 
     // The cores the machine offers this process, one at least.
