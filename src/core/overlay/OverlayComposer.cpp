@@ -44,6 +44,9 @@ const QColor LeaderColor(0, 0, 0);
 // objects took three times as long on 15 cores as on 4).
 constexpr int MostPlacingCores = 4;
 
+// Rows a core places in turn with the others.
+constexpr int PlacedRowsInTurn = 8;
+
 // Pixels of a row looked at together for whether they hold any of the
 // object: short enough to pass over the gaps of thin objects, long enough
 // for vector code.
@@ -196,9 +199,12 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
         }
     };
     // Rows are placed each on its own, so a large object's rows are shared
-    // out between a few cores.
-    RowBands(b.top, b.bottom, b.right - b.left, MostPlacingCores).run([&](int, int top, int bottom) {
-        placeRows(top, bottom);
+    // out between a few cores: in turns of a few rows, as an object's
+    // pixels may crowd into some of its rows.
+    const RowBands bands(b.top, b.bottom, b.right - b.left, MostPlacingCores);
+    bands.run([&](int band, int, int) {
+        for (int top = b.top + band * PlacedRowsInTurn; top < b.bottom; top += bands.count() * PlacedRowsInTurn)
+            placeRows(top, std::min(top + PlacedRowsInTurn, b.bottom));
     });
     const ObjectPart &named = mask.largestPart();
     placed_.push_back({named.centre, named.bounds, timeText});
