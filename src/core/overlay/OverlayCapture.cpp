@@ -44,15 +44,15 @@ constexpr std::int64_t MostFindingBytes = std::int64_t(64) << 20;
 constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
 
 // The background's sample is worked through after the player has let go
-// of what it keeps for decoding, so it may take more cores than finding:
-// besides the bands, each holds what its holding works with.
+// of what it keeps for decoding, so it may take more cores than finding,
+// every core the machine offers at 1080p: besides the bands, each holds
+// what its holding works with.
 constexpr std::int64_t MostSamplingBytes = std::int64_t(32) << 20;
-constexpr int MostSamplingCores = 8;
 
 int coresForSampling(std::int64_t holdingBytes)
 {
-    const int most = std::min(MostSamplingCores, RowBands::offeredCores());
-    return int(std::clamp<std::int64_t>(MostSamplingBytes / std::max<std::int64_t>(holdingBytes, 1), 1, most));
+    return int(std::clamp<std::int64_t>(MostSamplingBytes / std::max<std::int64_t>(holdingBytes, 1), 1,
+                                        RowBands::offeredCores()));
 }
 
 // About the bytes a core finding objects in an excerpt of these many pixels
