@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <utility>
+
 namespace strobilo {
 
 // A frame's rows (Format_RGB888) for one pass down it: each is asked for

@@ -189,7 +189,7 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     std::future<void> labelsReady;
     std::optional<OverlayComposer> composer;
     std::vector<QPointF> crosses;
-    // The picture is set up (some 30 MB at 1080p) while the first objects
+    // The picture is set up (some 15 MB at 1080p) while the first objects
     // are found.
     std::future<void> composing;
     const auto composed = [&] {
