@@ -71,10 +71,15 @@ CodecContextPtr FilmDecoder::openCodec() const
     if (const int error = avcodec_parameters_to_context(codec.get(), parameters); error < 0)
         throw FilmError(FilmProblem::UnreadableVideoTrack, ffmpegReason(error));
     codec->pkt_timebase = format_->streams[streamIndex_]->time_base;
-    // One decoding thread per core: libavcodec's own choice adds one more,
-    // and on few cores that extra thread only waits for the others while the
-    // caller's thread, which takes the pictures, has less of a core.
-    codec->thread_count = std::clamp(av_cpu_count(), 1, mostDecodingThreads);
+    // A decoding thread per core, but a core in six left to the caller's
+    // thread, which takes each picture and copies its band: frame threads
+    // gain little beyond a dozen, each holds pictures of its own, and with
+    // one on every core the caller waits for a core. On 15 cores, 13
+    // threads make a strip of every frame of a 1080p film about 4 % faster
+    // than 15, the other runs as fast, with 10 MB less held (53 MB at 4K).
+    // libavcodec's own choice, a core and one more, is further off still.
+    const int cores = av_cpu_count();
+    codec->thread_count = std::clamp(cores - cores / 6, 1, mostDecodingThreads);
     // Films placed by decode times count pictures by the packet that brings
     // them out, which frame threads would make depend on scheduling.
     codec->thread_type = index_.timesFromPts() ? (FF_THREAD_FRAME | FF_THREAD_SLICE) : FF_THREAD_SLICE;
