@@ -201,11 +201,8 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
     // Rows are placed each on its own, so a large object's rows are shared
     // out between a few cores: in turns of a few rows, as an object's
     // pixels may crowd into some of its rows.
-    const RowBands bands(b.top, b.bottom, b.right - b.left, MostPlacingCores);
-    bands.run([&](int band, int, int) {
-        for (int top = b.top + band * PlacedRowsInTurn; top < b.bottom; top += bands.count() * PlacedRowsInTurn)
-            placeRows(top, std::min(top + PlacedRowsInTurn, b.bottom));
-    });
+    RowBands(b.top, b.bottom, b.right - b.left, MostPlacingCores)
+        .runInTurns(PlacedRowsInTurn, [&](int, int top, int bottom) { placeRows(top, bottom); });
     const ObjectPart &named = mask.largestPart();
     placed_.push_back({named.centre, named.bounds, timeText});
 }

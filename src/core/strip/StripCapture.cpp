@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <utility>
 
 namespace strobilo {
@@ -107,13 +106,7 @@ bool StripCapture::fill(StripComposer &composer, const StripPlan &plan, const La
     LabelClock clock(plan.timeStep, series, frameTimes_);
 
     const ExpectedFrames expected(player_, series);
-    // The labels' font loads while the first frame is sought.
-    std::future<void> labelsReady;
-    if (labels_.prepare)
-        labelsReady = std::async(std::launch::async, labels_.prepare);
     player_.seekTo(scene.first);
-    if (labelsReady.valid())
-        labelsReady.get();
     int shown = player_.position();
     RowsDone done;
     for (std::int32_t slot = 0; slot < plan.slotCount(); ++slot) {

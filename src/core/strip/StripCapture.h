@@ -94,8 +94,10 @@ struct LabelDrawing {
     std::function<QString(double seconds, int decimals)> text;
     StripComposer::LabelPainter paint;
     std::function<IntRect(int x, int y, int angle, const QString &text)> extent = {};
-    // Loads, on any thread, what the first label drawn would wait for; a
-    // run starts it beside its capture.
+    // Loads, on any thread, what the first label drawn would wait for. A
+    // strip has its labels' size, and so their font, before it starts; a
+    // stroboscopic picture draws them only at its end, and loads it while
+    // it finds the objects.
     std::function<void()> prepare = {};
 };
 
