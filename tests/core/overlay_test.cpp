@@ -4,7 +4,7 @@
 
 #include "core/overlay/BackgroundSample.h"
 #include "core/overlay/HeldFrames.h"
-#include "core/overlay/ObjectsInOrder.h"
+#include "core/overlay/ObjectsInBands.h"
 #include "core/overlay/OverlayCapture.h"
 #include "core/overlay/OverlayComposer.h"
 
@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -325,32 +327,6 @@ TEST(OverlayComposer, PlacesEveryPieceOfAnObjectAcrossTheGapsOfItsRows)
         }
 }
 
-// Rows copied past the caches hold the same bytes as those copied through
-// them, wherever the rows start against the stores' 16-byte boundaries:
-// rows of every width up to several stores, at every place in a row.
-TEST(ExcerptCopy, StreamedRowsHoldTheSameBytes)
-{
-    std::mt19937 random(7);
-    for (int width = 1; width <= 40; ++width) {
-        SCOPED_TRACE("width " + std::to_string(width));
-        QImage from(width, 20, QImage::Format_RGB888);
-        for (int y = 0; y < from.height(); ++y)
-            for (int x = 0; x < 3 * width; ++x)
-                from.scanLine(y)[x] = uchar(random());
-        // A row's bytes are padded to four, so its rows start at every
-        // place against 16 as they go down the image.
-        QImage into(width, 24, QImage::Format_RGB888);
-        std::memset(into.bits(), 0x55, std::size_t(into.sizeInBytes()));
-        streamRows(from, 3, into, 1, 17);
-        for (int y = 0; y < into.height(); ++y) {
-            const bool copied = y >= 1 && y < 18;
-            for (int x = 0; x < 3 * width; ++x)
-                ASSERT_EQ(into.constScanLine(y)[x], copied ? from.constScanLine(y + 2)[x] : uchar(0x55))
-                    << "row " << y << ", byte " << x;
-        }
-    }
-}
-
 TEST(BackgroundSample, TakesAllFramesUpToItsSizeThenSpreadsEvenly)
 {
     EXPECT_EQ(BackgroundSample::sampledIndices(1), std::vector<int>{0});
@@ -413,11 +389,155 @@ TEST(BackgroundSample, MedianOfEverySampleSizeIsEachBytesLowerMiddle)
     }
 }
 
-// Frames found on one or more cores are told in order on the calling
-// thread, each with its own object, however the cores share them; a run
-// told to end ends, and what a core throws reaches the caller. With more
-// than two cores the calling thread finds none itself.
-TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACoreFails)
+// Frames of objects that cross the bands' edges, pass diagonally from one
+// band into the next, or split into parts of one size in different bands,
+// with faint edges to grow into and specks to take away, on a textured
+// background.
+QImage bandedFrame(QSize size, int n, const QImage &background)
+{
+    std::mt19937 random(std::uint32_t(97 + n));
+    QImage frame = background.copy();
+    const auto paint = [&](int x, int y, QRgb c) {
+        if (x >= 0 && y >= 0 && x < size.width() && y < size.height()) {
+            uchar *p = frame.scanLine(y) + 3 * x;
+            p[0] = uchar(qRed(c));
+            p[1] = uchar(qGreen(c));
+            p[2] = uchar(qBlue(c));
+        }
+    };
+    const auto groundOf = [&](int x, int y) {
+        const uchar *p = background.constScanLine(std::clamp(y, 0, size.height() - 1))
+            + 3 * std::clamp(x, 0, size.width() - 1);
+        return qRgb(p[0], p[1], p[2]);
+    };
+    for (int disc = 0; disc < 3; ++disc) {
+        const int cx = int(random() % unsigned(size.width())), cy = int(random() % unsigned(size.height()));
+        const int r = 2 + int(random() % 9);
+        for (int y = cy - r - 2; y <= cy + r + 2; ++y)
+            for (int x = cx - r - 2; x <= cx + r + 2; ++x) {
+                const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                if (d2 <= r * r)
+                    paint(x, y, Red);
+                else if (d2 <= (r + 2) * (r + 2))
+                    paint(x, y, blend(Red, groundOf(x, y), 25));
+            }
+    }
+    // A line one step down a column and one along a row, three pixels thick.
+    const int x0 = int(random() % unsigned(size.width()));
+    for (int t = 0; t < size.height(); ++t)
+        for (int k = 0; k < 3; ++k)
+            paint(x0 + t + k, t, Qt::white);
+    // Two squares of one size, one in the upper half and one in the lower.
+    for (const int top : {size.height() / 4, 3 * size.height() / 4}) {
+        const int left = int(random() % unsigned(std::max(1, size.width() - 6)));
+        for (int y = top; y < top + 5; ++y)
+            for (int x = left; x < left + 5; ++x)
+                paint(x, y, Qt::black);
+    }
+    for (int speck = 0; speck < 6; ++speck)
+        paint(int(random() % unsigned(size.width())), int(random() % unsigned(size.height())), Qt::white);
+    return frame;
+}
+
+// Found band by band on several cores and placed there, every frame's
+// object is the one found in the whole frame, pixel for pixel with its
+// bounds, centre and largest part, and the picture the one placed whole;
+// frames are held whole only where asked for.
+TEST(ObjectsInBands, FindAndPlaceAsInWholeFrames)
+{
+    struct Case {
+        QSize size;
+        int cores;
+    };
+    constexpr int Count = 12;
+    for (const Case c : {Case{{64, 200}, 7}, Case{{48, 300}, 2}, Case{{40, 40}, 3}, Case{{30, 33}, 1},
+                         Case{{50, 97}, 4}}) {
+        const std::string name =
+            std::to_string(c.size.width()) + " x " + std::to_string(c.size.height()) + " on " + std::to_string(c.cores);
+        QImage background(c.size, QImage::Format_RGB888);
+        for (int y = 0; y < c.size.height(); ++y)
+            for (int x = 0; x < c.size.width(); ++x) {
+                const QRgb g = groundAt(x, y);
+                uchar *p = background.scanLine(y) + 3 * x;
+                p[0] = uchar(qRed(g));
+                p[1] = uchar(qGreen(g));
+                p[2] = uchar(qBlue(g));
+            }
+        std::vector<QImage> frames;
+        for (int n = 0; n < Count; ++n)
+            frames.push_back(bandedFrame(c.size, n, background));
+        // Known largest parts: a bar down the whole frame, larger than a
+        // square beside it, which is larger than the bar's piece in any
+        // band; and of two squares of one size, the upper.
+        const auto filled = [&](std::initializer_list<IntRect> rects) {
+            QImage frame = background.copy();
+            for (const IntRect &r : rects)
+                for (int y = r.top; y < r.bottom; ++y)
+                    std::fill_n(frame.scanLine(y) + 3 * r.left, 3 * (r.right - r.left), uchar(255));
+            return frame;
+        };
+        const int side = int(std::ceil(std::sqrt(1.35 * c.size.height())));
+        const IntRect bar{2, 0, 5, c.size.height()};
+        const IntRect upper{10, c.size.height() / 4, 15, c.size.height() / 4 + 5};
+        frames.push_back(filled({bar, {c.size.width() - side - 2, 3, c.size.width() - 2, 3 + side}}));
+        frames.push_back(filled({upper, {10, 3 * c.size.height() / 4, 15, 3 * c.size.height() / 4 + 5}}));
+        const std::map<int, IntRect> largest = {{Count, bar}, {Count + 1, upper}};
+        const int count = int(frames.size());
+
+        ObjectFinder whole(background, 60);
+        OverlayComposer placedWhole(background);
+        std::vector<ObjectMask> masks;
+        for (const QImage &frame : frames) {
+            masks.push_back(whole.find(frame));
+            placedWhole.place(frame, masks.back(), QString::number(masks.size()));
+        }
+
+        for (const bool wholeFrames : {false, true}) {
+            std::vector<ObjectFinder> finders;
+            for (int i = 0; i < c.cores; ++i)
+                finders.emplace_back(background, 60);
+            OverlayComposer placedInBands(background);
+            const BandRowsOf rowsOf = [&](int, int index, int top, int rows, QImage &) {
+                return frames[std::size_t(index)].copy(0, top, c.size.width(), rows);
+            };
+            const BandPlacing place = [&](const QImage &rows, int firstRow, const ObjectMask &mask, int top,
+                                          int bottom, int left, int right) {
+                placedInBands.placeRows(rows, firstRow, mask, top, bottom, left, right);
+            };
+            int toldCount = 0;
+            const ObjectTold told = [&](int index, const QImage &frame, const ObjectMask &object) {
+                const ObjectMask &expected = masks[std::size_t(index)];
+                EXPECT_EQ(toldCount++, index) << name;
+                EXPECT_EQ(frame.isNull(), !wholeFrames) << name;
+                if (wholeFrames) {
+                    EXPECT_EQ(frame, frames[std::size_t(index)]) << name << ", frame " << index;
+                }
+                EXPECT_FALSE(object.empty()) << name << ", frame " << index;
+                EXPECT_EQ(object.bounds(), expected.bounds()) << name << ", frame " << index;
+                EXPECT_EQ(object.centre(), expected.centre()) << name << ", frame " << index;
+                EXPECT_EQ(object.largestPart().bounds, expected.largestPart().bounds) << name << ", frame " << index;
+                EXPECT_EQ(object.largestPart().centre, expected.largestPart().centre) << name << ", frame " << index;
+                if (largest.count(index)) {
+                    EXPECT_EQ(object.largestPart().bounds, largest.at(index)) << name << ", frame " << index;
+                }
+                for (int y = 0; y < c.size.height(); ++y)
+                    EXPECT_EQ(std::memcmp(object.row(y), expected.row(y), std::size_t(c.size.width())), 0)
+                        << name << ", frame " << index << ", row " << y;
+                placedInBands.markObject(object, QString::number(index + 1));
+                return true;
+            };
+            EXPECT_TRUE(findObjectsInBands(count, c.size, finders, rowsOf, place, wholeFrames, told)) << name;
+            EXPECT_EQ(toldCount, count) << name;
+            EXPECT_EQ(placedInBands.picture(), placedWhole.picture()) << name;
+        }
+    }
+}
+
+// Frames are told in order on the calling thread, each with its own object,
+// however the cores share the bands; a run told to end ends, and what a
+// core throws reaches the caller, with no frame told from the one it
+// failed on.
+TEST(ObjectsInBands, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACoreFails)
 {
     struct Case {
         int cores;
@@ -425,8 +545,8 @@ TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACor
         int failingCore;  // -1: none
     };
     constexpr int Count = 40;
-    const QSize size(64, 8);
-    const auto square = [](int index) { return IntRect{index, 2, index + 5, 7}; };
+    const QSize size(64, 128);
+    const auto square = [](int index) { return IntRect{index, 20 + index, index + 5, 25 + 2 * index}; };
     QImage background(size, QImage::Format_RGB888);
     background.fill(Qt::black);
     for (const Case c : {Case{2, -1, -1}, Case{1, -1, -1}, Case{2, 6, -1}, Case{2, -1, 1}, Case{2, -1, 0},
@@ -441,29 +561,21 @@ TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACor
         bool madeOnCaller = false;
         int firstFailed = Count;
         std::mutex madeGuard;
-        const ExcerptOf excerpt = [&](int core, int index, QImage &into) {
-            if (core == c.failingCore && index >= 9) {
-                const std::lock_guard lock(madeGuard);
-                firstFailed = std::min(firstFailed, index);
-                throw std::runtime_error("cannot read frame " + std::to_string(index));
-            }
+        const BandRowsOf rowsOf = [&](int core, int index, int top, int rows, QImage &into) {
             {
                 const std::lock_guard lock(madeGuard);
+                if (core == c.failingCore && index >= 9) {
+                    firstFailed = std::min(firstFailed, index);
+                    throw std::runtime_error("cannot read frame " + std::to_string(index));
+                }
                 madeOn.insert(core);
                 madeOnCaller = madeOnCaller || std::this_thread::get_id() == caller;
             }
-            // Where one core fails, the others are far slower, so that the
-            // failing one comes to a frame it fails on. Otherwise, of two
-            // cores the other is the slower, so that the calling one finds
-            // frames between telling them; more cores are each slower than
-            // telling, so that every one of them is kept at work.
-            if (c.failingCore >= 0 ? core != c.failingCore : core == 1 || c.cores > 2)
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.failingCore >= 0 ? 10 : c.cores > 2 ? 6 : 3));
-            into = background.copy();
+            into.fill(Qt::black);
             const IntRect r = square(index);
-            for (int y = r.top; y < r.bottom; ++y)
-                std::fill_n(into.scanLine(y) + 3 * r.left, 3 * (r.right - r.left), uchar(200));
-            return std::make_unique<WholeFrameRows>(into);
+            for (int y = std::max(r.top, top); y < std::min(r.bottom, top + rows); ++y)
+                std::fill_n(into.scanLine(y - top) + 3 * r.left, 3 * (r.right - r.left), uchar(200));
+            return into;
         };
         std::vector<int> told;
         const ObjectTold tell = [&](int index, const QImage &, const ObjectMask &object) {
@@ -475,29 +587,24 @@ TEST(ObjectsInOrder, ToldInOrderOnTheCallingThreadEndedOnRequestFailingWhereACor
             return index != c.endAfter;
         };
         try {
-            const bool finished = findObjectsInOrder(Count, finders, excerpt, tell);
+            const bool finished = findObjectsInBands(Count, size, finders, rowsOf, {}, false, tell);
             EXPECT_EQ(c.failingCore, -1) << name;
             EXPECT_EQ(finished, c.endAfter < 0) << name;
         } catch (const std::runtime_error &error) {
             EXPECT_NE(c.failingCore, -1) << name;
             EXPECT_NE(std::string(error.what()).find("cannot read frame"), std::string::npos) << name;
         }
-        // A failed frame and those after it are never told.
         if (c.failingCore >= 0) {
             EXPECT_LT(firstFailed, Count) << name;
             EXPECT_LE(told.size(), std::size_t(firstFailed)) << name;
-        }
-        else
+        } else {
             EXPECT_EQ(told.size(), std::size_t(c.endAfter >= 0 ? c.endAfter + 1 : Count)) << name;
+        }
         for (std::size_t i = 0; i < told.size(); ++i)
             ASSERT_EQ(told[i], int(i)) << name;
-        if (c.cores > 2) {
-            EXPECT_FALSE(madeOnCaller) << name;
-        }
-        // Over a whole run every core takes frames.
+        EXPECT_FALSE(madeOnCaller) << name;
         if (c.failingCore < 0 && c.endAfter < 0) {
             EXPECT_EQ(madeOn.size(), std::size_t(c.cores)) << name;
-            EXPECT_EQ(madeOnCaller, c.cores <= 2) << name;
         }
     }
 }

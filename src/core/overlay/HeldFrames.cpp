@@ -80,22 +80,6 @@ int copyRgbRun(const QRgb *in, uchar *out, int count)
     return done + copyRgbGroups(in + done, out + 3 * done, count - done);
 }
 
-// Copies bytes past the caches in whole 16-byte stores, the ends plainly.
-void streamBytes(const uchar *from, uchar *to, std::size_t bytes)
-{
-#if defined(__x86_64__)
-    const std::size_t head = std::min(bytes, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
-    std::memcpy(to, from, head);
-    std::size_t done = head;
-    for (; done + 16 <= bytes; done += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i *>(to + done),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + done)));
-    std::memcpy(to + done, from + done, bytes - done);
-#else
-    std::memcpy(to, from, bytes);
-#endif
-}
-
 }  // namespace
 
 void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into)
@@ -136,17 +120,6 @@ void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstR
     }
 }
 
-void streamRows(const QImage &from, int fromRow, QImage &into, int intoRow, int count)
-{
-    const auto bytes = std::size_t(3 * from.width());
-    for (int row = 0; row < count; ++row)
-        streamBytes(from.constScanLine(fromRow + row), into.scanLine(intoRow + row), bytes);
-#if defined(__x86_64__)
-    // Streamed stores are seen by other threads in order only after a fence.
-    _mm_sfence();
-#endif
-}
-
 ExcerptFrames::ExcerptFrames(PictureSource &pictures, const IntRect &sourceRect)
     : pictures_(pictures)
     , sourceRect_(sourceRect)
@@ -170,11 +143,6 @@ bool ExcerptFrames::capture(uchar *record)
     QImage frame(record, size_.width(), size_.height(), bytesPerLine_, QImage::Format_RGB888);
     copyExcerpt(pictures_.shownRegion(ordered(sourceRect_)), sourceRect_, 0, frame);
     return true;
-}
-
-std::unique_ptr<FrameRows> ExcerptFrames::rowsOf(const FrameStore &store, std::int64_t index, QImage &into)
-{
-    return std::make_unique<WholeFrameRows>(excerpt(store, index, 0, size_.height(), into));
 }
 
 QImage ExcerptFrames::excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into)
@@ -272,53 +240,6 @@ QImage KeptFrames::excerpt(const FrameStore &store, std::int64_t index, int top,
         makeChunk(store, index, top + done, chunk);
     }
     return into;
-}
-
-// The rows are made a chunk at a time into the holding's chunk, which
-// stays in the cache for the finder to read, and go on into the excerpt
-// past the caches: it is read again only where the object lies.
-class KeptFrames::Rows final : public FrameRows {
-public:
-    Rows(KeptFrames &frames, const FrameStore &store, std::int64_t index, QImage &into)
-        : frames_(frames)
-        , store_(store)
-        , index_(index)
-        , into_(into)
-    {
-    }
-
-    const uchar *row(int y) override
-    {
-        if (y >= end_) {
-            QImage &chunk = frames_.chunk_;
-            const int count = std::min(MostChunkRows, into_.height() - y);
-            QImage rows(chunk.bits(), chunk.width(), count, chunk.bytesPerLine(), QImage::Format_RGB888);
-            frames_.makeChunk(store_, index_, y, rows);
-            streamRows(rows, 0, into_, y, count);
-            top_ = y;
-            end_ = y + count;
-        }
-        return frames_.chunk_.constScanLine(y - top_);
-    }
-    QImage frame() const override { return into_; }
-
-private:
-    KeptFrames &frames_;
-    const FrameStore &store_;
-    std::int64_t index_;
-    QImage &into_;
-    int top_ = 0, end_ = 0;
-};
-
-std::unique_ptr<FrameRows> KeptFrames::rowsOf(const FrameStore &store, std::int64_t index, QImage &into)
-{
-    const QSize size = excerptSize(sourceRect_);
-    if (into.size() != size || into.format() != QImage::Format_RGB888)
-        into = requireAllocated(QImage(size, QImage::Format_RGB888), size);
-    const QSize chunk(size.width(), std::min(MostChunkRows, size.height()));
-    if (chunk_.size() != chunk)
-        chunk_ = requireAllocated(QImage(chunk, QImage::Format_RGB888), chunk);
-    return std::make_unique<Rows>(*this, store, index, into);
 }
 
 }  // namespace strobilo

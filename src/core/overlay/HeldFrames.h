@@ -2,7 +2,6 @@
 
 #include "core/Geometry.h"
 #include "core/film/PictureKeeper.h"
-#include "core/overlay/FrameRows.h"
 #include "core/overlay/FrameStore.h"
 #include "core/strip/StripCapture.h"
 
@@ -19,11 +18,6 @@ namespace strobilo {
 // onto the excerpt's first corner (reversed corners mirror it), black
 // where the source shows nothing. into: Format_RGB888, the excerpt's width.
 void copyExcerpt(const ShownRegion &shown, const IntRect &sourceRect, int firstRow, QImage &into);
-
-// Copies count rows of from, starting at row fromRow, to into's rows from
-// intoRow on, past the processor's caches where it can: for rows not read
-// again soon. Both RGB888 of one width.
-void streamRows(const QImage &from, int fromRow, QImage &into, int intoRow, int count);
 
 // How a run holds the excerpts it captures until its second pass, one
 // record of a FrameStore each.
@@ -46,9 +40,6 @@ public:
     // Excerpt rows [top, top + rows) of record index, Format_RGB888: a
     // view of the store's memory or made in into.
     virtual QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) = 0;
-    // The whole excerpt of record index as excerpt() gives it, a row at a
-    // time as they are asked for. Holds until the holding makes another.
-    virtual std::unique_ptr<FrameRows> rowsOf(const FrameStore &store, std::int64_t index, QImage &into) = 0;
 };
 
 // The excerpts as RGB888 images, rows padded as QImage lays them out.
@@ -62,7 +53,6 @@ public:
     bool viewsHeldRecords() const override { return true; }
     bool capture(uchar *record) override;
     QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) override;
-    std::unique_ptr<FrameRows> rowsOf(const FrameStore &store, std::int64_t index, QImage &into) override;
 
 private:
     PictureSource &pictures_;
@@ -84,10 +74,8 @@ public:
     bool viewsHeldRecords() const override { return false; }
     bool capture(uchar *record) override { return keeper_->keep(record); }
     QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) override;
-    std::unique_ptr<FrameRows> rowsOf(const FrameStore &store, std::int64_t index, QImage &into) override;
 
 private:
-    class Rows;
 
     KeptFrames(PictureSource &pictures, const IntRect &sourceRect, std::unique_ptr<PictureKeeper> keeper);
     // Where each of the spans of record index lies: in the record, where
@@ -107,8 +95,6 @@ private:
     // The spans of a chunk of rows of a record in the file, read back.
     std::unique_ptr<uchar, AlignedFree> scratch_;
     std::size_t scratchBytes_ = 0;
-    // A chunk of excerpt rows made for rowsOf(), read from the cache.
-    QImage chunk_;
 };
 
 }  // namespace strobilo

@@ -30,22 +30,6 @@ STROBILO_VECTOR_CLONES void classifyRow(const uchar *__restrict frame, const uch
     }
 }
 
-// The first place of value in row[from, to) and the place after its last
-// one; empty at to when it does not occur. memchr and memrchr look at many
-// bytes at a time.
-struct Span {
-    int first, end;
-    bool empty() const { return first == end; }
-};
-Span spanOf(const std::uint8_t *row, int from, int to, std::uint8_t value)
-{
-    const auto *first = static_cast<const std::uint8_t *>(std::memchr(row + from, value, std::size_t(to - from)));
-    if (!first)
-        return {to, to};
-    const auto *last = static_cast<const std::uint8_t *>(::memrchr(first, value, std::size_t(row + to - first)));
-    return {int(first - row), int(last - row) + 1};
-}
-
 // Each pixel's colour distance from the background's, in vector code as
 // classifyRow.
 STROBILO_VECTOR_CLONES void distanceRow(
@@ -98,22 +82,27 @@ bool holdsOne(const std::uint8_t *row, std::size_t n)
 // The last rows of one step of the filters: each with a zero byte on
 // either side, so that a row's neighbours along it need no test at the
 // picture's edges, and whether it holds any 1 (a row without is all 0, so
-// that empty rows cost nothing). Rows beyond the picture read as 0.
+// that empty rows cost nothing). Rows beyond those worked on (the
+// picture's, or a band's and its reach) read as 0.
 class RowRing {
 public:
     static constexpr int Rows = 8;  // a power of two above the filters' reach
 
-    void reset(int width, int height)
+    void reset(int width)
     {
         width_ = width;
-        height_ = height;
         bytes_.assign(std::size_t(Rows + 1) * std::size_t(width + 2), 0);
         any_.fill(false);
     }
+    void workOn(int first, int end)
+    {
+        first_ = first;
+        end_ = end;
+    }
     std::uint8_t *row(int y) { return start(y & (Rows - 1)); }
-    // Row y to read, or a row of 0 beyond the picture.
-    const std::uint8_t *rowOrZero(int y) { return y < 0 || y >= height_ ? start(Rows) : row(y); }
-    bool any(int y) const { return y >= 0 && y < height_ && any_[std::size_t(y & (Rows - 1))]; }
+    // Row y to read, or a row of 0 beyond the rows worked on.
+    const std::uint8_t *rowOrZero(int y) { return y < first_ || y >= end_ ? start(Rows) : row(y); }
+    bool any(int y) const { return y >= first_ && y < end_ && any_[std::size_t(y & (Rows - 1))]; }
     void written(int y, bool any) { any_[std::size_t(y & (Rows - 1))] = any; }
     void clear(int y)
     {
@@ -136,84 +125,10 @@ public:
 private:
     std::uint8_t *start(int slot) { return bytes_.data() + std::size_t(slot) * std::size_t(width_ + 2) + 1; }
 
-    int width_ = 0, height_ = 0;
+    int width_ = 0, first_ = 0, end_ = 0;
     std::vector<std::uint8_t> bytes_;
     std::array<bool, Rows> any_{};
 };
-
-// Found by runs: each row's runs of object pixels joined with the runs
-// above that touch them (union-find), the parts' sums gathered per run.
-// Where parts are equally large, the one reached first row by row wins.
-ObjectPart largestPartOf(const ObjectMask &mask)
-{
-    const IntRect b = mask.bounds();
-    struct Run {
-        int y, left, right;  // right exclusive
-    };
-    std::vector<Run> runs;
-    std::vector<std::size_t> parent;
-    // The root of a part is its run reached first: union keeps the lower index.
-    const auto root = [&](std::size_t i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    std::size_t above = 0, aboveEnd = 0;
-    for (int y = b.top; y < b.bottom; ++y) {
-        const std::uint8_t *row = mask.row(y);
-        const std::size_t begin = runs.size();
-        // Mask bytes are 0 or 1: memchr finds where runs start and end,
-        // many bytes at a time.
-        for (int x = b.left; x < b.right;) {
-            const auto *start = static_cast<const std::uint8_t *>(std::memchr(row + x, 1, std::size_t(b.right - x)));
-            if (!start)
-                break;
-            const auto *zero = static_cast<const std::uint8_t *>(std::memchr(start, 0, std::size_t(row + b.right - start)));
-            const std::uint8_t *end = zero ? zero : row + b.right;
-            runs.push_back({y, int(start - row), int(end - row)});
-            parent.push_back(parent.size());
-            x = int(end - row);
-        }
-        // Runs of the row above touch one of this row when they overlap or meet at a corner.
-        std::size_t first = above;
-        for (std::size_t r = begin; r < runs.size(); ++r) {
-            while (first < aboveEnd && runs[first].right < runs[r].left)
-                ++first;
-            for (std::size_t p = first; p < aboveEnd && runs[p].left <= runs[r].right; ++p) {
-                const std::size_t a = root(p), c = root(r);
-                if (a != c)
-                    parent[std::max(a, c)] = std::min(a, c);
-            }
-        }
-        above = begin;
-        aboveEnd = runs.size();
-    }
-    struct Sums {
-        std::int64_t count = 0, sumX = 0, sumY = 0;
-        IntRect bounds{0, 0, 0, 0};
-    };
-    std::vector<Sums> sums(runs.size());
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const Run &run = runs[i];
-        Sums &s = sums[root(i)];
-        const std::int64_t length = run.right - run.left;
-        const IntRect r{run.left, run.y, run.right, run.y + 1};
-        s.bounds = s.count == 0 ? r
-                                : IntRect{std::min(s.bounds.left, r.left), std::min(s.bounds.top, r.top),
-                                          std::max(s.bounds.right, r.right), std::max(s.bounds.bottom, r.bottom)};
-        s.count += length;
-        s.sumX += (std::int64_t(run.left) + run.right - 1) * length / 2;
-        s.sumY += std::int64_t(run.y) * length;
-    }
-    ObjectPart best{b, mask.centre()};
-    std::int64_t bestCount = 0;
-    for (const Sums &s : sums)
-        if (s.count > bestCount) {
-            bestCount = s.count;
-            best = ObjectPart{s.bounds, IntPoint{int((s.sumX + s.count / 2) / s.count), int((s.sumY + s.count / 2) / s.count)}};
-        }
-    return best;
-}
 
 }  // namespace
 
@@ -269,6 +184,11 @@ struct ObjectFinder::Steps {
     RowRing grownAlong[2]; // the object so far dilated along its rows
     RowRing grown;         // the object grown once
     std::vector<std::uint8_t> strong, eroded;  // one row each, with a 0 on either side
+
+    std::array<RowRing *, 7> rings()
+    {
+        return {&level, &erodedAlong, &openedAlong, &opened, &grownAlong[0], &grownAlong[1], &grown};
+    }
 };
 
 ObjectFinder::ObjectFinder(QImage background, int threshold)
@@ -278,10 +198,9 @@ ObjectFinder::ObjectFinder(QImage background, int threshold)
 {
     if (background_.format() != QImage::Format_RGB888)
         throw std::invalid_argument("the background must be RGB888");
-    const int width = background_.width(), height = background_.height();
-    for (RowRing *ring : {&steps_->level, &steps_->erodedAlong, &steps_->openedAlong, &steps_->opened,
-                          &steps_->grownAlong[0], &steps_->grownAlong[1], &steps_->grown})
-        ring->reset(width, height);
+    const int width = background_.width();
+    for (RowRing *ring : steps_->rings())
+        ring->reset(width);
     steps_->strong.assign(std::size_t(width) + 2, 0);
     steps_->eroded.assign(std::size_t(width) + 2, 0);
 }
@@ -307,11 +226,13 @@ void ObjectFinder::find(const QImage &frame, ObjectMask &mask)
 {
     if (frame.format() != QImage::Format_RGB888 || frame.size() != background_.size())
         throw std::invalid_argument("frame and background must be RGB888 of one size");
-    WholeFrameRows rows(frame);
-    find(rows, mask);
+    prepare(mask);
+    std::vector<FoundBand> found(1);
+    findBand(frame, 0, mask, 0, background_.height(), found.front());
+    settleFound(mask, found);
 }
 
-void ObjectFinder::find(FrameRows &rows, ObjectMask &mask)
+void ObjectFinder::prepare(ObjectMask &mask) const
 {
     const int width = background_.width();
     const int height = background_.height();
@@ -319,20 +240,177 @@ void ObjectFinder::find(FrameRows &rows, ObjectMask &mask)
         mask.width_ = width;
         mask.height_ = height;
         mask.bits_.assign(std::size_t(width) * std::size_t(height), 0);
-        mask.measure(0, 0, 0, 0);
+        settleFound(mask, {});
     }
+}
+
+void FoundBand::Part::add(const Part &other)
+{
+    bounds = count == 0 ? other.bounds
+                        : IntRect{std::min(bounds.left, other.bounds.left), std::min(bounds.top, other.bounds.top),
+                                  std::max(bounds.right, other.bounds.right),
+                                  std::max(bounds.bottom, other.bounds.bottom)};
+    count += other.count;
+    sumX += other.sumX;
+    sumY += other.sumY;
+}
+
+// Found by runs: each row's runs of object pixels joined with the runs
+// above that touch them (union-find), the parts' sums gathered per run.
+void FoundBand::gather(const ObjectMask &mask, int top, int bottom)
+{
+    top_ = top;
+    bottom_ = bottom;
+    count_ = 0;
+    left_ = mask.width();
+    right_ = 0;
+    parts_.clear();
+    firstRuns_.clear();
+    lastRuns_.clear();
+    runs_.clear();
+    parent_.clear();
+    // The root of a part is its run reached first: union keeps the lower index.
+    const auto root = [this](std::size_t i) {
+        while (parent_[i] != i)
+            i = parent_[i] = parent_[parent_[i]];
+        return i;
+    };
+    const int width = mask.width();
+    std::size_t above = 0, aboveEnd = 0;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t *row = mask.row(y);
+        const std::size_t begin = runs_.size();
+        // Mask bytes are 0 or 1: memchr finds where runs start and end,
+        // many bytes at a time.
+        for (int x = 0; x < width;) {
+            const auto *start = static_cast<const std::uint8_t *>(std::memchr(row + x, 1, std::size_t(width - x)));
+            if (!start)
+                break;
+            const auto *zero = static_cast<const std::uint8_t *>(std::memchr(start, 0, std::size_t(row + width - start)));
+            const std::uint8_t *end = zero ? zero : row + width;
+            runs_.push_back({y, int(start - row), int(end - row)});
+            parent_.push_back(parent_.size());
+            x = int(end - row);
+        }
+        // Runs of the row above touch one of this row when they overlap or meet at a corner.
+        std::size_t first = above;
+        for (std::size_t r = begin; r < runs_.size(); ++r) {
+            while (first < aboveEnd && runs_[first].right < runs_[r].left)
+                ++first;
+            for (std::size_t p = first; p < aboveEnd && runs_[p].left <= runs_[r].right; ++p) {
+                const std::size_t a = root(p), c = root(r);
+                if (a != c)
+                    parent_[std::max(a, c)] = std::min(a, c);
+            }
+        }
+        above = begin;
+        aboveEnd = runs_.size();
+    }
+    // Parts numbered in the order of their roots, each run's root no later
+    // than the run.
+    partOf_.resize(runs_.size());
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const std::size_t r = root(i);
+        if (r == i) {
+            partOf_[i] = parts_.size();
+            parts_.emplace_back();
+        } else {
+            partOf_[i] = partOf_[r];
+        }
+        const Run &run = runs_[i];
+        const std::int64_t length = run.right - run.left;
+        parts_[partOf_[i]].add(Part{length, (std::int64_t(run.left) + run.right - 1) * length / 2,
+                                   std::int64_t(run.y) * length, IntRect{run.left, run.y, run.right, run.y + 1}});
+        count_ += length;
+        left_ = std::min(left_, run.left);
+        right_ = std::max(right_, run.right);
+        if (run.y == top)
+            firstRuns_.push_back({run.left, run.right, partOf_[i]});
+        if (run.y == bottom - 1)
+            lastRuns_.push_back({run.left, run.right, partOf_[i]});
+    }
+}
+
+// The bands' parts joined where runs of one band's last row touch runs of
+// the next band's first row, as within a band.
+void ObjectFinder::settleFound(ObjectMask &mask, const std::vector<FoundBand> &bands)
+{
+    std::vector<FoundBand::Part> parts;
+    std::vector<std::size_t> offsets;
+    for (const FoundBand &band : bands) {
+        offsets.push_back(parts.size());
+        parts.insert(parts.end(), band.parts_.begin(), band.parts_.end());
+    }
+    std::vector<std::size_t> parent(parts.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = i;
+    const auto root = [&](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (std::size_t b = 1; b < bands.size(); ++b) {
+        const FoundBand &upper = bands[b - 1], &lower = bands[b];
+        if (upper.bottom_ != lower.top_)
+            throw std::invalid_argument("a mask's bands follow one another");
+        std::size_t first = 0;
+        for (const FoundBand::EdgeRun &r : lower.firstRuns_) {
+            while (first < upper.lastRuns_.size() && upper.lastRuns_[first].right < r.left)
+                ++first;
+            for (std::size_t p = first; p < upper.lastRuns_.size() && upper.lastRuns_[p].left <= r.right; ++p) {
+                const std::size_t a = root(offsets[b - 1] + upper.lastRuns_[p].part), c = root(offsets[b] + r.part);
+                if (a != c)
+                    parent[std::max(a, c)] = std::min(a, c);
+            }
+        }
+    }
+    std::vector<FoundBand::Part> joined(parts.size());
+    FoundBand::Part all;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        joined[root(i)].add(parts[i]);
+        all.add(parts[i]);
+    }
+    mask.count_ = all.count;
+    mask.sumX_ = all.sumX;
+    mask.sumY_ = all.sumY;
+    mask.bounds_ = all.count > 0 ? all.bounds : IntRect{};
+    mask.largest_ = ObjectPart{mask.bounds_, mask.centre()};
+    // Where parts are equally large, the one reached first row by row wins.
+    std::int64_t bestCount = 0;
+    for (const FoundBand::Part &s : joined)
+        if (s.count > bestCount) {
+            bestCount = s.count;
+            mask.largest_ = ObjectPart{s.bounds, IntPoint{int((s.sumX + s.count / 2) / s.count),
+                                                          int((s.sumY + s.count / 2) / s.count)}};
+        }
+}
+
+// Each step works on the band's rows and its reach, within which every
+// row a mask row depends on is made from rows of the frame.
+void ObjectFinder::findBand(const QImage &rows, int firstRow, ObjectMask &mask, int top, int bottom,
+                            FoundBand &found)
+{
+    const int width = background_.width();
+    const int height = background_.height();
+    const int first = std::max(0, top - BandReach), end = std::min(height, bottom + BandReach);
+    if (mask.width_ != width || mask.height_ != height || top < 0 || bottom > height || top > bottom
+        || rows.format() != QImage::Format_RGB888 || rows.width() != width || firstRow > first
+        || end - firstRow > rows.height())
+        throw std::invalid_argument("a band's rows lie within a frame of the background's size");
     // All object pixels of the last frame lie within its bounds.
     const IntRect last = mask.bounds();
     Steps &s = *steps_;
+    for (RowRing *ring : s.rings())
+        ring->workOn(first, end);
     const int weakThreshold = threshold_ / 2;
     const std::size_t rowBytes = static_cast<std::size_t>(std::max(width, 0));
     std::uint8_t *const strong = s.strong.data() + 1;
     std::uint8_t *const eroded = s.eroded.data() + 1;
-    int top = height, bottom = 0;
-    for (int y = 0; y < height + 4; ++y) {
-        if (const int r = y; r < height) {
+    const auto worksOn = [&](int r) { return r >= first && r < end; };
+    for (int y = first; y < end + 4; ++y) {
+        if (const int r = y; worksOn(r)) {
             std::uint8_t *level = s.level.row(r);
-            classifyRow(rows.row(r), background_.constScanLine(r), level, width, threshold_, weakThreshold);
+            classifyRow(rows.constScanLine(r - firstRow), background_.constScanLine(r), level, width, threshold_, weakThreshold);
             if (!std::memchr(level, Strong, rowBytes)) {
                 s.erodedAlong.clear(r);
             } else {
@@ -342,7 +420,7 @@ void ObjectFinder::find(FrameRows &rows, ObjectMask &mask)
             }
         }
         // Nothing survives the erosion in the picture's first and last rows.
-        if (const int r = y - 1; r >= 0 && r < height) {
+        if (const int r = y - 1; worksOn(r)) {
             if (r == 0 || r + 1 == height || !s.erodedAlong.any(r - 1) || !s.erodedAlong.any(r)
                 || !s.erodedAlong.any(r + 1)) {
                 s.openedAlong.clear(r);
@@ -356,7 +434,7 @@ void ObjectFinder::find(FrameRows &rows, ObjectMask &mask)
                 }
             }
         }
-        if (const int r = y - 2; r >= 0 && r < height) {
+        if (const int r = y - 2; worksOn(r)) {
             if (!s.openedAlong.any(r - 1) && !s.openedAlong.any(r) && !s.openedAlong.any(r + 1)) {
                 s.opened.clear(r);
             } else {
@@ -377,57 +455,23 @@ void ObjectFinder::find(FrameRows &rows, ObjectMask &mask)
                       s.level.row(r), into.row(r), width);
             into.written(r, holdsOne(into.row(r), rowBytes));
         };
-        if (const int r = y - 3; r >= 0 && r < height) {
+        if (const int r = y - 3; worksOn(r)) {
             grow(r, s.opened, s.grownAlong[0], s.grown);
             s.grown.dilateAlong(r, s.grownAlong[1]);
         }
-        if (const int r = y - 4; r >= 0 && r < height) {
+        if (const int r = y - 4; r >= top && r < bottom) {
             const bool any = s.grown.any(r) || s.grownAlong[1].any(r - 1) || s.grownAlong[1].any(r)
                 || s.grownAlong[1].any(r + 1);
             std::uint8_t *out = mask.bits_.data() + mask.index(0, r);
             if (any) {
                 grownInto(s.grown.row(r), s.grownAlong[1].rowOrZero(r - 1), s.grownAlong[1].rowOrZero(r),
                           s.grownAlong[1].rowOrZero(r + 1), s.level.row(r), out, width);
-                top = std::min(top, r);
-                bottom = r + 1;
             } else if (r >= last.top && r < last.bottom) {
                 std::fill(out + last.left, out + last.right, 0);
             }
         }
     }
-    mask.measure(0, std::min(top, bottom), width, bottom);
-    if (!mask.empty())
-        mask.largest_ = largestPartOf(mask);
-}
-
-void ObjectMask::measure(int fromX, int fromY, int toX, int toY)
-{
-    bounds_ = IntRect{};
-    count_ = sumX_ = sumY_ = 0;
-    int left = width_, top = height_, right = 0, bottom = 0;
-    for (int y = fromY; y < toY; ++y) {
-        const std::uint8_t *bits = row(y);
-        // Bits are 0 or 1.
-        const Span found = spanOf(bits, fromX, toX, 1);
-        if (found.empty())
-            continue;
-        // Sums without branches.
-        std::int64_t count = 0, sumX = 0;
-        for (int x = found.first; x < found.end; ++x) {
-            count += bits[x];
-            sumX += std::int64_t(bits[x]) * x;
-        }
-        count_ += count;
-        sumX_ += sumX;
-        sumY_ += count * y;
-        left = std::min(left, found.first);
-        right = std::max(right, found.end);
-        top = std::min(top, y);
-        bottom = y + 1;
-    }
-    if (count_ > 0)
-        bounds_ = IntRect{left, top, right, bottom};
-    largest_ = ObjectPart{bounds_, centre()};
+    found.gather(mask, top, bottom);
 }
 
 IntPoint ObjectMask::centre() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/overlay/FrameRows.h"
 #include "core/strip/StripPlan.h"
 
 #include <QImage>
@@ -81,8 +80,6 @@ private:
     friend class ObjectFinder;
 
     std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
-    // Bounds and centre of the object pixels, all of which lie in the given columns and rows.
-    void measure(int fromX, int fromY, int toX, int toY);
 
     int width_ = 0;
     int height_ = 0;
@@ -92,6 +89,45 @@ private:
     std::int64_t sumX_ = 0;
     std::int64_t sumY_ = 0;
     ObjectPart largest_;
+};
+
+// The 8-connected parts of the object pixels of a band of a mask's rows,
+// as findBand finds them, to be joined with those of the bands beside it.
+class FoundBand {
+public:
+    bool empty() const { return count_ == 0; }
+    // The columns that hold the band's object pixels.
+    int left() const { return left_; }
+    int right() const { return right_; }
+
+private:
+    friend class ObjectFinder;
+
+    struct Part {
+        std::int64_t count = 0, sumX = 0, sumY = 0;
+        IntRect bounds;
+        void add(const Part &other);
+    };
+    // A run of object pixels in the band's first or last row, and its part.
+    struct EdgeRun {
+        int left, right;  // right exclusive
+        std::size_t part;
+    };
+    struct Run {
+        int y, left, right;
+    };
+
+    void gather(const ObjectMask &mask, int top, int bottom);
+
+    int top_ = 0, bottom_ = 0;
+    std::int64_t count_ = 0;
+    int left_ = 0, right_ = 0;
+    // In the order of their first runs, row by row.
+    std::vector<Part> parts_;
+    std::vector<EdgeRun> firstRuns_, lastRuns_;
+    // Working memory kept from band to band.
+    std::vector<Run> runs_;
+    std::vector<std::size_t> parent_, partOf_;
 };
 
 // Finds the moving object in frame after frame against one background,
@@ -114,9 +150,17 @@ public:
     // The same into a mask of the caller's, which may hold an earlier
     // frame's object.
     void find(const QImage &frame, ObjectMask &into);
-    // The same for a frame of the background's size whose rows are made as
-    // they are asked for.
-    void find(FrameRows &rows, ObjectMask &into);
+    // Mask rows [top, bottom) alone, into a mask of the background's size
+    // (see prepare) whose other rows others may find: the filters reach
+    // BandReach rows beyond, which rows holds as well as far as the
+    // picture goes; its row 0 is frame row firstRow. into keeps its last
+    // bounds until settled (settleFound) once every band of it is found.
+    static constexpr int BandReach = 4;
+    void findBand(const QImage &rows, int firstRow, ObjectMask &into, int top, int bottom, FoundBand &found);
+    // Settles a mask from its bands, found top to bottom, which cover it.
+    static void settleFound(ObjectMask &mask, const std::vector<FoundBand> &bands);
+    // Sizes a mask for bands of frames of the background's size.
+    void prepare(ObjectMask &mask) const;
 
 private:
     struct Steps;

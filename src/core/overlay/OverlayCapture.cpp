@@ -9,7 +9,6 @@
 #include "core/image/ImageLimits.h"
 #include "core/overlay/ObjectCentre.h"
 #include "core/overlay/ObjectMask.h"
-#include "core/overlay/ObjectsInOrder.h"
 #include "core/overlay/OverlayComposer.h"
 
 #include <algorithm>
@@ -33,15 +32,8 @@ namespace {
 constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 
 // What the cores finding objects side by side may hold besides the
-// frames: each a frame found ahead of the one placed, with its mask, and
-// the chunk of rows its holding works on. Finding a 1080p film's objects
-// gains little beyond seven cores (ten took nine tenths of seven's time,
-// for some 27 MiB more).
-constexpr std::int64_t MostFindingBytes = std::int64_t(64) << 20;
-
-// Up to these many pixels, excerpts are found on two cores at least, if
-// the machine has them, whatever that holds.
-constexpr std::int64_t MostPixelsSideBySide = std::int64_t(3840) * 2160;
+// frames: each a band of rows and what its holding works with.
+constexpr std::int64_t MostFindingBytes = std::int64_t(32) << 20;
 
 // The background's sample is worked through after the player has let go
 // of what it keeps for decoding, so it may take more cores than finding,
@@ -55,21 +47,20 @@ int coresForSampling(std::int64_t holdingBytes)
                                         RowBands::offeredCores()));
 }
 
-// About the bytes a core finding objects in an excerpt of these many pixels
-// holds: a frame found ahead (three bytes a pixel) with its mask (one), and
-// what its holding works with; its finder's rows are few.
-std::int64_t findingBytesPerCore(std::int64_t pixels, std::int64_t holdingBytes)
+// About the bytes a core finding objects in an excerpt of this width
+// holds: a band of rows and what its holding works with; its finder's rows
+// are few.
+std::int64_t findingBytesPerCore(std::int64_t width, std::int64_t holdingBytes)
 {
-    return 4 * pixels + holdingBytes;
+    return (3 * width + 3) / 4 * 4 * MostBandRows + holdingBytes;
 }
 
-// As many cores as the machine offers, while what they hold fits
-// MostFindingBytes.
-int coresForFinding(std::int64_t pixels, std::int64_t holdingBytes)
+// As many cores as the machine offers and the excerpt has bands for, while
+// what they hold fits MostFindingBytes.
+int coresForFinding(std::int64_t width, std::int64_t height, std::int64_t holdingBytes)
 {
-    const std::int64_t fit = MostFindingBytes / findingBytesPerCore(pixels, holdingBytes);
-    const std::int64_t least = pixels <= MostPixelsSideBySide ? 2 : 1;
-    return int(std::clamp<std::int64_t>(std::max(fit, least), 1, RowBands::offeredCores()));
+    const std::int64_t fit = MostFindingBytes / findingBytesPerCore(width, holdingBytes);
+    return int(std::clamp<std::int64_t>(fit, 1, coresForBands(int(height), RowBands::offeredCores())));
 }
 
 // Adds twins of the first holding until there are count; false when one
@@ -159,15 +150,16 @@ QImage stillBackground(const FrameStore &store, const Holdings &held, QSize size
 
 // About the bytes of memory a run over an excerpt of width x height needs
 // besides the frames held in memory: the frames on their way to the file,
-// the background and its sample's bands, the frames found and not yet
-// placed with their masks, and the composer's picture and weights (about
-// 13 bytes a pixel); records taken as RGB, the larger kind.
+// the background and its sample's bands, the frames found ahead of the one
+// placed, whole, with their masks, the finding cores' bands, and the
+// composer's picture and weights (about 13 bytes a pixel); records taken as
+// RGB, the larger kind.
 std::int64_t workingBytes(std::int64_t width, std::int64_t height)
 {
     const std::int64_t pixels = width * height;
     const std::int64_t record = 3 * pixels;
-    return std::int64_t(FrameStore::BuffersToTheFile) * record + MostBandBytes
-        + coresForFinding(pixels, 0) * findingBytesPerCore(pixels, 0) + 13 * pixels;
+    return std::int64_t(FrameStore::BuffersToTheFile) * record + MostBandBytes + 2 * 4 * pixels
+        + coresForFinding(width, height, 0) * findingBytesPerCore(width, 0) + 13 * pixels;
 }
 
 }  // namespace
@@ -190,11 +182,11 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     std::optional<OverlayComposer> composer;
     std::vector<QPointF> crosses;
     // The picture is set up (some 15 MB at 1080p) while the first objects
-    // are found.
-    std::future<void> composing;
+    // are found; each core that places waits for it on a copy of its own.
+    std::shared_future<void> composing;
     const auto composed = [&] {
         if (composing.valid())
-            composing.get();
+            std::shared_future<void>(composing).get();
     };
     // The palette of an 8-bit picture learns the background's colours while
     // the objects are found: most of the picture keeps them, and learning
@@ -203,22 +195,30 @@ std::optional<StripImage> OverlayCapture::run(const OverlaySettings &settings, c
     const auto background = [&](const QImage &still) {
         if (labels_.prepare)
             labelsReady = std::async(std::launch::async, labels_.prepare);
-        composing = std::async(std::launch::async, [&composer, still] { composer.emplace(still); });
+        composing = std::async(std::launch::async, [&composer, still] { composer.emplace(still); }).share();
         if (settings.pixelFormat == 0)
             learning = std::async(std::launch::async,
                                   [still] { HalftonePalette::instance().learnColoursOf(still); });
     };
-    const bool finished = passes(
-        settings, scene, progress, background,
-        [&](const OverlayPosition &position, const QImage &frame, const QImage &background, const ObjectMask &object) {
-            composed();
-            composer->place(frame, object, labels_.text(position.seconds, position.decimals));
-            if (settings.positionCrosses)
-                if (const std::optional<QPointF> centre = objectCentre(frame, background, object))
-                    crosses.push_back(*centre);
-            if (alsoTell)
-                alsoTell(position, frame, background, object);
-        });
+    SecondPass second;
+    second.background = background;
+    second.place = [&](const QImage &rows, int firstRow, const ObjectMask &object, int top, int bottom, int left,
+                       int right) {
+        composed();
+        composer->placeRows(rows, firstRow, object, top, bottom, left, right);
+    };
+    second.tell = [&](const OverlayPosition &position, const QImage &frame, const QImage &background,
+                      const ObjectMask &object) {
+        composed();
+        composer->markObject(object, labels_.text(position.seconds, position.decimals));
+        if (settings.positionCrosses)
+            if (const std::optional<QPointF> centre = objectCentre(frame, background, object))
+                crosses.push_back(*centre);
+        if (alsoTell)
+            alsoTell(position, frame, background, object);
+    };
+    second.wholeFrames = settings.positionCrosses || bool(alsoTell);
+    const bool finished = passes(settings, scene, progress, second);
     composed();
     if (learning.valid())
         learning.get();
@@ -262,12 +262,11 @@ QImage OverlayCapture::currentExcerpt(const IntRect &sourceRect)
 bool OverlayCapture::findObjects(const OverlaySettings &settings, const CaptureScene &scene,
                                  const OverlayProgress &progress, const FrameObject &tell)
 {
-    return passes(settings, scene, progress, {}, tell);
+    return passes(settings, scene, progress, SecondPass{{}, {}, tell, true});
 }
 
 bool OverlayCapture::passes(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
-                            const std::function<void(const QImage &background)> &toldBackground,
-                            const FrameObject &tell)
+                            const SecondPass &second)
 {
     if (lettingGo_.valid())
         lettingGo_.get();
@@ -280,7 +279,7 @@ bool OverlayCapture::passes(const OverlaySettings &settings, const CaptureScene 
     if (settings.timeLapse < 1)
         throw std::invalid_argument("time lapse must be at least 1");
     try {
-        return capture(settings, scene, progress, toldBackground, tell);
+        return capture(settings, scene, progress, second);
     } catch (const std::bad_alloc &) {
         throw WorkingSpaceShort(WorkingSpaceShort::Place::Memory, frameBudget_ + workingBytes(width, height));
     } catch (const ImageTooLarge &error) {
@@ -291,8 +290,7 @@ bool OverlayCapture::passes(const OverlaySettings &settings, const CaptureScene 
 }
 
 bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
-                             const std::function<void(const QImage &background)> &toldBackground,
-                             const FrameObject &tell)
+                             const SecondPass &second)
 {
     // Frames are held as the film stores them where the source can keep
     // them so (4:2:0 takes half the bytes of RGB), as RGB excerpts
@@ -300,28 +298,27 @@ bool OverlayCapture::capture(const OverlaySettings &settings, const CaptureScene
     // captured again as RGB.
     // Each core that finds objects has a holding of its own.
     const IntRect region = ordered(settings.sourceRect);
-    const std::int64_t pixels = std::int64_t(region.right - region.left) * (region.bottom - region.top);
     // Empty when a twin cannot hold frames as the first does.
     const auto holdingsLike = [&](std::unique_ptr<HeldFrames> first) {
         Holdings held;
-        const int cores = coresForFinding(pixels, first->bytesAtWork());
+        const int cores =
+            coresForFinding(region.right - region.left, region.bottom - region.top, first->bytesAtWork());
         held.push_back(std::move(first));
         return twinUpTo(held, cores) ? std::move(held) : Holdings();
     };
     if (std::unique_ptr<HeldFrames> kept = KeptFrames::make(pictures_, settings.sourceRect)) {
         Holdings held = holdingsLike(std::move(kept));
         if (!held.empty())
-            if (const std::optional<bool> finished = captureHeld(held, settings, scene, progress, toldBackground, tell))
+            if (const std::optional<bool> finished = captureHeld(held, settings, scene, progress, second))
                 return *finished;
     }
     Holdings held = holdingsLike(std::make_unique<ExcerptFrames>(pictures_, settings.sourceRect));
-    return *captureHeld(held, settings, scene, progress, toldBackground, tell);
+    return *captureHeld(held, settings, scene, progress, second);
 }
 
 std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySettings &settings,
                                                 const CaptureScene &scene, const OverlayProgress &progress,
-                                                const std::function<void(const QImage &background)> &toldBackground,
-                                                const FrameObject &tell)
+                                                const SecondPass &second)
 {
     positions_.clear();
     const IntRect &source = settings.sourceRect;
@@ -381,23 +378,26 @@ std::optional<bool> OverlayCapture::captureHeld(Holdings &held, const OverlaySet
                                               settings.threshold > 0 ? nullptr : &noise);
     held.resize(finding);
     threshold_ = settings.threshold > 0 ? settings.threshold : noise.threshold();
-    if (toldBackground)
-        toldBackground(background);
+    if (second.background)
+        second.background(background);
 
-    // Objects are found on the holdings' cores and placed in order.
+    // Objects are found on the holdings' cores, a band of each frame on
+    // each, and told in order.
     std::vector<ObjectFinder> finders;
     for (std::size_t i = 0; i < held.size(); ++i)
         finders.emplace_back(background, threshold_);
-    const auto excerpt = [&](int core, int index, QImage &into) { return held[core]->rowsOf(*store, index, into); };
+    const auto rowsOf = [&](int core, int index, int top, int rows, QImage &into) {
+        return held[std::size_t(core)]->excerpt(*store, index, top, rows, into);
+    };
     const auto told = [&](int index, const QImage &frame, const ObjectMask &object) {
         OverlayPosition &position = positions_[std::size_t(index)];
         position.found = !object.empty();
         position.centre = object.centre();
-        tell(position, frame, background, object);
+        second.tell(position, frame, background, object);
         report(captured + index + 1, 2 * captured);
         return !cancelled();
     };
-    const bool finished = findObjectsInOrder(captured, finders, excerpt, told);
+    const bool finished = findObjectsInBands(captured, size, finders, rowsOf, second.place, second.wholeFrames, told);
     // Freeing the files' pages takes the system a while (about 0.03 s for
     // 150 frames of 1080p), and the finders' and holdings' memory a few
     // milliseconds more; it goes on beside the rest of the run.

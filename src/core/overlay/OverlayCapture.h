@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/overlay/ObjectMask.h"
+#include "core/overlay/ObjectsInBands.h"
 #include "core/strip/StripCapture.h"
 #include "core/image/StripImage.h"
 
@@ -121,20 +122,31 @@ public:
     int framesInFile() const { return framesInFile_; }
 
 private:
-    // Both passes; background is told the still background between them.
+    // What the second pass does with the frames besides finding their objects.
+    struct SecondPass {
+        // Told the still background before the pass.
+        std::function<void(const QImage &background)> background;
+        // Where given, each band of a frame's object is placed on the core
+        // that found it.
+        BandPlacing place;
+        // Told each frame's object in order; the frame itself (else a null
+        // image) where wholeFrames.
+        FrameObject tell;
+        bool wholeFrames = false;
+    };
+
+    // Both passes.
     bool passes(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
-                const std::function<void(const QImage &background)> &background, const FrameObject &tell);
+                const SecondPass &second);
     // The excerpt as the source shows it now, into an RGB888 image of its
     // size (made anew when into is none).
     void captureExcerpt(const IntRect &sourceRect, QImage &into);
     bool capture(const OverlaySettings &settings, const CaptureScene &scene, const OverlayProgress &progress,
-                 const std::function<void(const QImage &background)> &background, const FrameObject &tell);
+                 const SecondPass &second);
     // The capture with frames held as held says, one holding a core that
     // finds objects; nothing when held[0] could not hold a frame.
-    std::optional<bool> captureHeld(Holdings &held, const OverlaySettings &settings,
-                                    const CaptureScene &scene, const OverlayProgress &progress,
-                                    const std::function<void(const QImage &background)> &background,
-                                    const FrameObject &tell);
+    std::optional<bool> captureHeld(Holdings &held, const OverlaySettings &settings, const CaptureScene &scene,
+                                    const OverlayProgress &progress, const SecondPass &second);
 
     FrameStepper &player_;
     PictureSource &pictures_;

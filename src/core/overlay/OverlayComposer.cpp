@@ -163,6 +163,7 @@ QPointF nearestOf(const IntRect &r, double x, double y)
 OverlayComposer::OverlayComposer(const QImage &background)
     : background_(background)
     , picture_(requireAllocated(background.convertToFormat(QImage::Format_RGB32), background.size()))
+    , pictureBits_(picture_.bits())
     , strength_(std::size_t(background.width()) * std::size_t(background.height()), 0)
     , covered_(strength_.size(), 0)
     // The busy background depends on nothing placed: it is worked out
@@ -179,30 +180,45 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
         throw std::invalid_argument("frame, mask and picture differ in size");
     if (mask.empty())
         return;
+    // The picture may have been shared since it was last placed on.
+    pictureBits_ = picture_.bits();
     const IntRect b = mask.bounds();
-    const int width = picture_.width();
-    // Rows written through one pointer taken before a second thread starts:
-    // scanLine() would look at the image's sharing from both.
-    uchar *const pictureBits = picture_.bits();
-    const qsizetype pictureStride = picture_.bytesPerLine();
-    const auto placeRows = [&](int top, int bottom) {
-        std::vector<std::uint16_t> distance(static_cast<std::size_t>(width));
-        std::vector<std::uint8_t> taken(static_cast<std::size_t>(width));
-        for (int y = top; y < bottom; ++y) {
-            const std::size_t row = std::size_t(y) * std::size_t(width);
-            const std::uint8_t *bits = mask.row(y);
-            forEachObjectStretch(bits, b.left, b.right, [&](int from, int to) {
-                placeRow(frame.constScanLine(y), background_.constScanLine(y), bits,
-                         reinterpret_cast<QRgb *>(pictureBits + y * pictureStride), strength_.data() + row,
-                         covered_.data() + row, distance.data(), taken.data(), from, to);
-            });
-        }
-    };
     // Rows are placed each on its own, so a large object's rows are shared
     // out between a few cores: in turns of a few rows, as an object's
     // pixels may crowd into some of its rows.
     RowBands(b.top, b.bottom, b.right - b.left, MostPlacingCores)
-        .runInTurns(PlacedRowsInTurn, [&](int, int top, int bottom) { placeRows(top, bottom); });
+        .runInTurns(PlacedRowsInTurn, [&](int, int top, int bottom) {
+            placeRows(frame, 0, mask, top, bottom, b.left, b.right);
+        });
+    markObject(mask, timeText);
+}
+
+void OverlayComposer::placeRows(const QImage &rows, int firstRow, const ObjectMask &mask, int top, int bottom,
+                                int left, int right)
+{
+    if (rows.format() != QImage::Format_RGB888 || rows.width() != picture_.width() || firstRow > top
+        || bottom - firstRow > rows.height() || mask.width() != picture_.width()
+        || mask.height() != picture_.height() || top < 0 || bottom > picture_.height())
+        throw std::invalid_argument("rows, mask and picture differ in size");
+    const int width = picture_.width();
+    const qsizetype pictureStride = picture_.bytesPerLine();
+    std::vector<std::uint16_t> distance(static_cast<std::size_t>(width));
+    std::vector<std::uint8_t> taken(static_cast<std::size_t>(width));
+    for (int y = top; y < bottom; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(width);
+        const std::uint8_t *bits = mask.row(y);
+        forEachObjectStretch(bits, left, right, [&](int from, int to) {
+            placeRow(rows.constScanLine(y - firstRow), background_.constScanLine(y), bits,
+                     reinterpret_cast<QRgb *>(pictureBits_ + y * pictureStride), strength_.data() + row,
+                     covered_.data() + row, distance.data(), taken.data(), from, to);
+        });
+    }
+}
+
+void OverlayComposer::markObject(const ObjectMask &mask, const QString &timeText)
+{
+    if (mask.empty())
+        return;
     const ObjectPart &named = mask.largestPart();
     placed_.push_back({named.centre, named.bounds, timeText});
 }

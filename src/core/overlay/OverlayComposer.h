@@ -30,6 +30,14 @@ public:
     // object's soft edge does not cut into an earlier object. A frame
     // without an object gets no time mark.
     void place(const QImage &frame, const ObjectMask &mask, const QString &timeText);
+    // place() in two steps: the pixels of mask rows [top, bottom), whose
+    // object pixels lie within columns [left, right), from rows, whose row
+    // 0 is frame row firstRow; then the frame's time mark. Bands of rows
+    // apart may be placed side by side, each band's frames in their order,
+    // while nothing else is done with the composer.
+    void placeRows(const QImage &rows, int firstRow, const ObjectMask &mask, int top, int bottom, int left,
+                   int right);
+    void markObject(const ObjectMask &mask, const QString &timeText);
 
     // A time mark as drawn: the object it names (of several separate
     // things that moved in a frame, the largest) and where its label went.
@@ -83,6 +91,9 @@ private:
 
     QImage background_;
     QImage picture_;
+    // picture_'s pixels, written by several threads at once: taking them
+    // from picture_ on each would look at its sharing from them all.
+    uchar *pictureBits_;
     // Per pixel the colour distance from the background of the object
     // pixel placed there (0: none yet).
     std::vector<std::uint16_t> strength_;
