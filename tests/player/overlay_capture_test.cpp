@@ -195,10 +195,10 @@ TEST(OverlayCapture, TimeMarksSitBesideTheirDiscsAndChangeNothingElse)
 }
 
 // The memory budget and the cores a run may use never change a pixel, an
-// object or the threshold. With no room in memory every frame waits in the
-// file, and the background and the noise are worked out a band of rows at
-// a time; one core finds all objects, two share them with the thread that
-// places them, more leave that thread to placing alone.
+// object or the threshold, whether the frames are held whole for the
+// crosses or only found and placed band by band. With no room in memory
+// every frame waits in the file, and the background and the noise are
+// worked out a band of rows at a time.
 TEST(OverlayCapture, TheSamePictureByteForByteWhateverTheMemoryBudgetAndTheCores)
 {
     Film film;
@@ -208,44 +208,47 @@ TEST(OverlayCapture, TheSamePictureByteForByteWhateverTheMemoryBudgetAndTheCores
     OverlayCapture capture(stepper, pictures, labels.drawing());
     // More frames than the background sample holds.
     const CaptureScene scene = captureScene(3, 46, film.lengthFrames);
-    OverlaySettings settings = overlaySettings(1, true);
-    settings.pixelFormat = 0;
-    settings.positionCrosses = true;
+    for (const bool crosses : {true, false}) {
+        OverlaySettings settings = overlaySettings(1, true);
+        settings.pixelFormat = 0;
+        settings.positionCrosses = crosses;
 
-    struct Run {
-        QByteArray picture;
-        std::vector<OverlayPosition> positions;
-        int threshold = 0, framesInFile = 0;
-    };
-    const auto run = [&](std::int64_t budget, int cores) {
-        const CoreLimit limit(cores);
-        capture.setFrameBudget(budget);
-        const std::optional<StripImage> image = capture.run(settings, scene);
-        return Run{image ? encodeBmp(*image) : QByteArray(), capture.positions(), capture.threshold(),
-                   capture.framesInFile()};
-    };
-    const Run first = run(OverlayCapture::DefaultFrameBudgetBytes, 1);
-    ASSERT_FALSE(first.picture.isEmpty());
-    ASSERT_EQ(first.framesInFile, 0);
-    ASSERT_EQ(first.positions.size(), 44u);
-    EXPECT_TRUE(std::all_of(first.positions.begin(), first.positions.end(),
-                            [](const OverlayPosition &p) { return p.found; }));
-    struct Case {
-        std::int64_t budget;
-        int cores;
-    };
-    for (const Case c : {Case{1, 1}, Case{1, 2}, Case{OverlayCapture::DefaultFrameBudgetBytes, 2},
-                         Case{OverlayCapture::DefaultFrameBudgetBytes, 3}, Case{1, 5},
-                         Case{OverlayCapture::DefaultFrameBudgetBytes, CoreLimit::available()}}) {
-        const std::string name = "budget " + std::to_string(c.budget) + ", " + std::to_string(c.cores) + " cores";
-        const Run other = run(c.budget, c.cores);
-        EXPECT_EQ(other.framesInFile, c.budget == 1 ? int(first.positions.size()) : 0) << name;
-        EXPECT_EQ(other.threshold, first.threshold) << name;
-        EXPECT_EQ(other.picture, first.picture) << name;
-        ASSERT_EQ(other.positions.size(), first.positions.size()) << name;
-        for (std::size_t i = 0; i < first.positions.size(); ++i) {
-            EXPECT_EQ(other.positions[i].found, first.positions[i].found) << name << ", frame " << i;
-            EXPECT_EQ(other.positions[i].centre, first.positions[i].centre) << name << ", frame " << i;
+        struct Run {
+            QByteArray picture;
+            std::vector<OverlayPosition> positions;
+            int threshold = 0, framesInFile = 0;
+        };
+        const auto run = [&](std::int64_t budget, int cores) {
+            const CoreLimit limit(cores);
+            capture.setFrameBudget(budget);
+            const std::optional<StripImage> image = capture.run(settings, scene);
+            return Run{image ? encodeBmp(*image) : QByteArray(), capture.positions(), capture.threshold(),
+                       capture.framesInFile()};
+        };
+        const Run first = run(OverlayCapture::DefaultFrameBudgetBytes, 1);
+        ASSERT_FALSE(first.picture.isEmpty());
+        ASSERT_EQ(first.framesInFile, 0);
+        ASSERT_EQ(first.positions.size(), 44u);
+        EXPECT_TRUE(std::all_of(first.positions.begin(), first.positions.end(),
+                                [](const OverlayPosition &p) { return p.found; }));
+        struct Case {
+            std::int64_t budget;
+            int cores;
+        };
+        for (const Case c : {Case{1, 1}, Case{1, 2}, Case{OverlayCapture::DefaultFrameBudgetBytes, 2},
+                             Case{OverlayCapture::DefaultFrameBudgetBytes, 3}, Case{1, 5},
+                             Case{OverlayCapture::DefaultFrameBudgetBytes, CoreLimit::available()}}) {
+            const std::string name = "budget " + std::to_string(c.budget) + ", " + std::to_string(c.cores)
+                + " cores, crosses " + (crosses ? "on" : "off");
+            const Run other = run(c.budget, c.cores);
+            EXPECT_EQ(other.framesInFile, c.budget == 1 ? int(first.positions.size()) : 0) << name;
+            EXPECT_EQ(other.threshold, first.threshold) << name;
+            EXPECT_EQ(other.picture, first.picture) << name;
+            ASSERT_EQ(other.positions.size(), first.positions.size()) << name;
+            for (std::size_t i = 0; i < first.positions.size(); ++i) {
+                EXPECT_EQ(other.positions[i].found, first.positions[i].found) << name << ", frame " << i;
+                EXPECT_EQ(other.positions[i].centre, first.positions[i].centre) << name << ", frame " << i;
+            }
         }
     }
 }
