@@ -32,8 +32,10 @@ namespace {
 constexpr std::int64_t MostBandBytes = std::int64_t(8) << 20;
 
 // What the cores finding objects side by side may hold besides the
-// frames: each a band of rows and what its holding works with.
-constexpr std::int64_t MostFindingBytes = std::int64_t(32) << 20;
+// frames: each a band of rows and what its holding works with, some 4 MB
+// at 4K (where a 3840 x 2160 film took 0.94 of the time with 15 cores
+// that it took with 8), under 2 MB at 1080p.
+constexpr std::int64_t MostFindingBytes = std::int64_t(64) << 20;
 
 // The background's sample is worked through after the player has let go
 // of what it keeps for decoding, so it may take more cores than finding,
