@@ -76,7 +76,6 @@ public:
     QImage excerpt(const FrameStore &store, std::int64_t index, int top, int rows, QImage &into) override;
 
 private:
-
     KeptFrames(PictureSource &pictures, const IntRect &sourceRect, std::unique_ptr<PictureKeeper> keeper);
     // Where each of the spans of record index lies: in the record, where
     // it is held in memory (record), else read back into the scratch.
