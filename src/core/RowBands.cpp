@@ -141,13 +141,4 @@ void RowBands::run(const std::function<void(int band, int top, int bottom)> &wor
     runOnKeptThreads(count_, [&](int band) { work(band, bandTop(band), bandTop(band + 1)); });
 }
 
-void RowBands::runInTurns(int rowsInTurn, const std::function<void(int band, int top, int bottom)> &work) const
-{
-    const int step = std::max(rowsInTurn, 1);
-    runOnKeptThreads(count_, [&](int band) {
-        for (int top = top_ + band * step; top < bottom_; top += count_ * step)
-            work(band, top, std::min(top + step, bottom_));
-    });
-}
-
 }  // namespace strobilo

@@ -29,10 +29,6 @@ public:
     // are done; what a band throws is thrown here, after every band has
     // ended. A band may run bands of its own.
     void run(const std::function<void(int band, int top, int bottom)> &work) const;
-    // The same with the rows dealt out in turns of rowsInTurn, each band
-    // taking every count()-th turn: for rows whose work differs much from
-    // one to the next. work is called for each turn.
-    void runInTurns(int rowsInTurn, const std::function<void(int band, int top, int bottom)> &work) const;
 
     // The cores the machine offers this process, one at least.
     static int offeredCores();

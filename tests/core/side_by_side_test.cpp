@@ -42,35 +42,6 @@ TEST(SideBySide, EveryBandRunsOnceThoughBandsStartMoreBandsThanThereAreThreads)
         ASSERT_EQ(runs[i].load(), 3) << "row " << i / Inner << "." << i % Inner;
 }
 
-// Rows dealt out in turns reach every row once, each turn within the rows
-// and no longer than asked, a band's turns count() turns apart.
-TEST(SideBySide, RowsInTurnsReachEveryRowOnce)
-{
-    struct Case {
-        int top, bottom, rowsInTurn, cores;
-    };
-    for (const Case c : {Case{0, 100, 8, 4}, Case{5, 6, 8, 4}, Case{3, 50, 1, 3}, Case{10, 37, 8, 1}, Case{0, 64, 64, 4}}) {
-        const RowBands bands(c.top, c.bottom, RowBands::LeastPixelsABand, c.cores);
-        std::vector<std::atomic<int>> reached(std::size_t(c.bottom));
-        std::vector<std::atomic<int>> lastTop(std::size_t(bands.count()));
-        for (std::atomic<int> &top : lastTop)
-            top = -1;
-        std::atomic<bool> inOrder = true;
-        bands.runInTurns(c.rowsInTurn, [&](int band, int top, int bottom) {
-            ASSERT_LT(top, bottom);
-            ASSERT_LE(bottom - top, c.rowsInTurn);
-            const int before = lastTop[std::size_t(band)].exchange(top);
-            if (before >= 0 && top - before != bands.count() * c.rowsInTurn)
-                inOrder = false;
-            for (int row = top; row < bottom; ++row)
-                ++reached[std::size_t(row)];
-        });
-        EXPECT_TRUE(inOrder) << c.top << ".." << c.bottom;
-        for (int row = 0; row < c.bottom; ++row)
-            ASSERT_EQ(reached[std::size_t(row)].load(), row >= c.top ? 1 : 0) << "row " << row;
-    }
-}
-
 TEST(SideBySide, WhatAPartOrBandThrowsComesOutAfterAllHaveEnded)
 {
     constexpr int parts = 6;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 
 namespace strobilo {
@@ -77,6 +78,38 @@ STROBILO_VECTOR_CLONES void strongOf(const std::uint8_t *__restrict level, std::
 bool holdsOne(const std::uint8_t *row, std::size_t n)
 {
     return std::memchr(row, 1, n) != nullptr;
+}
+
+// The parts that runs of object pixels join into, by union-find: a part's
+// root is its member reached first, as joining keeps the lower index.
+std::size_t rootOf(std::vector<std::size_t> &parent, std::size_t i)
+{
+    while (parent[i] != i)
+        i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+void join(std::vector<std::size_t> &parent, std::size_t a, std::size_t b)
+{
+    a = rootOf(parent, a);
+    b = rootOf(parent, b);
+    if (a != b)
+        parent[std::max(a, b)] = std::min(a, b);
+}
+
+// Calls touch(p, r) for each run p of a row that touches run r of the row
+// below, where they overlap or meet at a corner; both rows' runs in order
+// along them, above(i) and below(i) the i-th of each.
+template <typename Above, typename Below, typename Touch>
+void forEachTouching(std::size_t aboveCount, Above above, std::size_t belowCount, Below below, Touch touch)
+{
+    std::size_t first = 0;
+    for (std::size_t r = 0; r < belowCount; ++r) {
+        while (first < aboveCount && above(first).right < below(r).left)
+            ++first;
+        for (std::size_t p = first; p < aboveCount && above(p).left <= below(r).right; ++p)
+            touch(p, r);
+    }
 }
 
 // The last rows of one step of the filters: each with a zero byte on
@@ -269,12 +302,6 @@ void FoundBand::gather(const ObjectMask &mask, int top, int bottom)
     lastRuns_.clear();
     runs_.clear();
     parent_.clear();
-    // The root of a part is its run reached first: union keeps the lower index.
-    const auto root = [this](std::size_t i) {
-        while (parent_[i] != i)
-            i = parent_[i] = parent_[parent_[i]];
-        return i;
-    };
     const int width = mask.width();
     std::size_t above = 0, aboveEnd = 0;
     for (int y = top; y < bottom; ++y) {
@@ -292,17 +319,10 @@ void FoundBand::gather(const ObjectMask &mask, int top, int bottom)
             parent_.push_back(parent_.size());
             x = int(end - row);
         }
-        // Runs of the row above touch one of this row when they overlap or meet at a corner.
-        std::size_t first = above;
-        for (std::size_t r = begin; r < runs_.size(); ++r) {
-            while (first < aboveEnd && runs_[first].right < runs_[r].left)
-                ++first;
-            for (std::size_t p = first; p < aboveEnd && runs_[p].left <= runs_[r].right; ++p) {
-                const std::size_t a = root(p), c = root(r);
-                if (a != c)
-                    parent_[std::max(a, c)] = std::min(a, c);
-            }
-        }
+        forEachTouching(
+            aboveEnd - above, [&](std::size_t i) { return runs_[above + i]; }, runs_.size() - begin,
+            [&](std::size_t i) { return runs_[begin + i]; },
+            [&](std::size_t p, std::size_t r) { join(parent_, above + p, begin + r); });
         above = begin;
         aboveEnd = runs_.size();
     }
@@ -310,7 +330,7 @@ void FoundBand::gather(const ObjectMask &mask, int top, int bottom)
     // than the run.
     partOf_.resize(runs_.size());
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-        const std::size_t r = root(i);
+        const std::size_t r = rootOf(parent_, i);
         if (r == i) {
             partOf_[i] = parts_.size();
             parts_.emplace_back();
@@ -342,32 +362,22 @@ void ObjectFinder::settleFound(ObjectMask &mask, const std::vector<FoundBand> &b
         parts.insert(parts.end(), band.parts_.begin(), band.parts_.end());
     }
     std::vector<std::size_t> parent(parts.size());
-    for (std::size_t i = 0; i < parent.size(); ++i)
-        parent[i] = i;
-    const auto root = [&](std::size_t i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
-    };
+    std::iota(parent.begin(), parent.end(), std::size_t(0));
     for (std::size_t b = 1; b < bands.size(); ++b) {
         const FoundBand &upper = bands[b - 1], &lower = bands[b];
         if (upper.bottom_ != lower.top_)
             throw std::invalid_argument("a mask's bands follow one another");
-        std::size_t first = 0;
-        for (const FoundBand::EdgeRun &r : lower.firstRuns_) {
-            while (first < upper.lastRuns_.size() && upper.lastRuns_[first].right < r.left)
-                ++first;
-            for (std::size_t p = first; p < upper.lastRuns_.size() && upper.lastRuns_[p].left <= r.right; ++p) {
-                const std::size_t a = root(offsets[b - 1] + upper.lastRuns_[p].part), c = root(offsets[b] + r.part);
-                if (a != c)
-                    parent[std::max(a, c)] = std::min(a, c);
-            }
-        }
+        forEachTouching(
+            upper.lastRuns_.size(), [&](std::size_t i) { return upper.lastRuns_[i]; }, lower.firstRuns_.size(),
+            [&](std::size_t i) { return lower.firstRuns_[i]; },
+            [&](std::size_t p, std::size_t r) {
+                join(parent, offsets[b - 1] + upper.lastRuns_[p].part, offsets[b] + lower.firstRuns_[r].part);
+            });
     }
     std::vector<FoundBand::Part> joined(parts.size());
     FoundBand::Part all;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        joined[root(i)].add(parts[i]);
+        joined[rootOf(parent, i)].add(parts[i]);
         all.add(parts[i]);
     }
     mask.count_ = all.count;

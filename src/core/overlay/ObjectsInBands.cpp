@@ -32,11 +32,6 @@ struct Band {
     int top, bottom;
 };
 
-int bandsFor(int height, int cores)
-{
-    return std::clamp(height / LeastBandRows, 1, std::max(cores, 1));
-}
-
 // BandsACore a core, or more where those would be too tall.
 std::vector<Band> bandsOf(int height, int cores)
 {
@@ -70,7 +65,7 @@ struct Slot {
 
 int coresForBands(int height, int cores)
 {
-    return bandsFor(height, cores);
+    return std::clamp(height / LeastBandRows, 1, std::max(cores, 1));
 }
 
 bool findObjectsInBands(int count, QSize size, std::vector<ObjectFinder> &finders, const BandRowsOf &rowsOf,
@@ -79,7 +74,7 @@ bool findObjectsInBands(int count, QSize size, std::vector<ObjectFinder> &finder
     if (finders.empty())
         throw std::invalid_argument("objects are found on one core at least");
     const std::vector<Band> bands = bandsOf(size.height(), int(finders.size()));
-    const int cores = std::min(int(finders.size()), int(bands.size()));
+    const int cores = coresForBands(size.height(), int(finders.size()));
     std::vector<Slot> frames(static_cast<std::size_t>(framesAhead(size, wholeFrames)));
     const int ahead = int(frames.size());
     const auto ready = [&](Slot &slot) {

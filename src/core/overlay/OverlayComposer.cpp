@@ -2,7 +2,6 @@
 
 #include "core/VectorClones.h"
 
-#include "core/RowBands.h"
 #include "core/image/ImageLimits.h"
 
 #include <QPainter>
@@ -37,15 +36,6 @@ constexpr int BusyMargin = 1;
 // How far an object may shift and still count as standing still.
 constexpr int StillTolerance = 1;
 const QColor LeaderColor(0, 0, 0);
-
-// Placing waits for memory more than for the processor and goes on beside
-// the cores that find the objects: beyond a few bands, the threads started
-// for each frame cost more than they save (a 1080p film's whole-picture
-// objects took three times as long on 15 cores as on 4).
-constexpr int MostPlacingCores = 4;
-
-// Rows a core places in turn with the others.
-constexpr int PlacedRowsInTurn = 8;
 
 // Pixels of a row looked at together for whether they hold any of the
 // object: short enough to pass over the gaps of thin objects, long enough
@@ -183,13 +173,7 @@ void OverlayComposer::place(const QImage &frame, const ObjectMask &mask, const Q
     // The picture may have been shared since it was last placed on.
     pictureBits_ = picture_.bits();
     const IntRect b = mask.bounds();
-    // Rows are placed each on its own, so a large object's rows are shared
-    // out between a few cores: in turns of a few rows, as an object's
-    // pixels may crowd into some of its rows.
-    RowBands(b.top, b.bottom, b.right - b.left, MostPlacingCores)
-        .runInTurns(PlacedRowsInTurn, [&](int, int top, int bottom) {
-            placeRows(frame, 0, mask, top, bottom, b.left, b.right);
-        });
+    placeRows(frame, 0, mask, b.top, b.bottom, b.left, b.right);
     markObject(mask, timeText);
 }
 
